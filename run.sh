@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a Release build and starts NEPHOW.
+set -euo pipefail
+NEPHOW_ROOT=$(cd "$(dirname "$0")" && pwd)
+. "$NEPHOW_ROOT/scripts/common.sh"
+
+nephow_install_missing "${NEPHOW_PACKAGES[@]}"
+nephow_build "$NEPHOW_ROOT/build/release" Release -DNEPHOW_TESTS=OFF
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "NEPHOW needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)." >&2
+  echo "Start it from a desktop session, or under Xvfb: xvfb-run -a ./run.sh" >&2
+  exit 1
+fi
+
+args=("$@")
+demo="$NEPHOW_ROOT/data/demo"
+if [ ${#args[@]} -eq 0 ] && [ -d "$demo" ]; then
+  args=("$demo")
+fi
+exec "$NEPHOW_ROOT/build/release/nephow" "${args[@]}"

@@ -1,0 +1,33 @@
+# Shared set-up of run.sh and test.sh: install the Debian packages that are missing, then configure and
+# build. Sourced, not run.
+
+NEPHOW_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  libgl1-mesa-dev libxkbcommon-dev
+  zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev libopenjp2-7-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-ipafont-gothic fonts-liberation
+)
+NEPHOW_TEST_PACKAGES=(xvfb xauth xdotool imagemagick mscompress x11-utils)
+
+nephow_install_missing() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+# nephow_build BUILD_DIR BUILD_TYPE [extra cmake args...]
+nephow_build() {
+  local dir=$1 type=$2
+  shift 2
+  cmake -S "$NEPHOW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
+  cmake --build "$dir" -j "$(nproc)" || return 1
+}
