@@ -1,0 +1,23 @@
+// The state of one running workbench. Windows and nephow-cli hold one and pass what a function needs by
+// reference; there are no mutable globals, so a test builds a fresh workbench in one line.
+//
+// Later subsystems add their stores here (image store, model-grid slots, drawing store, open case,
+// display state).
+#pragma once
+
+#include "shell/Settings.h"
+
+#include <string>
+
+namespace nephow::shell {
+
+struct Workbench {
+    ShellSettings settings;
+    std::string settingsPath;   // the settings file in use
+    std::string programFolder;  // read-only resources (start-up picture, maps, help)
+    std::string writableFolder; // where the settings file and the user's files live
+    std::string givenFile;      // the file word of the command line ("" when none)
+    bool loadUnderWay = false;  // between beginLoad and endLoad
+};
+
+} // namespace nephow::shell
