@@ -1,6 +1,7 @@
 #include "shell/FileTable.h"
 
 #include "shell/Lzss.h"
+#include "shell/PathText.h"
 #include "shell/Szdd.h"
 
 #include <algorithm>
@@ -62,7 +63,8 @@ std::int64_t gzipLength(const std::string& path) {
 } // namespace
 
 bool isGzipName(const std::string& path) {
-    return path.size() >= 4 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    const std::string_view name = fileNamePart(path);
+    return name.size() >= 4 && name.substr(name.size() - 3) == ".gz";
 }
 
 FileTable::FileTable(PathResolver resolver) : resolver_(std::move(resolver)) {}

@@ -72,8 +72,8 @@ private:
     std::array<Slot, kSlotCount> slots_;
 };
 
-// True for a name whose contents are read through zlib: it ends in ".gz" (exact lower case) and has at
-// least four characters.
+// True for a path whose contents are read through zlib: its file name ends in ".gz" (exact lower case)
+// and has at least four characters.
 bool isGzipName(const std::string& path);
 
 } // namespace nephow::shell

@@ -20,15 +20,17 @@ inline constexpr std::size_t kLzssMaxMatch = 18;
 // Never reads or writes outside the two buffers.
 std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize);
 
-// The most bytes any stream of `streamSize` bytes can expand to. The densest stream is a zero flag
-// byte followed by eight 2-byte matches of 18 bytes each: 144 bytes out for 17 in. A partial last
-// group (flag byte and r - 1 item bytes) adds 18 bytes per complete match. The result never exceeds
-// 9 x streamSize (each item byte yields at most 9 output bytes and a flag byte none), so a header that
-// states more than that cannot describe an LZSS stream of that size.
+// The most bytes any stream of `streamSize` bytes can expand to. A match costs two bytes and yields at
+// most 18, a literal costs one and yields one, and every eight items cost one flag byte. The densest
+// stream is therefore a zero flag byte followed by eight 18-byte matches: 144 bytes out for 17 in. A
+// partial last group (flag byte and r - 1 item bytes) adds 18 per complete match and 1 for an odd byte
+// left over as a literal. The result never exceeds 9 x streamSize, so a header that states more than
+// this cannot describe an LZSS stream of that size.
 constexpr std::uint64_t lzssMaxExpandedSize(std::uint64_t streamSize) {
     const std::uint64_t groups = streamSize / 17;
     const std::uint64_t rest = streamSize % 17;
-    return groups * 144 + (rest == 0 ? 0 : (rest - 1) / 2 * kLzssMaxMatch);
+    const std::uint64_t items = rest == 0 ? 0 : rest - 1;
+    return groups * 144 + items / 2 * kLzssMaxMatch + items % 2;
 }
 
 } // namespace nephow::shell
