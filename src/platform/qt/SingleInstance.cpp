@@ -54,8 +54,8 @@ bool tryHandOver(const QString& fileOrEmpty, int timeoutMs) {
         const QByteArray name = QFile::encodeName(QFileInfo(fileOrEmpty).absoluteFilePath());
         if (exchange(socket, pending, hv::initiateMessage(hv::kService, hv::kTopic), reply, deadline) &&
             reply.type == hv::Type::Ack) {
-            exchange(socket, pending, hv::pokeFileName(std::string_view(name.constData(), name.size())), reply,
-                     deadline);
+            exchange(socket, pending, hv::pokeFileName(std::string_view(name.constData(), name.size())),
+                     reply, deadline);
             exchange(socket, pending, hv::terminateMessage(), reply, deadline);
         }
     }
@@ -93,7 +93,8 @@ void SingleInstanceServer::accept() {
                 if (used == 0) return;
                 buffer->erase(0, static_cast<std::size_t>(used));
                 hv::Event event;
-                const std::string reply = session->handle(m, context_ ? context_() : hv::PokeContext{}, event);
+                const std::string reply =
+                    session->handle(m, context_ ? context_() : hv::PokeContext{}, event);
                 socket->write(reply.data(), static_cast<qint64>(reply.size()));
                 socket->flush();
                 if (event.kind == hv::Event::Raise) emit raiseRequested(event.playSound);

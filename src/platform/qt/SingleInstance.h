@@ -27,7 +27,9 @@ public:
     bool listen(const QString& name = singleInstanceName());
     QString serverName() const { return server_.serverName(); }
     // What a poke needs to know about the running workbench (a load under way, the data window open).
-    void setPokeContext(std::function<shell::handover::PokeContext()> provider) { context_ = std::move(provider); }
+    void setPokeContext(std::function<shell::handover::PokeContext()> provider) {
+        context_ = std::move(provider);
+    }
 
 signals:
     // Emitted after the answer has been sent.

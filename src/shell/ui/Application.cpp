@@ -100,8 +100,8 @@ void Application::runStartupCommand() {
     int snapshot = 0;
     if (begin(snapshot)) {
         if (!workbench_.givenFile.empty()) {
-            const QString full =
-                QFileInfo(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile))).absoluteFilePath();
+            const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)))
+                                     .absoluteFilePath();
             if (hooks_.openGivenFile) hooks_.openGivenFile(workbench_, toFileBytes(full));
         } else if (workbench_.settings.orb.arun != 0) {
             for (const char* name : {"AUTOORB.IDX", "AUTOORB.ATC"}) {
@@ -120,7 +120,8 @@ void Application::runStartupCommand() {
 
 void Application::openFile(const QString& path, RegistrationMode mode) {
     if (qEnvironmentVariableIsSet("NEPHOW_TRACE_HANDOVER"))
-        std::fprintf(stderr, "nephow: %s %s\n", mode == RegistrationMode::HandOver ? "handed over" : "dropped",
+        std::fprintf(stderr, "nephow: %s %s\n",
+                     mode == RegistrationMode::HandOver ? "handed over" : "dropped",
                      QFile::encodeName(path).constData());
     int snapshot = 0;
     if (!begin(snapshot)) {
