@@ -1,0 +1,89 @@
+// Start-up and exit around one workbench: the single-instance rule and hand-over, the main window, the
+// logo, the start-up command, dropped and handed-over files, and the exit question.
+//
+// The settings file, the command line and the load brackets live elsewhere; they come in through the
+// hooks and the workbench (settings and givenFile filled before start()).
+#pragma once
+
+#include "platform/qt/QtUserInterface.h"
+#include "shell/Workbench.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace nephow::platform {
+class SingleInstanceServer;
+}
+
+namespace nephow::shell::ui {
+
+class MainWindow;
+class LogoWindow;
+
+enum class RegistrationMode { HandOver, Drop };
+
+struct ApplicationHooks {
+    // Opens a case file or case index; false for any other file.
+    std::function<bool(Workbench&, const std::string& path)> openGivenFile;
+    // Registers a file that openGivenFile declined as image data. Unset: the name stays in givenFile.
+    std::function<void(Workbench&, const std::string& path, RegistrationMode)> registerImageFile;
+    // The load brackets; unset, only the load-under-way mark is kept. beginLoad returns false when a load
+    // is already under way, and hands back a snapshot number when one is wanted.
+    std::function<bool(Workbench&, bool wantSnapshot, int& snapshot)> beginLoad;
+    std::function<void(Workbench&, int snapshot)> endLoad;
+    // Writes the whole settings file; called after the window closed when "Save" is ON.
+    std::function<void(Workbench&)> saveSettings;
+    // True while the data window is open (a hand-over is then answered "busy").
+    std::function<bool()> dataWindowOpen;
+    // True while a drawing is unsaved (the exit question is then always asked).
+    std::function<bool()> unsavedDrawing;
+    // Plays the start-up sound when one is loaded.
+    std::function<void()> playStartupSound;
+};
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    Application(Workbench& workbench, ApplicationHooks hooks, QObject* parent = nullptr);
+    ~Application() override;
+
+    // The second-copy check: true when a running copy took the given file (or was raised); end then.
+    bool handOverToRunningInstance();
+    // Listens for later copies, creates the main window and shows it, then the logo or at once the
+    // start-up command.
+    void start();
+    // After the event loop: the view size goes into the settings and they are written when "Save" is ON.
+    void finish();
+
+    MainWindow* mainWindow() const { return window_.get(); }
+    platform::QtUserInterface& userInterface() { return ui_; }
+    platform::SingleInstanceServer* server() const { return server_.get(); }
+
+    // Loads "NEPHOW.BMP" of the program folder when "Bmp" is ON; kept only when it begins with "BM".
+    static QImage loadStartupPicture(const Workbench& workbench);
+
+signals:
+    void startupCommandDone();
+    // A handed-over or dropped file has been dealt with.
+    void fileHandled(const QString& path, bool opened);
+
+private:
+    void runStartupCommand();
+    void openFile(const QString& path, RegistrationMode mode);
+    bool begin(int& snapshot);
+    void end(int snapshot);
+
+    Workbench& workbench_;
+    ApplicationHooks hooks_;
+    platform::QtUserInterface ui_;
+    std::unique_ptr<platform::SingleInstanceServer> server_;
+    std::unique_ptr<MainWindow> window_;
+    bool startupDone_ = false;
+};
+
+} // namespace nephow::shell::ui
