@@ -121,7 +121,7 @@ bool splitWindowsPath(std::string_view path, const DriveMap& drives, std::string
             prefix.pop_back();
         path.remove_prefix(2);
         if (path.empty()) {
-            if (prefix.empty()) prefix = "/";
+            prefix += '/'; // the drive's root folder
             return true;
         }
         // "X:a" is taken as "X:\a": there is no current folder per drive here.

@@ -28,7 +28,7 @@ private:
     std::array<std::optional<std::string>, 27> dirs_; // '@', then A to Z
 };
 
-// The lexical part of toNativePath: "X:\a\b" -> directory of X + "/a/b", "X:" alone -> the directory,
+// The lexical part of toNativePath: "X:\a\b" -> directory of X + "/a/b", "X:" alone -> the directory + "/",
 // '\' -> '/' (a CP932 trail byte equal to '\' stays), CP932 components -> UTF-8. A path without a drive
 // stays relative or absolute as written. Empty when the path names a drive that is not mapped, so that
 // opening it fails as on a drive without a medium.
