@@ -264,33 +264,4 @@ std::string toWindowsPath(std::string_view nativePath, const DriveMap& drives) {
     return out;
 }
 
-std::size_t fileNameOffset(std::string_view path) {
-    std::size_t offset = 0;
-    const char* begin = path.data();
-    const char* end = begin + path.size();
-    for (const char* p = begin; p < end;) {
-        const std::size_t n = charLength(p, end);
-        if (n == 1 && (*p == ':' || *p == '\\')) offset = static_cast<std::size_t>(p - begin) + 1;
-        p += n;
-    }
-    return offset;
-}
-
-bool endsWithSeparator(std::string_view path) {
-    const char* end = path.data() + path.size();
-    const char* last = nullptr;
-    for (const char* p = path.data(); p < end; p += charLength(p, end))
-        last = p;
-    return last && last + 1 == end && *last == '\\';
-}
-
-void addFolderSeparator(std::string& path) {
-    if (path.empty() || path.back() == ':' || endsWithSeparator(path)) return;
-    path += '\\';
-}
-
-void removeFolderSeparator(std::string& path) {
-    if (path.size() > 1 && path[path.size() - 2] != ':' && endsWithSeparator(path)) path.pop_back();
-}
-
 } // namespace nephow::platform

@@ -47,17 +47,4 @@ std::string toNativePath(std::string_view windowsPath, const DriveMap& drives);
 // becomes "X:\..." with CP932 components; any other keeps its place with '/' turned into '\'.
 std::string toWindowsPath(std::string_view nativePath, const DriveMap& drives);
 
-// Windows-form path texts (CP932 aware: a trail byte equal to '\' is never a separator).
-// Offset of the file-name part: after the last ':' or '\'.
-std::size_t fileNameOffset(std::string_view path);
-inline std::string_view fileNamePart(std::string_view path) {
-    return path.substr(fileNameOffset(path));
-}
-// True when the last character is '\' (not a trail byte that equals it).
-bool endsWithSeparator(std::string_view path);
-// Appends '\' unless the text is empty, ends in ':' or already ends in a separator.
-void addFolderSeparator(std::string& path);
-// Drops a final separator when the text is longer than one character and the separator does not follow ':'.
-void removeFolderSeparator(std::string& path);
-
 } // namespace nephow::platform

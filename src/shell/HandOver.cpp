@@ -1,5 +1,7 @@
 #include "shell/HandOver.h"
 
+#include "shell/PathText.h"
+
 #include "platform/Sjis.h"
 
 #include <cctype>
@@ -13,19 +15,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
-}
-
-// True when the last character of a CP932 text is a path separator (a trail byte that equals '\\' is not).
-bool endsWithSeparator(std::string_view s) {
-    const char* p = s.data();
-    const char* end = p + s.size();
-    char last = 0;
-    while (p < end) {
-        const std::size_t n = platform::charLength(p, end);
-        last = n == 1 ? *p : 0;
-        p += n;
-    }
-    return last == '\\' || last == '/';
 }
 
 } // namespace

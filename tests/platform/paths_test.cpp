@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "shell/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,7 @@ TEST(PathsTest, FileNamePartAndFolderSeparators) {
         {"C:\\" + kSo + "\\" + kHyo, kHyo},
     };
     for (const NameCase& c : names)
-        EXPECT_EQ(fileNamePart(c.path), c.name) << c.path;
+        EXPECT_EQ(shell::fileNamePart(c.path), c.name) << c.path;
 
     struct SepCase {
         std::string in;
@@ -134,15 +135,15 @@ TEST(PathsTest, FileNamePartAndFolderSeparators) {
     };
     for (const SepCase& c : seps) {
         std::string a = c.in;
-        addFolderSeparator(a);
+        shell::addSeparator(a);
         EXPECT_EQ(a, c.added) << c.in;
         std::string r = c.in;
-        removeFolderSeparator(r);
+        shell::removeSeparator(r);
         EXPECT_EQ(r, c.removed) << c.in;
     }
-    EXPECT_TRUE(endsWithSeparator(kHyo + "\\"));
-    EXPECT_FALSE(endsWithSeparator(kHyo));
-    EXPECT_FALSE(endsWithSeparator(""));
+    EXPECT_TRUE(shell::endsWithSeparator(kHyo + "\\"));
+    EXPECT_FALSE(shell::endsWithSeparator(kHyo));
+    EXPECT_FALSE(shell::endsWithSeparator(""));
 }
 
 // A temporary tree with mixed-case names, made with the standard library.
