@@ -241,7 +241,8 @@ std::vector<ProfileSection> ProfileFile::sections() const {
         if (const auto name = headerName(l.text)) {
             out.push_back({std::string(*name), {}});
         } else if (!out.empty()) {
-            if (const auto kl = keyLine(l.text)) out.back().entries.emplace_back(kl->key, valueOf(l.text, *kl));
+            if (const auto kl = keyLine(l.text))
+                out.back().entries.emplace_back(kl->key, valueOf(l.text, *kl));
         }
     }
     return out;

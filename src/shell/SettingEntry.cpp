@@ -84,8 +84,10 @@ bool readSettingEntry(const ProfileFile& profile, std::string_view section, cons
         if (!v) return false;
         const std::string s =
             upperAscii(profile.readString(section, e.key, *v ? "ON" : "OFF", kAnswerBufferBytes));
-        if (s == "OFF") *v = 0;
-        else if (s == "ON") *v = 1;
+        if (s == "OFF")
+            *v = 0;
+        else if (s == "ON")
+            *v = 1;
         return true;
     }
     case SettingKind::Integer: {
@@ -164,8 +166,10 @@ bool writeSettingEntry(ProfileFile& profile, std::string_view section, const Set
 void exchangeSection(ProfileFile& profile, std::string_view section, std::span<const SettingEntry> entries,
                      bool writing) {
     for (const SettingEntry& e : entries) {
-        if (writing) writeSettingEntry(profile, section, e);
-        else readSettingEntry(profile, section, e);
+        if (writing)
+            writeSettingEntry(profile, section, e);
+        else
+            readSettingEntry(profile, section, e);
     }
 }
 

@@ -19,16 +19,16 @@ template <std::size_t N> SectionOwner ownerOf(const char* section, std::array<Se
 
 std::array<SettingEntry, 34> orbSetupEntries(OrbSetup& s) {
     return {{
-        {"Save", &s.save, kSw},   {"Arun", &s.arun, kSw},     {"Jst", &s.jst, kSw},
-        {"Cnf", &s.cnf, kSw},     {"Bmp", &s.bmp, kSw},       {"Wav", &s.wav, kSw},
-        {"Dmy", &s.dmy, kSw},     {"Dif", &s.dif, kSw},       {"Logo", &s.logo, kSw},
-        {"Spc", &s.spc, kSw},     {"Drw", &s.drw, kSw},       {"Sp3", &s.sp3, kSw},
-        {"Vs3", &s.vs3, kSw},     {"Trk", &s.trk, kSw},       {"Rate", &s.rate, kSw},
-        {"Zsrl", &s.zsrl, kSw},   {"Opt", &s.opt, kSw},       {"Grid", &s.grid, kSw},
-        {"Map", &s.map, kSw},     {"Line", &s.line, kSw},     {"Blue", &s.blue, kSw},
-        {"Edel", &s.edel, kSw},   {"Estt", &s.estt, kSw},     {"Monit", &s.monit, kInt},
-        {"Cpu", &s.cpu, kInt},    {"Spd", &s.spd, kInt},      {"Intv", &s.intv, kInt},
-        {"Dtm", &s.dtm, kInt},    {"Elem", &s.elem, kInt},    {"Width", &s.width, kInt},
+        {"Save", &s.save, kSw},      {"Arun", &s.arun, kSw},  {"Jst", &s.jst, kSw},
+        {"Cnf", &s.cnf, kSw},        {"Bmp", &s.bmp, kSw},    {"Wav", &s.wav, kSw},
+        {"Dmy", &s.dmy, kSw},        {"Dif", &s.dif, kSw},    {"Logo", &s.logo, kSw},
+        {"Spc", &s.spc, kSw},        {"Drw", &s.drw, kSw},    {"Sp3", &s.sp3, kSw},
+        {"Vs3", &s.vs3, kSw},        {"Trk", &s.trk, kSw},    {"Rate", &s.rate, kSw},
+        {"Zsrl", &s.zsrl, kSw},      {"Opt", &s.opt, kSw},    {"Grid", &s.grid, kSw},
+        {"Map", &s.map, kSw},        {"Line", &s.line, kSw},  {"Blue", &s.blue, kSw},
+        {"Edel", &s.edel, kSw},      {"Estt", &s.estt, kSw},  {"Monit", &s.monit, kInt},
+        {"Cpu", &s.cpu, kInt},       {"Spd", &s.spd, kInt},   {"Intv", &s.intv, kInt},
+        {"Dtm", &s.dtm, kInt},       {"Elem", &s.elem, kInt}, {"Width", &s.width, kInt},
         {"Height", &s.height, kInt}, {"Dmit", &s.dmit, kInt}, {"Amin", &s.amin, kInt},
         {"Intra", &s.intra, kTxt},
     }};
