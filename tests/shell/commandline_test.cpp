@@ -64,25 +64,39 @@ struct OptionCase {
 
 TEST(CommandLineSecondPass, OptionsOverrideTheSettingsFile) {
     const OptionCase cases[] = {
-        {"-jst- turns JST off over the file's ON", {"-jst-"}, [](ShellSettings& s) { s.orb.jst = 1; },
+        {"-jst- turns JST off over the file's ON",
+         {"-jst-"},
+         [](ShellSettings& s) { s.orb.jst = 1; },
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.jst, 0); }},
-        {"-JST turns it on", {"-JST"}, {}, [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.jst, 1); }},
-        {"any other character after the name is ON", {"-JSTx"}, [](ShellSettings& s) { s.orb.jst = 0; },
+        {"-JST turns it on",
+         {"-JST"},
+         {},
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.jst, 1); }},
-        {"/cnf- with the slash sign", {"/cnf-"}, {},
+        {"any other character after the name is ON",
+         {"-JSTx"},
+         [](ShellSettings& s) { s.orb.jst = 0; },
+         [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.jst, 1); }},
+        {"/cnf- with the slash sign",
+         {"/cnf-"},
+         {},
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.cnf, 0); }},
-        {"-DMY=3 sets Dmy and Dmit", {"-DMY=3"}, {},
+        {"-DMY=3 sets Dmy and Dmit",
+         {"-DMY=3"},
+         {},
          [](const ShellSettings& s, const std::string&) {
              EXPECT_EQ(s.orb.dmy, 1);
              EXPECT_EQ(s.orb.dmit, 3);
          }},
-        {"-DMY- leaves Dmit", {"-DMY-"}, [](ShellSettings& s) { s.orb.dmy = 1, s.orb.dmit = 4; },
+        {"-DMY- leaves Dmit",
+         {"-DMY-"},
+         [](ShellSettings& s) { s.orb.dmy = 1, s.orb.dmit = 4; },
          [](const ShellSettings& s, const std::string&) {
              EXPECT_EQ(s.orb.dmy, 0);
              EXPECT_EQ(s.orb.dmit, 4);
          }},
         {"every switch by its name",
-         {"-BMP-", "-WAV-", "-LOG-", "-ODR-", "-DIF", "-ELP", "-SPC-", "-DRW", "-SP3", "-VS3", "-TRK"}, {},
+         {"-BMP-", "-WAV-", "-LOG-", "-ODR-", "-DIF", "-ELP", "-SPC-", "-DRW", "-SP3", "-VS3", "-TRK"},
+         {},
          [](const ShellSettings& s, const std::string&) {
              EXPECT_EQ(s.orb.bmp, 0);
              EXPECT_EQ(s.orb.wav, 0);
@@ -96,28 +110,49 @@ TEST(CommandLineSecondPass, OptionsOverrideTheSettingsFile) {
              EXPECT_EQ(s.orb.vs3, 1);
              EXPECT_EQ(s.orb.trk, 1);
          }},
-        {"-? gives usage", {"-JST", "-?"}, {}, [](const ShellSettings&, const std::string&) {},
+        {"-? gives usage",
+         {"-JST", "-?"},
+         {},
+         [](const ShellSettings&, const std::string&) {},
          CommandLineResult::Usage},
-        {"/? gives usage", {"/?"}, {}, [](const ShellSettings&, const std::string&) {}, CommandLineResult::Usage},
-        {"a later file word replaces an earlier one", {"A.ATC", "-JST", "B.IDX"}, {},
+        {"/? gives usage",
+         {"/?"},
+         {},
+         [](const ShellSettings&, const std::string&) {},
+         CommandLineResult::Usage},
+        {"a later file word replaces an earlier one",
+         {"A.ATC", "-JST", "B.IDX"},
+         {},
          [](const ShellSettings&, const std::string& f) { EXPECT_EQ(f, "B.IDX"); }},
-        {"an absolute path is a file word", {"/home/u/cases/A.ATC"}, {},
+        {"an absolute path is a file word",
+         {"/home/u/cases/A.ATC"},
+         {},
          [](const ShellSettings& s, const std::string& f) {
              EXPECT_EQ(f, "/home/u/cases/A.ATC");
              EXPECT_EQ(s.orb.dmy, 0);
          }},
-        {"unknown names, CPU and INI are ignored", {"-XYZ", "-CPU=4", "-INI=OTHER.INI", "-"}, {},
+        {"unknown names, CPU and INI are ignored",
+         {"-XYZ", "-CPU=4", "-INI=OTHER.INI", "-"},
+         {},
          [](const ShellSettings& s, const std::string& f) {
              EXPECT_EQ(s.orb.cpu, 0);
              EXPECT_EQ(f, "");
          }},
-        {"MNT within the enumerated monitors", {"-MNT=2"}, {},
+        {"MNT within the enumerated monitors",
+         {"-MNT=2"},
+         {},
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.monit, 2); }},
-        {"MNT beyond them is ignored", {"-MNT=3"}, [](ShellSettings& s) { s.orb.monit = 1; },
+        {"MNT beyond them is ignored",
+         {"-MNT=3"},
+         [](ShellSettings& s) { s.orb.monit = 1; },
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.monit, 1); }},
-        {"MNT=0 chooses the main window's monitor", {"-mnt=0"}, [](ShellSettings& s) { s.orb.monit = 2; },
+        {"MNT=0 chooses the main window's monitor",
+         {"-mnt=0"},
+         [](ShellSettings& s) { s.orb.monit = 2; },
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.monit, 0); }},
-        {"MNT without = is ignored", {"-MNT2"}, [](ShellSettings& s) { s.orb.monit = 1; },
+        {"MNT without = is ignored",
+         {"-MNT2"},
+         [](ShellSettings& s) { s.orb.monit = 1; },
          [](const ShellSettings& s, const std::string&) { EXPECT_EQ(s.orb.monit, 1); }},
     };
     for (const OptionCase& c : cases) {

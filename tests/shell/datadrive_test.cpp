@@ -22,7 +22,9 @@ TEST(DataDriveTemplate, ResolvesOnlyWhileTheTemplateBeginsWithAt) {
         {"D:\\IMAGEJP\\@", true, "D:\\IMAGEJP\\@"},
         {"", true, ""},
         // "ァ" (0x83 0x40) has "@" as its trail byte: it stays whole.
-        {"@:\\\x83\x40@", true, "E:\\\x83\x40" "E"},
+        {"@:\\\x83\x40@", true,
+         "E:\\\x83\x40"
+         "E"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tmpl);
