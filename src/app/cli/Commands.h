@@ -2,3 +2,4 @@
 #pragma once
 
 int runExpand(int argc, char** argv);
+int runSettings(int argc, char** argv);

@@ -1,0 +1,119 @@
+// nephow-cli settings [--ini FILE] [--json]: reads the settings file as start-up does (creating it from
+// the defaults when missing) and lists every section and key with its effective value.
+#include "Commands.h"
+
+#include "platform/BatchUserInterface.h"
+#include "platform/Encoding.h"
+#include "shell/ErrorCodes.h"
+#include "shell/SettingsLocation.h"
+#include "shell/SettingsRegistry.h"
+#include "shell/Workbench.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nephow;
+
+std::string jsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += ch;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: nephow-cli settings [--ini FILE] [--json]\n");
+    return 2;
+}
+
+} // namespace
+
+int runSettings(int argc, char** argv) {
+    std::string ini;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (std::strcmp(argv[i], "--ini") == 0 && i + 1 < argc)
+            ini = argv[++i];
+        else
+            return usage();
+    }
+    if (ini.empty()) {
+        const shell::SettingsLocation loc =
+            shell::locateSettings(shell::LocationEnvironment::fromProcess(), shell::executableFolder());
+        if (!shell::ensureFolder(loc.folder)) {
+            std::fprintf(stderr, "error %d: %s (%s)\n", shell::kErrCannotSave,
+                         shell::errorText(shell::kErrCannotSave), loc.folder.c_str());
+            return 1;
+        }
+        ini = loc.path;
+    }
+
+    shell::Workbench wb;
+    wb.settingsPath = ini;
+    shell::SettingsFile file(wb.settings);
+    platform::BatchUserInterface ui(
+        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    // Start-up reads the file before the interface font is measured: the cell is 0 x 0.
+    const shell::LoadResult r = file.loadSettings(ini, false, 0, 0, &ui);
+    if (r == shell::LoadResult::Failed) {
+        const int code = shell::kErrCannotSave;
+        std::fprintf(stderr, "error %d: %s (%s)\n", code, shell::errorText(code), ini.c_str());
+        return 1;
+    }
+    if (r == shell::LoadResult::Created) std::fprintf(stderr, "created %s\n", ini.c_str());
+
+    const auto sections = file.wholeProfile().sections();
+    if (json) {
+        std::string out = "{";
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            out += (s ? ",\n " : "\n ") + jsonString(platform::cp932ToUtf8(sections[s].name)) + ": {";
+            const auto& entries = sections[s].entries;
+            for (std::size_t e = 0; e < entries.size(); ++e) {
+                out += (e ? ", " : "") + jsonString(platform::cp932ToUtf8(entries[e].first)) + ": " +
+                       jsonString(platform::cp932ToUtf8(entries[e].second));
+            }
+            out += "}";
+        }
+        out += "\n}\n";
+        std::fputs(out.c_str(), stdout);
+    } else {
+        for (const auto& section : sections) {
+            std::printf("[%s]\n", platform::cp932ToUtf8(section.name).c_str());
+            for (const auto& [key, value] : section.entries)
+                std::printf("%s=%s\n", platform::cp932ToUtf8(key).c_str(),
+                            platform::cp932ToUtf8(value).c_str());
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+// A Windows-style private profile file ("NEPHOW.INI") held in memory as CP932 bytes.
+//
+// Sections "[name]" hold "key=value" lines; sections and keys are found without regard to ASCII case
+// (double-byte characters compare whole). Writing a key changes only its own line: every other line,
+// comment, blank line and unknown key stays byte for byte, and each line keeps its own line end.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace nephow::platform {
+class UserInterface;
+}
+
+namespace nephow::shell {
+
+struct ProfileSection {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> entries; // key and value as a read returns it
+};
+
+class ProfileFile {
+public:
+    ProfileFile() = default;
+    explicit ProfileFile(std::string_view bytes);
+
+    // Reads `path`; a missing file is an empty profile. Returns false (and leaves `out` empty) only when
+    // the file exists but cannot be read.
+    static bool load(const std::string& path, ProfileFile& out);
+    // Writes the profile through saveWithRetry ("$" backup, atomic rename, retry question).
+    bool save(const std::string& path, platform::UserInterface* ui) const;
+
+    std::string bytes() const;
+    bool empty() const { return lines_.empty(); }
+
+    // The value of `key` in `section`, trimmed of surrounding blanks and of matching double quotes;
+    // nothing when the section or key is missing.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    // value(), or `fallback` when missing, cut to at most bufferSize - 1 bytes (whole characters).
+    std::string readString(std::string_view section, std::string_view key, std::string_view fallback,
+                           std::size_t bufferSize) const;
+    // An optional sign and the leading decimal digits of the value (0 when there are none); `fallback`
+    // when the key is missing.
+    int readInt(std::string_view section, std::string_view key, int fallback) const;
+
+    // Replaces the key's value in place, or appends the key at the end of its section, or appends the
+    // section at the end of the file. A line break in `value` ends it.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Every section in file order with its keys (for listing).
+    std::vector<ProfileSection> sections() const;
+
+private:
+    struct Line {
+        std::string text; // without its line end
+        std::string eol;  // "\r\n", "\n" or "" for a last line without one
+    };
+    std::optional<std::size_t> findSection(std::string_view section) const;
+    std::size_t sectionEnd(std::size_t header) const; // index of the next header or lines_.size()
+    std::optional<std::size_t> findKey(std::size_t header, std::string_view key) const;
+
+    std::vector<Line> lines_;
+    std::string newline_ = "\r\n"; // line end for new lines: the file's own, CR LF for a new file
+};
+
+// Name comparison used for sections and keys: ASCII letters without regard to case, double-byte
+// characters byte for byte.
+bool sameProfileName(std::string_view a, std::string_view b);
+
+// Cuts `text` to at most `maxBytes` bytes without splitting a double-byte character.
+std::string cutToBytes(std::string_view text, std::size_t maxBytes);
+
+} // namespace nephow::shell

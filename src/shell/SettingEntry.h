@@ -1,0 +1,43 @@
+// One persistent setting: its key, the variable that holds it and how it is written in the profile.
+#pragma once
+
+#include "shell/ProfileFile.h"
+#include "shell/Settings.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace nephow::shell {
+
+enum class SettingKind { Text = 0, Switch = 1, Integer = 2, Real = 3, Colour = 4 };
+
+// Text -> std::string*, Switch and Integer -> int*, Real -> float*, Colour -> Rgb*.
+using SettingTarget = std::variant<std::string*, int*, float*, Rgb*>;
+
+struct SettingEntry {
+    const char* key;
+    SettingTarget target;
+    SettingKind kind;
+};
+
+inline constexpr std::size_t kTextSettingBytes = 255; // a text setting's buffer holds 256 bytes
+inline constexpr std::size_t kAnswerBufferBytes = 40; // answer buffer of switch, real and colour reads
+
+// Reads one entry into its variable; a missing key or a malformed value leaves the variable unchanged
+// (an Integer follows the profile reader: leading digits, 0 when there are none). Returns false when
+// the kind and the variable do not match.
+bool readSettingEntry(const ProfileFile& profile, std::string_view section, const SettingEntry& entry);
+// Writes one entry in its kind's text form; false (and nothing written) for a kind/variable mismatch.
+bool writeSettingEntry(ProfileFile& profile, std::string_view section, const SettingEntry& entry);
+// Walks a section's entries in order, reading or writing each.
+void exchangeSection(ProfileFile& profile, std::string_view section, std::span<const SettingEntry> entries,
+                     bool writing);
+
+// Text forms of the kinds (also the defaults handed to the profile reader).
+std::string formatSettingInteger(int value); // "%-8d" without trailing blanks
+std::string formatSettingReal(float value);  // "%-10.2f" without trailing blanks
+std::string formatSettingColour(const Rgb& c);
+
+} // namespace nephow::shell

@@ -1,0 +1,103 @@
+#include "shell/SettingsLocation.h"
+
+#include "shell/ProfileFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nephow::shell {
+namespace {
+
+std::string getenvOr(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string withoutTrailingSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}
+
+// The entry of `folder` whose name equals `name` without regard to case, or "" when there is none.
+std::string findInFolder(const std::string& folder, std::string_view name) {
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return {};
+    std::string found;
+    while (const dirent* e = ::readdir(d)) {
+        if (sameProfileName(e->d_name, name)) {
+            found = e->d_name;
+            if (found == name) break; // an exact match wins
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace
+
+LocationEnvironment LocationEnvironment::fromProcess() {
+    return {getenvOr("XDG_CONFIG_HOME"), getenvOr("HOME")};
+}
+
+SettingsLocation locateSettings(const LocationEnvironment& env, const std::string& exeFolder,
+                                std::string_view iniName) {
+    const std::string name = iniName.empty() ? std::string(kSettingsFileName) : std::string(iniName);
+    SettingsLocation loc;
+    if (!exeFolder.empty() && !findInFolder(exeFolder, kSettingsFileName).empty()) {
+        loc.folder = withoutTrailingSlash(exeFolder);
+        loc.portable = true;
+    } else if (!env.xdgConfigHome.empty() && env.xdgConfigHome[0] == '/') {
+        // A relative XDG_CONFIG_HOME is invalid and ignored.
+        loc.folder = withoutTrailingSlash(env.xdgConfigHome) + "/nephow";
+    } else {
+        loc.folder =
+            (env.home.empty() ? std::string(".") : withoutTrailingSlash(env.home)) + "/.config/nephow";
+    }
+    const std::string existing = findInFolder(loc.folder, name);
+    loc.path = loc.folder + "/" + (existing.empty() ? name : existing);
+    return loc;
+}
+
+bool ensureFolder(const std::string& folder) {
+    if (folder.empty()) return false;
+    if (isDirectory(folder)) return true;
+    const std::size_t slash = withoutTrailingSlash(folder).rfind('/');
+    if (slash != std::string::npos && slash > 0 && !ensureFolder(folder.substr(0, slash))) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    return isDirectory(folder);
+}
+
+std::string resourceFolder(const std::string& exeFolder, const std::string& sourceDataFolder) {
+    if (!exeFolder.empty()) {
+        const std::string share = withoutTrailingSlash(exeFolder) + "/../share/nephow";
+        if (isDirectory(share)) return share;
+    }
+    return sourceDataFolder;
+}
+
+std::string executableFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    std::string path(buf, static_cast<std::size_t>(n));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {};
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string temporaryFolder() {
+    std::string t = getenvOr("TMPDIR");
+    if (t.empty()) return "/tmp";
+    return withoutTrailingSlash(t);
+}
+
+} // namespace nephow::shell

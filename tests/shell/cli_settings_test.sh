@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# nephow-cli settings on a fresh home: creates the settings file from the defaults, lists it as text and
+# as JSON, and shows a changed value from an existing file (also a CP932 one, converted to UTF-8).
+set -euo pipefail
+build=$1
+cli="$build/nephow-cli"
+[ -x "$cli" ] || { echo "no nephow-cli in $build"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+mkdir -p "$HOME"
+
+"$cli" settings >"$work/out.txt"
+ini="$XDG_CONFIG_HOME/nephow/NEPHOW.INI"
+[ -f "$ini" ] || { echo "settings file not created at $ini"; exit 1; }
+head -c 13 "$ini" | od -c | grep -q '\\r  \\n' || { echo "new file does not use CR LF"; exit 1; }
+grep -qx $'Spd=1\r' "$ini" || { echo "default Spd missing"; exit 1; }
+grep -qx $'Intra=RCVTOOL\r' "$ini" || { echo "default Intra missing"; exit 1; }
+grep -qx '\[PRN_SETUP\]' "$work/out.txt" || { echo "text listing lacks PRN_SETUP"; exit 1; }
+[ "$(head -n 2 "$work/out.txt")" = "$(printf '[ORB_SETUP]\nSave=OFF')" ] || { echo "listing order"; exit 1; }
+
+"$cli" settings --json >"$work/out.json"
+/usr/bin/python3 - "$work/out.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))
+assert list(d)[:4] == ["ORB_SETUP", "COL_SETUP", "LST_SETUP", "PRN_SETUP"], list(d)
+assert d["ORB_SETUP"]["Width"] == "651" and len(d["ORB_SETUP"]) == 34
+assert d["COL_SETUP"]["GrdCol"] == "0,0,192"
+PY
+
+# An existing file with an out-of-range speed and a CP932 "Intra" (受信 = 0x8EF3 0x904D).
+own="$work/own.ini"
+printf '[ORB_SETUP]\r\nSpd=42\r\nJst=on\r\nIntra=\x8e\xf3\x90\x4d\r\n' >"$own"
+before=$(od -An -tx1 "$own")
+"$cli" settings --ini "$own" --json >"$work/own.json"
+[ "$(od -An -tx1 "$own")" = "$before" ] || { echo "reading changed the file"; exit 1; }
+/usr/bin/python3 - "$work/own.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1], encoding="utf-8"))["ORB_SETUP"]
+assert d["Spd"] == "1", d["Spd"]
+assert d["Jst"] == "ON"
+assert d["Intra"] == "\u53d7\u4fe1", d["Intra"]
+PY
+
+if "$cli" settings --bogus 2>/dev/null; then echo "bad option accepted"; exit 1; fi
+echo ok

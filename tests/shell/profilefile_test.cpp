@@ -1,0 +1,163 @@
+#include "shell/ProfileFile.h"
+
+#include "SettingsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace nephow::shell {
+namespace {
+
+using testing::TempFolder;
+
+// "ア" (0x83 0x41) and "チ" (0x83 0x60): their trail bytes are 'A' and '`', so an ASCII case fold on trail
+// bytes would confuse "ア" with 0x83 0x61 ("ヂ").
+const std::string kKanaA = "\x83\x41";
+const std::string kKanaDi = "\x83\x61";
+// "ソ" is 0x83 0x5C: its trail byte is a backslash; "ゾ" 0x83 0x5D has the trail byte ']'.
+const std::string kKanaZo = "\x83\x5D";
+const std::string kKanaSo = "\x83\x5C";
+
+struct ReadCase {
+    const char* what;
+    std::string file;
+    std::string section, key;
+    std::optional<std::string> expected;
+};
+
+TEST(ProfileFileRead, FindsValuesAsTheProfileReaderDoes) {
+    const std::string file = "; comment=not a key\r\n"
+                             "orphan=before any section\r\n"
+                             "[Orb_Setup]\r\n"
+                             "  Jst  =  ON  \r\n"
+                             "Quoted=\"  spaced  \"\r\n"
+                             "Half=\"open\r\n"
+                             "Empty=\r\n"
+                             "NoEquals\r\n"
+                             "Dup=first\r\n"
+                             "Dup=second\r\n"
+                             " [ COL_SETUP ] \r\n"
+                             "GrdCol=1,2,3\r\n"
+                             "[" +
+                             kKanaZo + "]\r\n" + kKanaA + "=kana a\r\n" +
+                             "[ORB_SETUP]\r\n"
+                             "Late=in a second section of the same name\r\n";
+    const ReadCase cases[] = {
+        {"section and key without regard to case", file, "ORB_SETUP", "jst", "ON"},
+        {"blanks around key and value trimmed", file, "orb_setup", "JST", "ON"},
+        {"matching quotes removed, inner blanks kept", file, "ORB_SETUP", "Quoted", "  spaced  "},
+        {"a lone quote stays", file, "ORB_SETUP", "Half", "\"open"},
+        {"present but empty", file, "ORB_SETUP", "Empty", ""},
+        {"a line without = is no key", file, "ORB_SETUP", "NoEquals", std::nullopt},
+        {"the first of two equal keys", file, "ORB_SETUP", "Dup", "first"},
+        {"comments are not keys", file, "ORB_SETUP", "; comment", std::nullopt},
+        {"keys before any section belong to none", file, "ORB_SETUP", "orphan", std::nullopt},
+        {"header with blanks inside the brackets", file, "col_setup", "GrdCol", "1,2,3"},
+        {"only the first section of a name is searched", file, "ORB_SETUP", "Late", std::nullopt},
+        {"missing section", file, "CST_SETUP", "Jst", std::nullopt},
+        {"double-byte section name whose trail byte is ']'", file, kKanaZo, kKanaA, "kana a"},
+        {"trail bytes are not case-folded", file, kKanaZo, kKanaDi, std::nullopt},
+        {"LF-only file", "[A]\nk=v\n", "a", "K", "v"},
+        {"last line without a line end", "[A]\r\nk=v", "A", "k", "v"},
+        {"empty file", "", "A", "k", std::nullopt},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ProfileFile(c.file).value(c.section, c.key), c.expected);
+    }
+}
+
+TEST(ProfileFileRead, StringReadsCutToTheBufferWithoutSplittingACharacter) {
+    const ProfileFile p("[S]\r\nk=ab" + kKanaSo + "cd\r\n");
+    EXPECT_EQ(p.readString("S", "k", "dflt", 100), "ab" + kKanaSo + "cd");
+    EXPECT_EQ(p.readString("S", "k", "dflt", 5), "ab" + kKanaSo); // 4 bytes fit
+    EXPECT_EQ(p.readString("S", "k", "dflt", 4), "ab");           // the double-byte character does not
+    EXPECT_EQ(p.readString("S", "k", "dflt", 1), "");
+    EXPECT_EQ(p.readString("S", "missing", "default", 4), "def");
+}
+
+TEST(ProfileFileRead, IntegerReadsTakeSignAndLeadingDigits) {
+    const ProfileFile p("[S]\r\na=42\r\nb=-17xyz\r\nc=+8\r\nd=abc\r\ne=\r\nf=\" 12\"\r\ng=99999999999\r\n"
+                        "h=-99999999999\r\ni=3.9\r\n");
+    const std::pair<const char*, int> cases[] = {
+        {"a", 42}, {"b", -17},        {"c", 8},          {"d", 0},
+        {"e", 0},  {"f", 0},          {"g", 2147483647}, {"h", -2147483647 - 1},
+        {"i", 3},  {"missing", 1234},
+    };
+    for (const auto& [key, expected] : cases) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(p.readInt("S", key, 1234), expected);
+    }
+}
+
+TEST(ProfileFileWrite, ChangesOnlyTheKeysOwnLine) {
+    const std::string before = "; settings\r\n"
+                               "[orb_setup]\r\n"
+                               "  sPd =  5 ; old\r\n"
+                               "Unknown=" +
+                               kKanaSo +
+                               "\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "Spd=7\r\n";
+    ProfileFile p(before);
+    p.writeString("ORB_SETUP", "Spd", "9");
+    EXPECT_EQ(p.bytes(), "; settings\r\n"
+                         "[orb_setup]\r\n"
+                         "  sPd =9\r\n"
+                         "Unknown=" +
+                             kKanaSo +
+                             "\r\n"
+                             "\r\n"
+                             "[Other]\r\n"
+                             "Spd=7\r\n");
+}
+
+TEST(ProfileFileWrite, AppendsAKeyAtTheEndOfItsSectionBeforeBlankLines) {
+    ProfileFile p("[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n");
+    p.writeString("a", "New", "v");
+    p.writeString("B", "z", "3");
+    EXPECT_EQ(p.bytes(), "[A]\r\nx=1\r\nNew=v\r\n\r\n[B]\r\ny=2\r\nz=3\r\n");
+}
+
+TEST(ProfileFileWrite, AppendsANewSectionAndKeepsTheFilesLineEnds) {
+    ProfileFile lf("[A]\nx=1"); // LF file whose last line has no line end
+    lf.writeString("B", "k", "v");
+    EXPECT_EQ(lf.bytes(), "[A]\nx=1\n[B]\nk=v\n");
+
+    ProfileFile fresh;
+    fresh.writeString("ORB_SETUP", "Save", "ON");
+    fresh.writeString("ORB_SETUP", "Jst", "OFF");
+    EXPECT_EQ(fresh.bytes(), "[ORB_SETUP]\r\nSave=ON\r\nJst=OFF\r\n");
+
+    ProfileFile p("[A]\r\n");
+    p.writeString("A", "k", "line\r\nbreak");
+    EXPECT_EQ(p.bytes(), "[A]\r\nk=line\r\n");
+}
+
+TEST(ProfileFileWrite, ListsSectionsAndKeysInFileOrder) {
+    const ProfileFile p("x=0\r\n[A]\r\nk=\"q\"\r\n;c=1\r\n[B]\r\n[C]\r\nm = n \r\n");
+    const auto s = p.sections();
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].name, "A");
+    EXPECT_EQ(s[0].entries, (std::vector<std::pair<std::string, std::string>>{{"k", "q"}}));
+    EXPECT_TRUE(s[1].entries.empty());
+    EXPECT_EQ(s[2].entries, (std::vector<std::pair<std::string, std::string>>{{"m", "n"}}));
+}
+
+TEST(ProfileFileDisk, MissingFileIsEmptyAndSavingKeepsABackup) {
+    TempFolder dir;
+    const std::string path = dir.file("NEPHOW.INI");
+    ProfileFile p;
+    ASSERT_TRUE(ProfileFile::load(path, p));
+    EXPECT_TRUE(p.empty());
+
+    testing::writeBytes(path, "[A]\r\nk=old\r\n");
+    ASSERT_TRUE(ProfileFile::load(path, p));
+    p.writeString("A", "k", "new");
+    ASSERT_TRUE(p.save(path, nullptr));
+    EXPECT_EQ(testing::readBytes(path), "[A]\r\nk=new\r\n");
+    EXPECT_EQ(testing::readBytes(dir.file("NEPHOW.IN$")), "[A]\r\nk=old\r\n");
+}
+
+} // namespace
+} // namespace nephow::shell
