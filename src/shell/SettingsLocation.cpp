@@ -44,24 +44,13 @@ std::string findInFolder(const std::string& folder, std::string_view name) {
 
 } // namespace
 
-LocationEnvironment LocationEnvironment::fromProcess() {
-    return {getenvOr("XDG_CONFIG_HOME"), getenvOr("HOME")};
-}
-
-SettingsLocation locateSettings(const LocationEnvironment& env, const std::string& exeFolder,
+SettingsLocation locateSettings(const platform::Environment& env, const std::string& exeFolder,
                                 std::string_view iniName) {
     const std::string name = iniName.empty() ? std::string(kSettingsFileName) : std::string(iniName);
+    const std::string folder = platform::settingsFolder(exeFolder, env);
     SettingsLocation loc;
-    if (!exeFolder.empty() && !findInFolder(exeFolder, kSettingsFileName).empty()) {
-        loc.folder = withoutTrailingSlash(exeFolder);
-        loc.portable = true;
-    } else if (!env.xdgConfigHome.empty() && env.xdgConfigHome[0] == '/') {
-        // A relative XDG_CONFIG_HOME is invalid and ignored.
-        loc.folder = withoutTrailingSlash(env.xdgConfigHome) + "/nephow";
-    } else {
-        loc.folder =
-            (env.home.empty() ? std::string(".") : withoutTrailingSlash(env.home)) + "/.config/nephow";
-    }
+    loc.folder = withoutTrailingSlash(folder);
+    loc.portable = !exeFolder.empty() && loc.folder == withoutTrailingSlash(exeFolder);
     const std::string existing = findInFolder(loc.folder, name);
     loc.path = loc.folder + "/" + (existing.empty() ? name : existing);
     return loc;
@@ -82,16 +71,6 @@ std::string resourceFolder(const std::string& exeFolder, const std::string& sour
         if (isDirectory(share)) return share;
     }
     return sourceDataFolder;
-}
-
-std::string executableFolder() {
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return {};
-    std::string path(buf, static_cast<std::size_t>(n));
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
 std::string temporaryFolder() {

@@ -5,19 +5,14 @@
 // (~/.config/nephow by default). Resources come from the install's share folder.
 #pragma once
 
+#include "platform/Folders.h"
+
 #include <string>
 #include <string_view>
 
 namespace nephow::shell {
 
 inline constexpr const char* kSettingsFileName = "NEPHOW.INI";
-
-// The variables the location depends on; fromProcess() reads them from the environment.
-struct LocationEnvironment {
-    std::string xdgConfigHome;
-    std::string home;
-    static LocationEnvironment fromProcess();
-};
 
 struct SettingsLocation {
     std::string folder; // the writable folder, without a trailing "/"
@@ -27,7 +22,7 @@ struct SettingsLocation {
 
 // `exeFolder` is the folder of the running executable; `iniName` the settings-file name (empty:
 // "NEPHOW.INI"). A file beside the executable is found without regard to letter case.
-SettingsLocation locateSettings(const LocationEnvironment& env, const std::string& exeFolder,
+SettingsLocation locateSettings(const platform::Environment& env, const std::string& exeFolder,
                                 std::string_view iniName = {});
 
 // Creates `folder` and its missing parents (mode 0700 for new ones). True when it exists afterwards.
@@ -36,9 +31,6 @@ bool ensureFolder(const std::string& folder);
 // "<prefix>/share/nephow" (exeFolder + "/../share/nephow") when that folder exists, else
 // `sourceDataFolder`.
 std::string resourceFolder(const std::string& exeFolder, const std::string& sourceDataFolder);
-
-// The folder of the running executable (from /proc/self/exe); "" when it cannot be read.
-std::string executableFolder();
 
 // The temporary folder: $TMPDIR when set and not empty, else "/tmp".
 std::string temporaryFolder();

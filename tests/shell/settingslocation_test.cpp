@@ -7,20 +7,28 @@
 namespace nephow::shell {
 namespace {
 
+platform::Environment environment(std::string xdgConfigHome, std::string home) {
+    return [=](std::string_view name) -> std::optional<std::string> {
+        if (name == "XDG_CONFIG_HOME") return xdgConfigHome;
+        if (name == "HOME") return home;
+        return std::nullopt;
+    };
+}
+
 TEST(SettingsLocation, PortableBesideTheExecutableElseTheConfigFolder) {
     testing::TempFolder dir;
     const std::string exe = dir.file("bin");
     std::filesystem::create_directories(exe);
-    const LocationEnvironment env{dir.file("xdg"), dir.file("home")};
+    const auto env = environment(dir.file("xdg"), dir.file("home"));
 
     SettingsLocation loc = locateSettings(env, exe);
     EXPECT_FALSE(loc.portable);
     EXPECT_EQ(loc.path, dir.file("xdg") + "/nephow/NEPHOW.INI");
     EXPECT_EQ(loc.folder, dir.file("xdg") + "/nephow");
 
-    loc = locateSettings({"", dir.file("home") + "/"}, exe, "CASE.INI");
+    loc = locateSettings(environment("", dir.file("home") + "/"), exe, "CASE.INI");
     EXPECT_EQ(loc.path, dir.file("home") + "/.config/nephow/CASE.INI");
-    loc = locateSettings({"relative/xdg", dir.file("home")}, exe);
+    loc = locateSettings(environment("relative/xdg", dir.file("home")), exe);
     EXPECT_EQ(loc.path, dir.file("home") + "/.config/nephow/NEPHOW.INI")
         << "a relative XDG folder is ignored";
 
@@ -48,8 +56,7 @@ TEST(SettingsLocation, FoldersAreCreatedAndResourcesComeFromTheShareFolder) {
     EXPECT_TRUE(
         std::filesystem::equivalent(resourceFolder(bin, "/src/data"), dir.file("prefix/share/nephow")));
 
-    EXPECT_FALSE(executableFolder().empty());
-    EXPECT_TRUE(std::filesystem::exists(executableFolder() + "/test_shell"));
+    EXPECT_TRUE(std::filesystem::exists(platform::executableFolder() + "test_shell"));
 }
 
 } // namespace

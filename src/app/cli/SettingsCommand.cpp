@@ -70,7 +70,7 @@ int runSettings(int argc, char** argv) {
     }
     if (ini.empty()) {
         const shell::SettingsLocation loc =
-            shell::locateSettings(shell::LocationEnvironment::fromProcess(), shell::executableFolder());
+            shell::locateSettings(platform::processEnvironment(), platform::executableFolder());
         if (!shell::ensureFolder(loc.folder)) {
             std::fprintf(stderr, "error %d: %s (%s)\n", shell::kErrCannotSave,
                          shell::errorText(shell::kErrCannotSave), loc.folder.c_str());
