@@ -2,17 +2,30 @@
 // reference; there are no mutable globals, so a test builds a fresh workbench in one line.
 //
 // Later subsystems add their stores here (image store, model-grid slots, drawing store, open case,
-// display state).
+// display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "platform/Paths.h"
+#include "shell/FileTable.h"
 #include "shell/Settings.h"
+#include "shell/SettingsRegistry.h"
+#include "shell/Speech.h"
 
 #include <string>
 
 namespace nephow::shell {
 
 struct Workbench {
+    Workbench();
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
     ShellSettings settings;
+    SettingsFile settingsFile{settings}; // the section tables over `settings`
+    platform::DriveMap drives;           // drive letters of Windows-style paths, the DataDrive among them
+    FileTable files;                     // every data reader opens its files here
+    SpeechState speech;
+
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)
     std::string writableFolder; // where the settings file and the user's files live

@@ -1,12 +1,24 @@
 // nephow: the windowed workbench.
+#include "Version.h"
+#include "platform/SystemInfo.h"
+#include "shell/CommandLine.h"
+#include "shell/ErrorCodes.h"
+#include "shell/LoadBracket.h"
+#include "shell/Startup.h"
 #include "shell/Workbench.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QScreen>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,25 +32,86 @@ bool haveDisplay(int argc, char** argv) {
     return false;
 }
 
+void showUsage() {
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(nephow::version::kProductName),
+                    QString::fromUtf8(nephow::shell::usageText().c_str()), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    using namespace nephow;
     if (!haveDisplay(argc, argv)) {
         std::fprintf(stderr, "nephow: no graphical display (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                              "Start it from a desktop session, or under Xvfb: xvfb-run -a nephow\n");
         return 1;
     }
     QApplication app(argc, argv);
-    nephow::shell::Workbench workbench;
+    // Qt may have taken its own options (-platform ...) out of argv; the rest are ours.
+    const QStringList args = QCoreApplication::arguments();
+    std::vector<std::string> words;
+    for (qsizetype i = 1; i < args.size(); ++i)
+        words.push_back(args[i].toLocal8Bit().toStdString());
 
-    // Until the command-line parser is wired in: the last word that is not an option is the file.
-    for (int i = 1; i < argc; ++i)
-        if (argv[i][0] != '-') workbench.givenFile = argv[i];
+    shell::Workbench workbench;
+    {
+        // A second copy hands its file word over to the first and ends without a window.
+        shell::ShellSettings scratch;
+        std::string fileWord;
+        shell::applyCommandLine(words, scratch, 16, fileWord);
+        workbench.givenFile = fileWord;
+        shell::ui::Application probe(workbench, {});
+        if (probe.handOverToRunningInstance()) return 0;
+    }
 
-    nephow::shell::ui::ApplicationHooks hooks;
-    nephow::shell::ui::Application nephow(workbench, std::move(hooks));
-    if (nephow.handOverToRunningInstance()) return 0;
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 8) {
+        QMessageBox::warning(nullptr, QString(), QString::fromUtf8(shell::errorText(shell::kErrColours)));
+        return 1;
+    }
+
+    shell::StartupEnvironment env;
+    env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
+    env.monitorCount = static_cast<int>(QGuiApplication::screens().size());
+    env.processorCount = platform::processorCount();
+
+    shell::ui::Application* nephowApp = nullptr;
+    shell::LoadBracket loads(workbench, workbench.settingsFile);
+    shell::LoadSnapshot snapshot;
+
+    shell::ui::ApplicationHooks hooks;
+    hooks.openGivenFile = [&](shell::Workbench& wb, const std::string& path) {
+        return shell::openGivenFile(wb, path, nephowApp ? &nephowApp->userInterface() : nullptr);
+    };
+    hooks.beginLoad = [&](shell::Workbench&, bool wantSnapshot, int& handle) {
+        snapshot = {};
+        handle = 0;
+        if (!loads.beginLoad(wantSnapshot, &snapshot)) return false;
+        handle = snapshot.empty() ? 0 : 1;
+        return true;
+    };
+    hooks.endLoad = [&](shell::Workbench&, int handle) {
+        loads.endLoad(handle != 0 ? snapshot : shell::LoadSnapshot{});
+        snapshot = {};
+    };
+    hooks.saveSettings = [&](shell::Workbench& wb) {
+        wb.settingsFile.saveSettings(wb.settingsPath, true,
+                                     nephowApp ? &nephowApp->userInterface() : nullptr);
+    };
+
+    shell::ui::Application nephow(workbench, std::move(hooks));
+    nephowApp = &nephow;
+    loads.hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    if (shell::prepareWorkbench(workbench, words, env, &nephow.userInterface()) ==
+        shell::StartupOutcome::Usage) {
+        showUsage();
+        return 1;
+    }
+
     nephow.start();
+    loads.charWidth = nephow.mainWindow()->charWidth();
+    loads.charHeight = nephow.mainWindow()->charHeight();
     const int rc = QApplication::exec();
     nephow.finish();
     return rc;

@@ -1,0 +1,44 @@
+// The part of start-up that needs no window: the two command-line passes around the settings file, the
+// settings location, the DataDrive, the processor clamp of "Cpu" and speech; and the decision of what a
+// given file is (`openGivenFile`). nephow and nephow-cli run the same steps.
+#pragma once
+
+#include "platform/Folders.h"
+#include "shell/Workbench.h"
+
+#include <string>
+#include <vector>
+
+namespace nephow::platform {
+class UserInterface;
+}
+
+namespace nephow::shell {
+
+struct StartupEnvironment {
+    platform::Environment env = platform::processEnvironment();
+    std::string executableFolder = platform::executableFolder();
+    std::string sourceDataFolder; // data/ of the source tree, for runs from the build folder
+    std::string procMounts;       // text of /proc/mounts; read from the system when empty
+    int monitorCount = 1;
+    int processorCount = 1;
+};
+
+enum class StartupOutcome {
+    Run,   // go on: create the windows
+    Usage, // a malformed INI option or "?": show usageText() and end
+};
+
+// Steps before the windows: first pass (INI), settings location, DataDrive, loadSettings (creating the
+// file with every default on a first start), "Cpu" clamped to 0 .. processors, second pass (all other
+// options and the file word), speech when "Spc" is ON. `words` are the command-line words after the
+// program name.
+StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& words,
+                                const StartupEnvironment& env, platform::UserInterface* ui);
+
+// What a file named on the command line, handed over or dropped is, by the first two letters of its
+// extension: a case index ("ID") or a case file ("AT") is opened here and true returned; anything else
+// gives false and is left to image registration (a hand-over or a drop) or to nothing (the command line).
+bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui);
+
+} // namespace nephow::shell
