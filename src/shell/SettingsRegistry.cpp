@@ -108,7 +108,18 @@ ProfileFile SettingsFile::wholeProfile() {
 }
 
 bool SettingsFile::saveSettings(const std::string& path, bool whole, platform::UserInterface* ui) {
-    if (whole) return wholeProfile().save(path, ui);
+    if (whole) {
+        ProfileFile profile = wholeProfile();
+        // Keys that no owner wrote (sections of parts this build does not have, keys of a newer version)
+        // are carried over, so that saving never throws away what the user had in the file.
+        ProfileFile old;
+        if (ProfileFile::load(path, old)) {
+            for (const ProfileSection& section : old.sections())
+                for (const auto& [key, value] : section.entries)
+                    if (!profile.value(section.name, key)) profile.writeString(section.name, key, value);
+        }
+        return profile.save(path, ui);
+    }
     ProfileFile profile;
     if (!ProfileFile::load(path, profile)) return false;
     writeSettingEntry(profile, kOrbSection, orbSetupEntries(settings_.orb)[0]);

@@ -294,7 +294,7 @@ TEST(SaveSettings, SavingOnlyTheSaveKeyKeepsEverythingElseByteForByte) {
 TEST(SaveSettings, WholeRewriteRoundTripsEveryValueAndCopiesTheViewSize) {
     TempFolder dir;
     const std::string path = dir.file("NEPHOW.INI");
-    testing::writeBytes(path, "[ORB_SETUP]\r\nSave=ON\r\n[OLD]\r\nx=1\r\n");
+    testing::writeBytes(path, "[ORB_SETUP]\r\nSave=ON\r\nSpd=3\r\n[GPV_SETUP]\r\nx=1\r\n");
     ShellSettings s;
     s.orb.jst = 1;
     s.orb.spd = 7;
@@ -310,9 +310,11 @@ TEST(SaveSettings, WholeRewriteRoundTripsEveryValueAndCopiesTheViewSize) {
     EXPECT_EQ(s.orb.width, 800);
     EXPECT_EQ(s.orb.height, 600);
     EXPECT_TRUE(testing::exists(dir.file("NEPHOW.IN$")));
-    EXPECT_EQ(testing::readBytes(dir.file("NEPHOW.IN$")), "[ORB_SETUP]\r\nSave=ON\r\n[OLD]\r\nx=1\r\n");
-    EXPECT_FALSE(ProfileFile(testing::readBytes(path)).value("OLD", "x"))
-        << "a whole rewrite is a fresh file";
+    EXPECT_EQ(testing::readBytes(dir.file("NEPHOW.IN$")),
+              "[ORB_SETUP]\r\nSave=ON\r\nSpd=3\r\n[GPV_SETUP]\r\nx=1\r\n");
+    const ProfileFile written(testing::readBytes(path));
+    EXPECT_EQ(written.value("GPV_SETUP", "x"), "1") << "a section no owner writes is carried over";
+    EXPECT_EQ(written.value("ORB_SETUP", "Spd"), "7") << "owned keys take the current value";
 
     ShellSettings back;
     back.orb.save = 1; // differs from the written value

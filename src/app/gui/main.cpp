@@ -1,6 +1,7 @@
 // nephow: the windowed workbench.
 #include "Version.h"
 #include "platform/SystemInfo.h"
+#include "platform/qt/TerminationSignals.h"
 #include "shell/CommandLine.h"
 #include "shell/ErrorCodes.h"
 #include "shell/LoadBracket.h"
@@ -110,6 +111,9 @@ int main(int argc, char** argv) {
     }
 
     nephow.start();
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, nephow.mainWindow(),
+                     [&nephow](int) { nephow.mainWindow()->close(); });
     loads.charWidth = nephow.mainWindow()->charWidth();
     loads.charHeight = nephow.mainWindow()->charHeight();
     const int rc = QApplication::exec();

@@ -1,0 +1,109 @@
+// The real nephow program from a fresh settings folder: it creates its settings file with the defaults,
+// shows its window, and ends through its close request when the session asks it to (SIGTERM): at once with
+// "Cnf" off, after the exit question with "Cnf" on.
+#include "shell/ProfileFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class StartupGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    // Visible windows whose title matches `name`, as xdotool sees them on the X server.
+    static QStringList windowsNamed(const QString& name) {
+        QProcess x;
+        x.start("xdotool", {"search", "--onlyvisible", "--name", name});
+        if (!x.waitForFinished(10000)) return {};
+        return QString::fromLocal8Bit(x.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    struct Run {
+        QTemporaryDir home;
+        QProcess process;
+        QString ini() const { return home.path() + "/nephow/NEPHOW.INI"; }
+    };
+
+    static void start(Run& run, const QStringList& args) {
+        QVERIFY(run.home.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", run.home.path());
+        env.insert("XDG_DATA_HOME", run.home.path() + "/data");
+        env.insert("TMPDIR", run.home.path()); // a single-instance name of its own
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        run.process.setProcessEnvironment(env);
+        run.process.setWorkingDirectory(run.home.path());
+        run.process.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.process.start(NEPHOW_EXE, args);
+        QVERIFY(run.process.waitForStarted(10000));
+    }
+
+    static std::string readIni(const Run& run) {
+        QFile f(run.ini());
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll().toStdString();
+    }
+
+private slots:
+    void freshStartWritesDefaultsAndClosesCleanlyWithoutConfirmation() {
+        Run run;
+        start(run, {"-log-", "-cnf-"});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.ini()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        const nephow::shell::ProfileFile ini(readIni(run));
+        QCOMPARE(ini.value("ORB_SETUP", "Cnf").value_or(""), std::string("ON")); // the option is for this run
+        QCOMPARE(ini.value("ORB_SETUP", "Spd").value_or(""), std::string("1"));
+        QCOMPARE(ini.value("COL_SETUP", "GrdCol").value_or(""), std::string("0,0,192"));
+
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(20000));
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 0);
+    }
+
+    void saveOnWritesTheSettingsAtExit() {
+        Run run;
+        QDir().mkpath(run.home.path() + "/nephow");
+        {
+            QFile f(run.ini());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[ORB_SETUP]\r\nSave=ON\r\nCnf=OFF\r\nLogo=OFF\r\n[GPV_SETUP]\r\nKeep=1\r\n");
+        }
+        start(run, {});
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(20000));
+        QCOMPARE(run.process.exitCode(), 0);
+        const nephow::shell::ProfileFile ini(readIni(run));
+        QCOMPARE(ini.value("ORB_SETUP", "Width").value_or(""), std::string("651"));
+        // Amin was not in the file: the whole file was written.
+        QCOMPARE(ini.value("ORB_SETUP", "Amin").value_or(""), std::string("50"));
+        QCOMPARE(ini.value("GPV_SETUP", "Keep").value_or(""), std::string("1"));
+        QVERIFY(QFile::exists(run.home.path() + "/nephow/NEPHOW.IN$"));
+    }
+
+    void exitQuestionKeepsItRunningOnNo() {
+        Run run;
+        start(run, {"-log-", "-cnf"});
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        run.process.terminate();
+        // The close request asks first; the program waits for the answer.
+        QStringList dialogs;
+        QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = windowsNamed("確認メッセージ")).isEmpty(), 20000);
+        QCOMPARE(run.process.state(), QProcess::Running);
+        // "いいえ(N)": its access letter answers no.
+        QProcess::execute("xdotool", {"windowfocus", "--sync", dialogs.first()});
+        QProcess::execute("xdotool", {"key", "--window", dialogs.first(), "alt+n"});
+        QTRY_VERIFY_WITH_TIMEOUT(windowsNamed("確認メッセージ").isEmpty(), 20000);
+        QVERIFY(!run.process.waitForFinished(500));
+        QCOMPARE(run.process.state(), QProcess::Running);
+        QVERIFY(!windowsNamed("^NEPHO for Windows$").isEmpty());
+        run.process.kill();
+        run.process.waitForFinished(10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupGuiTest)
+#include "startup_guitest.moc"
