@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace nephow::platform {
 
@@ -35,6 +36,26 @@ inline const char* nextChar(const char* p) {
 }
 inline char* nextChar(char* p) {
     return p + charLength(p);
+}
+
+// Compares two CP932 texts ignoring the case of ASCII letters; double-byte characters compare exactly (their
+// trail bytes may look like letters). Section names, keys, options and file names are matched this way.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const std::size_t la = charLength(a.data() + i, a.data() + a.size());
+        const std::size_t lb = charLength(b.data() + j, b.data() + b.size());
+        if (la != lb) return false;
+        if (la == 2) {
+            if (a[i] != b[j] || a[i + 1] != b[j + 1]) return false;
+        } else if (lower(a[i]) != lower(b[j])) {
+            return false;
+        }
+        i += la;
+        j += lb;
+    }
+    return i == a.size() && j == b.size();
 }
 
 } // namespace nephow::platform

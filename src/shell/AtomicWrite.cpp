@@ -1,5 +1,6 @@
 #include "shell/AtomicWrite.h"
 
+#include "platform/FileIo.h"
 #include "platform/UserInterface.h"
 #include "shell/ErrorCodes.h"
 
@@ -14,19 +15,6 @@
 namespace nephow::shell {
 namespace {
 
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes `bytes` into a new temporary file beside `path`; returns its name, or "" on failure.
 std::string writeTemporary(const std::string& path, std::string_view bytes, mode_t mode) {
     std::string tmpl = path + ".XXXXXX";
@@ -34,7 +22,7 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, mode
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return {};
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok = platform::writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::fchmod(fd, mode) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
@@ -48,16 +36,10 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, mode
 
 bool makeBackupCopy(const std::string& path) {
     if (path.empty()) return false;
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return errno == ENOENT;
     std::string contents;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0)
-        contents.append(buf, n);
-    const bool readOk = !std::ferror(in);
-    std::fclose(in);
-    if (!readOk) return false;
+    const platform::ReadStatus read = platform::readFileBytes(path, contents);
+    if (read == platform::ReadStatus::Missing) return true;
+    if (read == platform::ReadStatus::Failed) return false;
     std::string backup = path;
     backup.back() = '$';
     return writeFileAtomically(backup, contents);

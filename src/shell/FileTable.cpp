@@ -111,13 +111,7 @@ int FileTable::openDataFile(const std::string& path) {
 
     Slot& s = slots_[static_cast<std::size_t>(n)];
     std::lock_guard guard(s.lock);
-    s.fd = fd;
-    s.position = 0;
-    s.szdd = false;
-    s.expandedLength = 0;
-    s.expansion.reset();
-    s.expansionDone = false;
-    s.produced = 0;
+    s.reset(fd);
 
     std::uint8_t head[kSzddHeaderSize];
     const std::int64_t got = readAt(fd, head, sizeof head, 0);
@@ -212,13 +206,7 @@ void FileTable::closeDataFile(int n) {
         std::lock_guard guard(s.lock);
         if (s.fd < 0) return;
         ::close(s.fd);
-        s.fd = -1;
-        s.position = 0;
-        s.szdd = false;
-        s.expandedLength = 0;
-        s.expansion.reset();
-        s.expansionDone = false;
-        s.produced = 0;
+        s.reset(-1);
     }
     std::lock_guard guard(tableLock_);
     taken_[static_cast<std::size_t>(n)] = false;

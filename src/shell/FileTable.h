@@ -62,6 +62,17 @@ private:
         std::unique_ptr<std::uint8_t[]> expansion;
         bool expansionDone = false;
         std::int64_t produced = 0; // bytes the stream actually expanded to
+
+        // A slot holding `descriptor` (or none), read from its start as a plain file.
+        void reset(int descriptor) {
+            fd = descriptor;
+            position = 0;
+            szdd = false;
+            expandedLength = 0;
+            expansion.reset();
+            expansionDone = false;
+            produced = 0;
+        }
     };
 
     std::int64_t expand(Slot& s);

@@ -7,17 +7,6 @@
 #include <cctype>
 
 namespace nephow::shell::handover {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 std::string encode(const Message& m) {
     std::string out;
@@ -88,7 +77,8 @@ Message terminateMessage() {
 }
 
 PokeAnswer decidePoke(bool conversationOpen, const PokeContext& ctx, bool dataSent, std::string_view item) {
-    if (!conversationOpen || ctx.registrationRunning || !dataSent || !equalsIgnoringCase(item, kItemFileName))
+    if (!conversationOpen || ctx.registrationRunning || !dataSent ||
+        !platform::equalsIgnoringCase(item, kItemFileName))
         return PokeAnswer::Negative;
     return ctx.dataWindowOpen ? PokeAnswer::Busy : PokeAnswer::Positive;
 }
@@ -121,7 +111,7 @@ std::string ServerSession::handle(const Message& m, const PokeContext& ctx, Even
     case Type::Initiate: {
         const std::string_view app = std::string_view(m.payload).substr(0, m.payload.find('\0'));
         // The topic is not compared.
-        if (!equalsIgnoringCase(app, kService)) return encode({Type::Nack, {}});
+        if (!platform::equalsIgnoringCase(app, kService)) return encode({Type::Nack, {}});
         open_ = true;
         return encode({Type::Ack, initiateMessage(kService, kTopic).payload});
     }

@@ -1,5 +1,7 @@
 #include "shell/LoadBracket.h"
 
+#include "platform/FileIo.h"
+
 #include "shell/SettingsLocation.h"
 
 #include <cerrno>
@@ -10,21 +12,6 @@
 
 namespace nephow::shell {
 namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // The last three characters of the settings file's name ("INI" for "NEPHOW.INI").
 std::string snapshotPrefix(const std::string& settingsPath) {
@@ -46,7 +33,7 @@ std::string LoadBracket::makeSnapshot() {
     const int fd = ::mkstemp(name.data());
     if (fd < 0) return {};
     const std::string bytes = file_.wholeProfile().bytes();
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = platform::writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (!ok) {
         ::unlink(name.data());

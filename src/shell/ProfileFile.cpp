@@ -1,5 +1,7 @@
 #include "shell/ProfileFile.h"
 
+#include "platform/FileIo.h"
+
 #include "platform/Sjis.h"
 #include "shell/AtomicWrite.h"
 
@@ -38,10 +40,6 @@ std::size_t findChar(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The section name of a header line, or nothing when the line is not a header.
 std::optional<std::string_view> headerName(std::string_view text) {
     const std::string_view t = trim(text);
@@ -73,19 +71,7 @@ std::string valueOf(std::string_view text, const KeyLine& kl) {
 } // namespace
 
 bool sameProfileName(std::string_view a, std::string_view b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        const std::size_t la = charLen(a, i), lb = charLen(b, j);
-        if (la != lb) return false;
-        if (la == 2) {
-            if (a[i] != b[j] || a[i + 1] != b[j + 1]) return false;
-        } else if (lowerAscii(a[i]) != lowerAscii(b[j])) {
-            return false;
-        }
-        i += la;
-        j += lb;
-    }
-    return i == a.size() && j == b.size();
+    return platform::equalsIgnoringCase(a, b);
 }
 
 std::string cutToBytes(std::string_view text, std::size_t maxBytes) {
@@ -126,16 +112,10 @@ ProfileFile::ProfileFile(std::string_view bytes) {
 
 bool ProfileFile::load(const std::string& path, ProfileFile& out) {
     out = ProfileFile();
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno == ENOENT;
     std::string contents;
-    char buf[16384];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        contents.append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    if (!ok) return false;
+    const platform::ReadStatus read = platform::readFileBytes(path, contents);
+    if (read == platform::ReadStatus::Missing) return true;
+    if (read == platform::ReadStatus::Failed) return false;
     out = ProfileFile(contents);
     return true;
 }

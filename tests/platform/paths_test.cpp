@@ -1,5 +1,4 @@
 #include "platform/Paths.h"
-#include "shell/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -99,51 +98,6 @@ TEST(PathsTest, WindowsFormOfNativePaths) {
         if (again.size() > 1 && again.back() == '/' && c.in.back() != '/') again.pop_back();
         EXPECT_EQ(again, c.in) << "back from " << windows;
     }
-}
-
-TEST(PathsTest, FileNamePartAndFolderSeparators) {
-    struct NameCase {
-        std::string path;
-        std::string name;
-    };
-    const NameCase names[] = {
-        {"C:\\IMAGEJP\\IR0101.DAT", "IR0101.DAT"},
-        {"C:FILE", "FILE"},
-        {"FILE", "FILE"},
-        {"C:\\DIR\\", ""},
-        {"C:\\DIR\\" + kHyoji, kHyoji},
-        {"C:\\" + kSo, kSo}, // the 5C of "ソ" is no separator
-        {"C:\\" + kSo + "\\" + kHyo, kHyo},
-    };
-    for (const NameCase& c : names)
-        EXPECT_EQ(shell::fileNamePart(c.path), c.name) << c.path;
-
-    struct SepCase {
-        std::string in;
-        std::string added;
-        std::string removed;
-    };
-    const SepCase seps[] = {
-        {"", "", ""},
-        {"C:", "C:", "C:"},
-        {"C:\\", "C:\\", "C:\\"},
-        {"\\", "\\", "\\"},
-        {"C:\\DATA", "C:\\DATA\\", "C:\\DATA"},
-        {"C:\\DATA\\", "C:\\DATA\\", "C:\\DATA"},
-        {"C:\\" + kSo, "C:\\" + kSo + "\\", "C:\\" + kSo}, // ends in a trail byte 5C, not a separator
-        {"C:\\" + kSo + "\\", "C:\\" + kSo + "\\", "C:\\" + kSo},
-    };
-    for (const SepCase& c : seps) {
-        std::string a = c.in;
-        shell::addSeparator(a);
-        EXPECT_EQ(a, c.added) << c.in;
-        std::string r = c.in;
-        shell::removeSeparator(r);
-        EXPECT_EQ(r, c.removed) << c.in;
-    }
-    EXPECT_TRUE(shell::endsWithSeparator(kHyo + "\\"));
-    EXPECT_FALSE(shell::endsWithSeparator(kHyo));
-    EXPECT_FALSE(shell::endsWithSeparator(""));
 }
 
 // A temporary tree with mixed-case names, made with the standard library.
