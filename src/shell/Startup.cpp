@@ -6,6 +6,7 @@
 #include "shell/ErrorCodes.h"
 #include "shell/PathText.h"
 #include "shell/SettingsLocation.h"
+#include "shell/SettingsRegistry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +18,12 @@ StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& w
     std::string iniName;
     if (readIniOption(words, iniName) == CommandLineResult::Usage) return StartupOutcome::Usage;
 
-    const SettingsLocation loc = locateSettings(env.env, env.executableFolder, iniName);
+    SettingsLocation loc = locateSettings(env.env, env.executableFolder, iniName);
+    if (!env.settingsPath.empty()) {
+        loc.path = env.settingsPath;
+        const std::size_t slash = loc.path.rfind('/');
+        loc.folder = slash == std::string::npos ? "." : loc.path.substr(0, slash);
+    }
     ensureFolder(loc.folder);
     wb.settingsPath = loc.path;
     wb.writableFolder = loc.folder + "/";
@@ -32,7 +38,8 @@ StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& w
     wb.settingsFile.setDataDrive(drive.letter);
 
     // At start-up the interface font is not measured yet, so the view size check only replaces negatives.
-    wb.settingsFile.loadSettings(wb.settingsPath, false, 0, 0, ui);
+    const bool settingsRead =
+        wb.settingsFile.loadSettings(wb.settingsPath, false, 0, 0, ui) != LoadResult::Failed;
 
     OrbSetup& orb = wb.settings.orb;
     orb.cpu = std::clamp(orb.cpu, 0, std::max(env.processorCount, 0));
@@ -43,7 +50,7 @@ StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& w
     wb.givenFile = fileWord;
 
     if (orb.spc) startSpeech(wb.speech); // speech stays off when no engine works
-    return StartupOutcome::Run;
+    return settingsRead ? StartupOutcome::Run : StartupOutcome::SettingsUnreadable;
 }
 
 bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui) {

@@ -20,6 +20,7 @@ struct StartupEnvironment {
     std::string executableFolder = platform::executableFolder();
     std::string sourceDataFolder; // data/ of the source tree, for runs from the build folder
     std::string procMounts;       // text of /proc/mounts; read from the system when empty
+    std::string settingsPath;     // a settings file chosen outright (nephow-cli --ini); empty: located
     int monitorCount = 1;
     int processorCount = 1;
 };
@@ -27,6 +28,9 @@ struct StartupEnvironment {
 enum class StartupOutcome {
     Run,   // go on: create the windows
     Usage, // a malformed INI option or "?": show usageText() and end
+    // Every step ran, but the settings file exists and cannot be read, or could not be created: nephow
+    // goes on with the defaults and the command line, nephow-cli reports it.
+    SettingsUnreadable,
 };
 
 // Steps before the windows: first pass (INI), settings location, DataDrive, loadSettings (creating the

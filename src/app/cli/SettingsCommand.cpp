@@ -7,11 +7,13 @@
 #include "shell/ErrorCodes.h"
 #include "shell/SettingsLocation.h"
 #include "shell/SettingsRegistry.h"
+#include "shell/Startup.h"
 #include "shell/Workbench.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -68,32 +70,23 @@ int runSettings(int argc, char** argv) {
         else
             return usage();
     }
-    if (ini.empty()) {
-        const shell::SettingsLocation loc =
-            shell::locateSettings(platform::processEnvironment(), platform::executableFolder());
-        if (!shell::ensureFolder(loc.folder)) {
-            std::fprintf(stderr, "error %d: %s (%s)\n", shell::kErrCannotSave,
-                         shell::errorText(shell::kErrCannotSave), loc.folder.c_str());
-            return 1;
-        }
-        ini = loc.path;
-    }
-
+    // The same steps as the program's start-up: located (or given) file, created whole when missing.
+    shell::StartupEnvironment env;
+    env.settingsPath = ini;
     shell::Workbench wb;
-    wb.settingsPath = ini;
-    shell::SettingsFile file(wb.settings);
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    // Start-up reads the file before the interface font is measured: the cell is 0 x 0.
-    const shell::LoadResult r = file.loadSettings(ini, false, 0, 0, &ui);
-    if (r == shell::LoadResult::Failed) {
-        const int code = shell::kErrCannotSave;
-        std::fprintf(stderr, "error %d: %s (%s)\n", code, shell::errorText(code), ini.c_str());
+    const shell::SettingsLocation loc = shell::locateSettings(env.env, env.executableFolder);
+    const std::string path = ini.empty() ? loc.path : ini;
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
+    if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run) {
+        const int code = existed ? shell::kErrFileInvalid : shell::kErrCannotSave;
+        std::fprintf(stderr, "error %d: %s (%s)\n", code, shell::errorText(code), wb.settingsPath.c_str());
         return 1;
     }
-    if (r == shell::LoadResult::Created) std::fprintf(stderr, "created %s\n", ini.c_str());
+    if (!existed) std::fprintf(stderr, "created %s\n", wb.settingsPath.c_str());
 
-    const auto sections = file.wholeProfile().sections();
+    const auto sections = wb.settingsFile.wholeProfile().sections();
     if (json) {
         std::string out = "{";
         for (std::size_t s = 0; s < sections.size(); ++s) {
