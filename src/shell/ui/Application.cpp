@@ -67,11 +67,19 @@ void Application::start() {
     connect(window_.get(), &MainWindow::fileDropped, this,
             [this](const QString& path) { openFile(path, RegistrationMode::Drop); });
 
+    // "Monit" 1 to 16 places the window on that monitor's work area when it exists; 0 (or a monitor no
+    // longer there) leaves it where the window system puts it.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int monitor = workbench_.settings.orb.monit;
+    if (monitor >= 1 && monitor <= screens.size())
+        window_->move(screens[monitor - 1]->availableGeometry().topLeft());
+
     window_->show();
     if (workbench_.settings.orb.logo != 0) {
+        // The logo shrinks until it is smaller than the smallest view: one character cell.
         QRect work = window_->screen() ? window_->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         auto* logo = new LogoWindow(QImage(), window_->frameGeometry(), work,
-                                    QSize(window_->charWidth(), window_->charHeight() / 2));
+                                    QSize(window_->charWidth(), window_->charHeight()));
         connect(logo, &LogoWindow::finished, this, &Application::runStartupCommand, Qt::QueuedConnection);
         logo->start();
     } else {
