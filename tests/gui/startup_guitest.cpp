@@ -91,7 +91,9 @@ private slots:
         run.process.terminate();
         // The close request asks first; the program waits for the answer.
         QStringList dialogs;
-        QTRY_VERIFY_WITH_TIMEOUT(!(dialogs = windowsNamed("確認メッセージ")).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.process.state() != QProcess::Running ||
+                                     !(dialogs = windowsNamed("確認メッセージ")).isEmpty(),
+                                 20000);
         QCOMPARE(run.process.state(), QProcess::Running);
         // "いいえ(N)": its access letter answers no.
         QProcess::execute("xdotool", {"windowfocus", "--sync", dialogs.first()});

@@ -110,10 +110,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    nephow.start();
+    // Installed before the window shows, so that a request to end never meets the default handler.
     platform::TerminationSignals termination;
-    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, nephow.mainWindow(),
-                     [&nephow](int) { nephow.mainWindow()->close(); });
+    QObject::connect(&termination, &platform::TerminationSignals::terminationRequested, &nephow,
+                     [&nephow](int) {
+                         if (nephow.mainWindow()) nephow.mainWindow()->close();
+                     });
+    nephow.start();
+    // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
+    QApplication::setFont(nephow.mainWindow()->interfaceFont());
     loads.charWidth = nephow.mainWindow()->charWidth();
     loads.charHeight = nephow.mainWindow()->charHeight();
     const int rc = QApplication::exec();
