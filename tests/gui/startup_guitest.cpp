@@ -12,12 +12,29 @@ class StartupGuiTest : public QObject {
     Q_OBJECT
 
 private:
-    // Visible windows whose title matches `name`, as xdotool sees them on the X server.
-    static QStringList windowsNamed(const QString& name) {
-        QProcess x;
-        x.start("xdotool", {"search", "--onlyvisible", "--name", name});
-        if (!x.waitForFinished(10000)) return {};
-        return QString::fromLocal8Bit(x.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    // Visible windows of `process` whose title matches `name`, as xdotool sees them on the X server. Other
+    // tests show windows with the same titles at the same time, and xdotool's own --pid filter does not
+    // combine reliably with --name, so each window's owner is checked here.
+    static QStringList windowsNamed(const QProcess& process, const QString& name) {
+        // A window that goes away while xdotool walks the tree ends it with an X error; walk again then.
+        QByteArray found;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            QProcess x;
+            x.start("xdotool", {"search", "--onlyvisible", "--name", name});
+            if (!x.waitForFinished(10000)) return {};
+            found = x.readAllStandardOutput();
+            if (!x.readAllStandardError().contains("X Error")) break;
+        }
+        QStringList mine;
+        for (const QString& id : QString::fromLocal8Bit(found).split('\n', Qt::SkipEmptyParts)) {
+            QProcess pid;
+            pid.start("xdotool", {"getwindowpid", id});
+            if (pid.waitForFinished(10000) &&
+                QString::fromLocal8Bit(pid.readAllStandardOutput()).trimmed().toLongLong() ==
+                    process.processId())
+                mine << id;
+        }
+        return mine;
     }
 
     struct Run {
@@ -51,7 +68,7 @@ private slots:
         Run run;
         start(run, {"-log-", "-cnf-"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.ini()), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 20000);
         const nephow::shell::ProfileFile ini(readIni(run));
         QCOMPARE(ini.value("ORB_SETUP", "Cnf").value_or(""), std::string("ON")); // the option is for this run
         QCOMPARE(ini.value("ORB_SETUP", "Spd").value_or(""), std::string("1"));
@@ -72,7 +89,7 @@ private slots:
             f.write("[ORB_SETUP]\r\nSave=ON\r\nCnf=OFF\r\nLogo=OFF\r\n[GPV_SETUP]\r\nKeep=1\r\n");
         }
         start(run, {});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 20000);
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(20000));
         QCOMPARE(run.process.exitCode(), 0);
@@ -87,21 +104,31 @@ private slots:
     void exitQuestionKeepsItRunningOnNo() {
         Run run;
         start(run, {"-log-", "-cnf"});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed("^NEPHO for Windows$").isEmpty(), 20000);
+        QStringList main;
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 20000);
         run.process.terminate();
         // The close request asks first; the program waits for the answer.
+        const auto questions = [&] {
+            QStringList found = windowsNamed(run.process, "確認メッセージ");
+            found.removeAll(main.first());
+            return found;
+        };
         QStringList dialogs;
-        QTRY_VERIFY_WITH_TIMEOUT(run.process.state() != QProcess::Running ||
-                                     !(dialogs = windowsNamed("確認メッセージ")).isEmpty(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            run.process.state() != QProcess::Running || !(dialogs = questions()).isEmpty(), 20000);
         QCOMPARE(run.process.state(), QProcess::Running);
-        // "いいえ(N)": its access letter answers no.
-        QProcess::execute("xdotool", {"windowfocus", "--sync", dialogs.first()});
-        QProcess::execute("xdotool", {"key", "--window", dialogs.first(), "alt+n"});
-        QTRY_VERIFY_WITH_TIMEOUT(windowsNamed("確認メッセージ").isEmpty(), 20000);
+        QCOMPARE(dialogs.size(), 1);
+        // "いいえ(N)": its access letter answers no. The key is sent again until the dialog is gone, since a
+        // key that arrives before the dialog has taken the focus is dropped.
+        const auto answerNo = [&] {
+            QProcess::execute("xdotool", {"windowfocus", "--sync", dialogs.first()});
+            QProcess::execute("xdotool", {"key", "--window", dialogs.first(), "alt+n"});
+            return questions().isEmpty();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answerNo(), 20000);
         QVERIFY(!run.process.waitForFinished(500));
         QCOMPARE(run.process.state(), QProcess::Running);
-        QVERIFY(!windowsNamed("^NEPHO for Windows$").isEmpty());
+        QVERIFY(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty());
         run.process.kill();
         run.process.waitForFinished(10000);
     }
