@@ -257,7 +257,7 @@ def field(rng, width, height, low, high, extra=()):
 
 
 def build(rng):
-    """(name, Image or raw bytes, expected document, extra arguments) for every fixture."""
+    """(file name, file bytes, expected document, extra arguments) for every fixture."""
     out = []
 
     def image(name, im, slot, args=()):
@@ -350,9 +350,11 @@ def build(rng):
             calibration=albedo(0, 254) if vis else kelvin_ascending(0, 254),
             rows=field(rng, 5, 3, 0, 254)), slot)
     # Identifications: the channel is the text after the first "-", or the whole text; prefixes match.
+    # Identification and satellite name of IDENT_1 fill their 8 bytes (no NUL, junk right after the name).
     for i, (ident, slot) in enumerate([(b"IR1ABC", 0), (b"KST5-VS1", 3), (b"IR-WV", 1), (b"-IRX", 0),
                                        (b"X-ir4abc", 5), (b"VS2", 7), (b"SP3", 2), (b"K-VIS", 3)]):
-        image("IDENT_%d.DAT" % i, Image(ident=ident, pixelsRaw=4, linesRaw=2, calibration=albedo(0, 254),
+        image("IDENT_%d.DAT" % i, Image(ident=ident, satellite=b"KESTR-10" if i == 1 else b"KESTR-9",
+                                        pixelsRaw=4, linesRaw=2, calibration=albedo(0, 254),
                                         rows=field(rng, 4, 2, 0, 254)), slot)
     # An unrecognised channel: registration refuses it (-3); a reader may also report the type as 999.
     for i, ident in enumerate([b"A-B-IR", b"K-", b"QQ"]):
