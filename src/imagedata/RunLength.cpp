@@ -152,7 +152,14 @@ bool decode(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::
             if (ip >= inSize) return false;
             const std::size_t count = std::size_t{in[ip++]} + 2;
             if ((outSize - op) / V::kSize < count) return false;
-            V::fill(out + op, v, count);
+            if (count * V::kSize <= 16 && outSize - op >= 16) {
+                // Short runs (most of them in image rows): two word stores instead of a fill.
+                const std::uint64_t pattern = V::broadcast(v);
+                std::memcpy(out + op, &pattern, 8);
+                std::memcpy(out + op + 8, &pattern, 8);
+            } else {
+                V::fill(out + op, v, count);
+            }
             op += count * V::kSize;
             continue;
         }

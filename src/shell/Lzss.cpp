@@ -48,8 +48,14 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
     constexpr std::size_t kGroupOut = 8 * kLzssMaxMatch;
     while (ip < inSize && op < outSize) {
         unsigned flags = in[ip++];
-        if (inSize - ip >= kGroupIn && outSize - op >= kGroupOut) {
-            // Room for the whole group: no bounds checks per item.
+        if (inSize - ip >= kGroupIn && outSize - op >= kGroupOut + 8) {
+            // Room for the whole group (and a word's slack): no bounds checks per item.
+            if (flags == 0xFF) {
+                std::memcpy(out + op, in + ip, 8);
+                ip += 8;
+                op += 8;
+                continue;
+            }
             for (int item = 0; item < 8; ++item, flags >>= 1) {
                 if (flags & 1u) {
                     out[op++] = in[ip++];
@@ -60,10 +66,18 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
                 ip += 2;
                 const std::size_t len = (hi & 0x0Fu) + kLzssMinMatch;
                 const std::size_t dist = matchDistance(op, lo | ((hi & 0xF0u) << 4));
-                if (dist >= kLzssMaxMatch && dist <= op) {
+                if (dist > op) {
+                    copyMatch(out, op, dist, len);
+                } else if (dist >= kLzssMaxMatch) {
                     // A fixed-size copy is cheaper than a variable one; the bytes past `len` are
                     // overwritten by the items that follow and lie inside the group's room.
                     std::memcpy(out + op, out + op - dist, kLzssMaxMatch);
+                } else if (dist >= 8) {
+                    // Word by word: each word's source lies wholly before it.
+                    for (std::size_t k = 0; k < len; k += 8)
+                        std::memcpy(out + op + k, out + op + k - dist, 8);
+                } else if (dist == 1) {
+                    std::memset(out + op, out[op - 1], len);
                 } else {
                     copyMatch(out, op, dist, len);
                 }
