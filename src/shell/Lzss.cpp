@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace nephow::shell {
@@ -246,11 +247,12 @@ private:
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
                                         std::size_t outLimit) {
     if (inSize == 0) return 0;
-    std::vector<std::uint8_t> buf(kMaxDistance + inSize + 8, 0);
-    std::memset(buf.data(), kLzssRingFill, kMaxDistance);
-    std::memcpy(buf.data() + kMaxDistance, in, inSize);
+    const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(kMaxDistance + inSize + 8);
+    std::memset(buf.get(), kLzssRingFill, kMaxDistance);
+    std::memcpy(buf.get() + kMaxDistance, in, inSize);
+    std::memset(buf.get() + kMaxDistance + inSize, 0, 8);
 
-    MatchFinder finder(buf.data());
+    MatchFinder finder(buf.get());
     for (std::size_t p = 0; p < kMaxDistance; ++p)
         finder.insert(static_cast<std::ptrdiff_t>(p));
 
