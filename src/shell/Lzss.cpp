@@ -39,6 +39,17 @@ inline void copyMatch(std::uint8_t* out, std::size_t op, std::size_t dist, std::
     }
 }
 
+// A match 2 to 7 bytes back repeats its source: the first word byte by byte, then words copied from
+// a whole number of periods back (at least 8, so each word's source is complete). Writes up to 24
+// bytes; the caller has that room.
+inline void copyRepeating(std::uint8_t* dst, std::size_t dist, std::size_t len) {
+    for (std::size_t k = 0; k < 8; ++k)
+        dst[k] = dst[k - dist];
+    const std::size_t period = dist * ((8 + dist - 1) / dist);
+    for (std::size_t k = 8; k < len; k += 8)
+        std::memcpy(dst + k, dst + k - period, 8);
+}
+
 } // namespace
 
 std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
@@ -80,7 +91,7 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
                 } else if (dist == 1) {
                     std::memset(out + op, out[op - 1], len);
                 } else {
-                    copyMatch(out, op, dist, len);
+                    copyRepeating(out + op, dist, len);
                 }
                 op += len;
             }
