@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace nephow::shell {
 
@@ -32,5 +33,12 @@ constexpr std::uint64_t lzssMaxExpandedSize(std::uint64_t streamSize) {
     const std::uint64_t items = rest == 0 ? 0 : rest - 1;
     return groups * 144 + items / 2 * kLzssMaxMatch + items % 2;
 }
+
+// Compresses in[0, inSize) into the stream lzssExpand reads, writing at most outLimit bytes to out.
+// Returns the stream's length, or none as soon as the stream would need more than outLimit bytes (the
+// data did not fit). Matches are found through hash chains over 3-byte prefixes and may reach into the
+// initial blanks of the ring, which pays for blank-padded data.
+std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
+                                        std::size_t outLimit);
 
 } // namespace nephow::shell
