@@ -12,6 +12,11 @@ if ! nephow_build "$build" RelWithDebInfo -DNEPHOW_SANITIZE=ON -DNEPHOW_BENCH=ON
   echo "0 passed, 1 failed"
   exit 1
 fi
+if ! nephow_make_demo "$build"; then
+  echo "demo data generation failed"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
 
 # One X server for every GUI test of the run.
 xvfb_pid=""

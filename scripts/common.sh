@@ -31,3 +31,24 @@ nephow_build() {
   cmake -S "$NEPHOW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
   cmake --build "$dir" -j "$(nproc)" || return 1
 }
+
+# nephow_build_demo_tool OUTPUT: compiles the demo volume generator (one file, zlib) into OUTPUT.
+nephow_build_demo_tool() {
+  local out=$1 src="$NEPHOW_ROOT/tools/make_demo/make_demo.cpp"
+  [ -x "$out" ] && [ "$out" -nt "$src" ] && return 0
+  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Werror -pthread \
+    -DNEPHOW_DEMO_SOURCES="\"$NEPHOW_ROOT/data/demo-sources\"" "$src" -lz -o "$out"
+}
+
+# nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
+# missing. The generator is built into BUILD_DIR; mscompress stores some files SZDD-compressed.
+nephow_make_demo() {
+  local dir=$1 demo="$NEPHOW_ROOT/data/demo"
+  [ -f "$demo/jpinf/jinf2612" ] && return 0
+  nephow_install_missing mscompress zlib1g-dev || return 1
+  mkdir -p "$dir" && nephow_build_demo_tool "$dir/make_demo" || return 1
+  echo "Writing the demo data volume into $demo"
+  rm -rf "$demo.partial"
+  "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }
+  rm -rf "$demo" && mv "$demo.partial" "$demo"
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The demo volume generator: a short period is written twice; names, sizes, headers, calibration tables and
+# the weather in the pixels are checked by an independent reader, and the two runs must be identical.
+set -euo pipefail
+build=$1
+NEPHOW_ROOT=$2
+. "$NEPHOW_ROOT/scripts/common.sh"
+
+command -v mscompress >/dev/null || { echo "mscompress is missing (Debian package mscompress)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+nephow_build_demo_tool "$work/make_demo"
+"$work/make_demo" --from 0600 --to 0630 "$work/a"
+"$work/make_demo" --from 0600 --to 0630 "$work/b"
+diff -r "$work/a" "$work/b" >/dev/null || { echo "two runs of the generator differ"; exit 1; }
+
+# Bad arguments are refused, and nothing is written.
+for bad in "--from 0615" "--from 0700 --to 0600" "--to 2400" "--bogus"; do
+  # shellcheck disable=SC2086
+  if "$work/make_demo" $bad "$work/c" 2>/dev/null; then echo "accepted: $bad"; exit 1; fi
+  [ ! -e "$work/c" ] || { echo "wrote a volume for: $bad"; exit 1; }
+done
+
+/usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/a"
