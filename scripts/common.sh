@@ -41,11 +41,11 @@ nephow_build_demo_tool() {
 }
 
 # nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
-# missing. The generator is built into BUILD_DIR; mscompress stores some files SZDD-compressed.
+# missing. The generator is built into BUILD_DIR.
 nephow_make_demo() {
   local dir=$1 demo="$NEPHOW_ROOT/data/demo"
   [ -f "$demo/jpinf/jinf2612" ] && return 0
-  nephow_install_missing mscompress zlib1g-dev || return 1
+  nephow_install_missing zlib1g-dev || return 1
   mkdir -p "$dir" && nephow_build_demo_tool "$dir/make_demo" || return 1
   echo "Writing the demo data volume into $demo"
   rm -rf "$demo.partial"

@@ -145,7 +145,7 @@ def main(root):
         raw = (day / name).read_bytes()
         short, hhmm = name[:2], name[-4:]
         aliases, bpp, temperature = CHANNELS[short]
-        if short == "WV":
+        if short in ("WV", "VS"):
             if not check(raw[:4] == b"SZDD", name + " is SZDD-compressed"):
                 continue
             raw, declared = expand_szdd(raw)

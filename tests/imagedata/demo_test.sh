@@ -6,7 +6,7 @@ build=$1
 NEPHOW_ROOT=$2
 . "$NEPHOW_ROOT/scripts/common.sh"
 
-command -v mscompress >/dev/null || { echo "mscompress is missing (Debian package mscompress)"; exit 1; }
+command -v msexpand >/dev/null || { echo "msexpand is missing (Debian package mscompress)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,3 +23,17 @@ for bad in "--from 0615" "--from 0700 --to 0600" "--to 2400" "--bogus"; do
 done
 
 /usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/a"
+
+# The compressed files expand with Debian's msexpand to what the generator writes uncompressed.
+"$work/make_demo" --no-szdd --from 0600 --to 0630 "$work/plain"
+compressed=0
+for f in "$work"/a/jp12/*; do
+  name=$(basename "$f")
+  if [ "$(head -c 4 "$f" | tr -d '\0')" = SZDD ]; then
+    compressed=$((compressed + 1))
+    msexpand <"$f" | cmp -s - "$work/plain/jp12/$name" || { echo "$name does not expand to the plain file"; exit 1; }
+  else
+    cmp -s "$f" "$work/plain/jp12/$name" || { echo "$name differs from the plain run"; exit 1; }
+  fi
+done
+[ "$compressed" -eq 4 ] || { echo "expected 4 compressed files, found $compressed"; exit 1; }

@@ -1,6 +1,6 @@
 // make_demo: writes one synthetic day of geostationary imagery over East Asia and the western Pacific as
 // a data volume NEPHOW registers: day folder "jp12", files "IR20261212.z0300" and so on, an index file
-// "jpinf/jinf2612"; the water-vapour files SZDD-compressed with mscompress.
+// "jpinf/jinf2612"; the water-vapour and visible files SZDD-compressed.
 //
 //   make_demo [--sources DIR] [--from HHMM] [--to HHMM] [--no-szdd] OUTPUT_DIR
 //
@@ -11,10 +11,7 @@
 // scattered tropical and afternoon land convection, jet cirrus. Deterministic: no clock, no random device.
 #include <zlib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -563,43 +560,65 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& data) {
     return ok;
 }
 
-// mscompress writes NAME_; the volume keeps the plain name for the compressed file.
-struct Compressor {
-    std::vector<std::pair<pid_t, std::string>> running;
-    bool ok = true;
-
-    void reap(size_t keep) {
-        while (running.size() > keep) {
-            int status = 0;
-            pid_t pid = waitpid(-1, &status, 0);
-            if (pid < 0) break;
-            auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r.first == pid; });
-            if (it == running.end()) continue;
-            std::string path = it->second;
-            running.erase(it);
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-                std::rename((path + "_").c_str(), path.c_str())) {
-                std::fprintf(stderr, "make_demo: mscompress failed on %s\n", path.c_str());
-                ok = false;
+// SZDD: 14-byte head, then LZSS over a 4096-byte ring of blanks whose first write position is 4096 - 16;
+// flag bytes least significant bit first (1: literal), a match is 12 bits of ring position and 4 of length
+// - 3. Greedy matching over hash chains keeps a day's volume within seconds.
+std::vector<uint8_t> szdd(const std::vector<uint8_t>& in, char lastNameChar) {
+    constexpr int kMaxLen = 18, kMinLen = 3, kMaxDistance = 4096 - kMaxLen, kChain = 48;
+    const size_t n = in.size();
+    std::vector<uint8_t> out = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', uint8_t(lastNameChar)};
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(n >> (8 * i)));
+    std::vector<int32_t> head(1 << 15, -1), prev(n, -1);
+    auto hash = [&](size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & 0x7FFF; };
+    auto insert = [&](size_t i) {
+        if (i + 2 >= n) return;
+        int h = hash(i);
+        prev[i] = head[h];
+        head[h] = int32_t(i);
+    };
+    size_t flagAt = 0;
+    int bit = 8;
+    for (size_t i = 0; i < n;) {
+        if (bit == 8) {
+            flagAt = out.size();
+            out.push_back(0);
+            bit = 0;
+        }
+        int bestLen = 0;
+        size_t bestPos = 0;
+        if (i + kMinLen <= n) {
+            const int limit = int(std::min<size_t>(kMaxLen, n - i));
+            int32_t j = head[hash(i)];
+            for (int chain = 0; j >= 0 && int(i - size_t(j)) <= kMaxDistance && chain < kChain;
+                 ++chain, j = prev[size_t(j)]) {
+                int len = 0;
+                while (len < limit && in[size_t(j) + len] == in[i + len])
+                    ++len;
+                if (len > bestLen) {
+                    bestLen = len;
+                    bestPos = size_t(j);
+                    if (len == limit) break;
+                }
             }
         }
-    }
-    void start(const std::string& path) {
-        reap(1);
-        pid_t pid = fork();
-        if (pid == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 1);
-            execlp("mscompress", "mscompress", path.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        if (bestLen >= kMinLen) {
+            const size_t ring = (bestPos + 4096 - 16) & 4095;
+            out.push_back(uint8_t(ring));
+            out.push_back(uint8_t(((ring >> 4) & 0xF0) | (bestLen - kMinLen)));
+            for (int k = 0; k < bestLen; ++k)
+                insert(i + k);
+            i += size_t(bestLen);
+        } else {
+            out[flagAt] |= uint8_t(1 << bit);
+            out.push_back(in[i]);
+            insert(i);
+            ++i;
         }
-        if (pid < 0) {
-            ok = false;
-            return;
-        }
-        running.emplace_back(pid, path);
+        ++bit;
     }
-};
+    return out;
+}
 
 int parseHhmm(const char* s) {
     int v = std::atoi(s);
@@ -661,7 +680,6 @@ int main(int argc, char** argv) {
 
     Fields f;
     const std::array<const std::vector<float>*, 5> fieldOf = {&f.ir, &f.wv, &f.vs, &f.i2, &f.i4};
-    Compressor compressor;
     std::string index;
     std::vector<int> counts(size_t(kWidth) * kHeight);
     for (int minutes = o.fromMinutes; minutes <= o.toMinutes; minutes += 30) {
@@ -682,14 +700,14 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "%s%4d%02d%02d.z%02d%02d", ch.shortName, kYear, kMonth, kDay,
                           minutes / 60, minutes % 60);
             const std::string path = dayDir + "/" + name;
-            if (!writeFile(path, imageFile(ch, counts, start, end))) return 1;
+            // Water-vapour and visible files are stored compressed, as on the distributed volumes.
+            std::vector<uint8_t> file = imageFile(ch, counts, start, end);
+            if (o.szdd && (ch.shortName[0] == 'W' || ch.shortName[0] == 'V'))
+                file = szdd(file, name[std::strlen(name) - 1]);
+            if (!writeFile(path, file)) return 1;
             index += std::string(day) + "\\" + name + "\r\n";
-            // Water-vapour files are stored compressed, as on the distributed volumes.
-            if (o.szdd && ch.shortName[0] == 'W') compressor.start(path);
         }
     }
-    compressor.reap(0);
-    if (!compressor.ok) return 1;
     char inf[16];
     std::snprintf(inf, sizeof inf, "jinf%02d%02d", kYear % 100, kMonth);
     if (!writeFile(infDir + "/" + inf, std::vector<uint8_t>(index.begin(), index.end()))) return 1;
