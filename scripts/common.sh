@@ -32,11 +32,13 @@ nephow_build() {
   cmake --build "$dir" -j "$(nproc)" || return 1
 }
 
-# nephow_build_demo_tool OUTPUT: compiles the demo volume generator (one file, zlib) into OUTPUT.
+# nephow_build_demo_tool OUTPUT [COMPILER FLAGS...]: compiles the demo volume generator (one file, zlib)
+# into OUTPUT.
 nephow_build_demo_tool() {
   local out=$1 src="$NEPHOW_ROOT/tools/make_demo/make_demo.cpp"
+  shift
   [ -x "$out" ] && [ "$out" -nt "$src" ] && return 0
-  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Werror -pthread \
+  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Werror -pthread "$@" \
     -DNEPHOW_DEMO_SOURCES="\"$NEPHOW_ROOT/data/demo-sources\"" "$src" -lz -o "$out"
 }
 

@@ -1,4 +1,5 @@
-"""Checks a demo volume written with --from 0600 --to 0630: layout, headers, calibration and weather.
+"""Checks a demo volume written for the half hours given: layout, headers, calibration, and, for 0600 and
+0630, the weather.
 
 Reads the files with its own code, straight from the image data file layout: the SZDD expansion and the
 header decoding here share nothing with the generator or with NEPHOW's reader.
@@ -10,7 +11,6 @@ from array import array
 from collections import Counter
 from pathlib import Path
 
-TIMES = ["0600", "0630"]
 CHANNELS = {  # short name: (aliases the identification may use, bytes per pixel, temperature-valued)
     "IR": (("I1", "IR1", "IR"), 1, True),
     "WV": (("I3", "IR3", "WV"), 1, True),
@@ -59,11 +59,11 @@ def expand_szdd(data):
     return bytes(out), size
 
 
-def nominal(hour, minute):
-    """Nominal time of an image start (defaults: 50 minutes ahead, half hours on)."""
+def nominal(day, hour, minute):
+    """Day and time of the nominal time of an image start (defaults: 50 minutes ahead, half hours on)."""
     half = minute > 45 or minute < 10
-    total = hour * 60 + minute + 50
-    return "%02d%02d" % (total // 60 % 24, 30 if half else 0)
+    total = (day * 24 + hour) * 60 + minute + 50
+    return total // 1440, "%02d%02d" % (total // 60 % 24, 30 if half else 0)
 
 
 class Image:
@@ -130,10 +130,10 @@ class Image:
         return min(v[c] for c in h if c in v)
 
 
-def main(root):
+def main(root, times):
     root = Path(root)
     day = root / "jp12"
-    expected = {"%s20261212.z%s" % (c, t) for c in CHANNELS for t in TIMES}
+    expected = {"%s20261212.z%s" % (c, t) for c in CHANNELS for t in times}
     names = {p.name for p in day.iterdir()}
     check(names == expected, "day folder holds %s" % sorted(names))
     index = (root / "jpinf" / "jinf2612").read_bytes().decode("ascii")
@@ -159,11 +159,11 @@ def main(root):
         check(channel.upper() in aliases, name + " identification " + im.ident)
         check(im.satellite.startswith("KESTR"), name + " satellite " + im.satellite)
         check(im.version == "1.1", name + " version")
-        check(im.start[:4] == [20, 26, 12, 12] and im.end[:4] == [20, 26, 12, 12], name + " date")
-        check(nominal(im.start[4], im.start[5]) == hhmm, name + " start time gives the nominal time of its name")
+        check(im.start[:3] == [20, 26, 12] and im.end[:3] == [20, 26, 12], name + " year and month")
+        check(nominal(*im.start[3:6]) == (12, hhmm), name + " start time gives the nominal time of its name")
         check(0 <= im.start[7] < 1000, name + " start milliseconds")
-        check(0 < (im.end[4] * 3600 + im.end[5] * 60 + im.end[6]) - (im.start[4] * 3600 + im.start[5] * 60 + im.start[6])
-              < 1800, name + " scan lasts under 30 minutes")
+        seconds = lambda t: ((t[3] * 24 + t[4]) * 60 + t[5]) * 60 + t[6]
+        check(0 < seconds(im.end) - seconds(im.start) < 1800, name + " scan lasts under 30 minutes")
         check(im.transformed != 0 and im.bpp == bpp, name + " transformed, bytes per pixel")
         check(abs(im.pix_res - 0.0625) < 1e-6 and abs(im.line_res - 0.0625) < 1e-6, name + " resolution")
         check((im.width, im.height) == (1276, 960), name + " grid size")
@@ -198,9 +198,9 @@ def main(root):
         check(0 < h[missing] < 100, name + " a handful of no-data pixels")
         check(len(h) > (200 if bpp == 2 else 60), name + " uses many counts")
 
-    if failures:
+    if failures or times != ["0600", "0630"]:
         return
-    for t in TIMES:
+    for t in times:
         ir, wv, vs, i4 = (images["%s20261212.z%s" % (c, t)] for c in ("IR", "WV", "VS", "I4"))
         i2 = images["I220261212.z" + t]
         everywhere = (range(ir.height), 0, ir.width)
@@ -227,7 +227,7 @@ def main(root):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(sys.argv[1], sys.argv[2:])
     for f in failures:
         print("FAIL:", f)
     print("%d failures" % len(failures))

@@ -203,12 +203,14 @@ std::vector<uint8_t> imageFile(const Channel& ch, const std::vector<int>& counts
     put32(b, 0, 256);
     putText(b, 4, 8, ch.ident);
     putText(b, 12, 8, "KESTR9");
+    // Seconds from 00 UTC of the volume's day; the scans of the 00 UTC images begin the evening before.
     auto putTime = [&](size_t at, double sec) {
-        Moment m = momentOf(sec);
+        const int day = sec < 0 ? kDay - 1 : kDay;
+        Moment m = momentOf(sec < 0 ? sec + 86400.0 : sec);
         put32(b, at, kYear / 100);
         put32(b, at + 4, kYear % 100);
         put32(b, at + 8, kMonth);
-        put32(b, at + 12, kDay);
+        put32(b, at + 12, day);
         put32(b, at + 16, m.hour);
         put32(b, at + 20, m.minute);
         put32(b, at + 24, m.second);
