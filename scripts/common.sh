@@ -43,10 +43,16 @@ nephow_build_demo_tool() {
 }
 
 # nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
-# missing. The generator is built into BUILD_DIR.
+# missing or older than its generator or sources. The generator is built into BUILD_DIR.
 nephow_make_demo() {
-  local dir=$1 demo="$NEPHOW_ROOT/data/demo"
-  [ -f "$demo/jpinf/jinf2612" ] && return 0
+  local dir=$1 demo="$NEPHOW_ROOT/data/demo" stamp f current=1
+  stamp="$demo/jpinf/jinf2612"
+  if [ -f "$stamp" ]; then
+    for f in "$NEPHOW_ROOT/tools/make_demo/make_demo.cpp" "$NEPHOW_ROOT"/data/demo-sources/*.gz; do
+      [ "$f" -nt "$stamp" ] && current=0
+    done
+    [ "$current" -eq 1 ] && return 0
+  fi
   nephow_install_missing zlib1g-dev || return 1
   mkdir -p "$dir" && nephow_build_demo_tool "$dir/make_demo" || return 1
   echo "Writing the demo data volume into $demo"
