@@ -20,6 +20,8 @@ command -v gmt >/dev/null || { echo "gmt is missing: apt-get install gmt gmt-gsh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
+cd "$work"  # gmt leaves its history file in the current folder
 
 # Land 1, water (sea and lakes) 0, from the high-resolution shorelines.
 gmt grdlandmask "$region" "$inc" -Dh -N0/1 -G"$work/mask.nc"
