@@ -6,6 +6,7 @@ NEPHOW_ROOT=$(cd "$(dirname "$0")" && pwd)
 
 nephow_install_missing "${NEPHOW_PACKAGES[@]}"
 nephow_build "$NEPHOW_ROOT/build/release" Release -DNEPHOW_TESTS=OFF
+nephow_make_demo "$NEPHOW_ROOT/build/release" || echo "warning: the demo data volume data/demo could not be written" >&2
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "NEPHOW needs a graphical display, and none is set (DISPLAY and WAYLAND_DISPLAY are empty)." >&2

@@ -12,6 +12,8 @@ if ! nephow_build "$build" RelWithDebInfo -DNEPHOW_SANITIZE=ON -DNEPHOW_BENCH=ON
   echo "0 passed, 1 failed"
   exit 1
 fi
+# The demo volume is for run.sh and manual checks; demo_test covers the generator itself.
+nephow_make_demo "$build" || echo "warning: the demo data volume data/demo could not be written" >&2
 
 # One X server for every GUI test of the run.
 xvfb_pid=""

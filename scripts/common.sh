@@ -31,3 +31,32 @@ nephow_build() {
   cmake -S "$NEPHOW_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null || return 1
   cmake --build "$dir" -j "$(nproc)" || return 1
 }
+
+# nephow_build_demo_tool OUTPUT [COMPILER FLAGS...]: compiles the demo volume generator (one file, zlib)
+# into OUTPUT.
+nephow_build_demo_tool() {
+  local out=$1 src="$NEPHOW_ROOT/tools/make_demo/make_demo.cpp"
+  shift
+  [ -x "$out" ] && [ "$out" -nt "$src" ] && return 0
+  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Werror -pthread "$@" \
+    -DNEPHOW_DEMO_SOURCES="\"$NEPHOW_ROOT/data/demo-sources\"" "$src" -lz -o "$out"
+}
+
+# nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
+# missing or older than its generator or sources. The generator is built into BUILD_DIR.
+nephow_make_demo() {
+  local dir=$1 demo="$NEPHOW_ROOT/data/demo" stamp f current=1
+  stamp="$demo/jpinf/jinf2612"
+  if [ -f "$stamp" ]; then
+    for f in "$NEPHOW_ROOT/tools/make_demo/make_demo.cpp" "$NEPHOW_ROOT"/data/demo-sources/*.gz; do
+      [ "$f" -nt "$stamp" ] && current=0
+    done
+    [ "$current" -eq 1 ] && return 0
+  fi
+  nephow_install_missing zlib1g-dev || return 1
+  mkdir -p "$dir" && nephow_build_demo_tool "$dir/make_demo" || return 1
+  echo "Writing the demo data volume into $demo"
+  rm -rf "$demo.partial"
+  "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }
+  rm -rf "$demo" && mv "$demo.partial" "$demo"
+}

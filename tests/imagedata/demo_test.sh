@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The demo volume generator: a short period is written twice; names, sizes, headers, calibration tables and
+# the weather in the pixels are checked by an independent reader, and the two runs must be identical.
+set -euo pipefail
+build=$1
+NEPHOW_ROOT=$2
+. "$NEPHOW_ROOT/scripts/common.sh"
+
+[ -x "$build/nephow-cli" ] || { echo "$build/nephow-cli is not built"; exit 1; }
+command -v msexpand >/dev/null || { echo "msexpand is missing (Debian package mscompress)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# In a sanitizer build the generator is checked under the same sanitizers.
+flags=()
+if grep -q '^NEPHOW_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  flags=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+fi
+nephow_build_demo_tool "$work/make_demo" "${flags[@]}"
+"$work/make_demo" --from 0600 --to 0630 "$work/a"
+"$work/make_demo" --from 0600 --to 0630 "$work/b"
+diff -r "$work/a" "$work/b" >/dev/null || { echo "two runs of the generator differ"; exit 1; }
+
+# Bad arguments are refused, and nothing is written.
+for bad in "--from 0615" "--from 0700 --to 0600" "--to 2400" "--bogus"; do
+  # shellcheck disable=SC2086
+  if "$work/make_demo" $bad "$work/c" 2>/dev/null; then echo "accepted: $bad"; exit 1; fi
+  [ ! -e "$work/c" ] || { echo "wrote a volume for: $bad"; exit 1; }
+done
+
+/usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/a" 0600 0630
+# The first images of the day were scanned the evening before.
+"$work/make_demo" --from 0000 --to 0030 "$work/midnight"
+/usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/midnight" 0000 0030
+
+# The compressed files expand, with Debian's msexpand and with NEPHOW's file layer, to what the generator
+# writes uncompressed.
+"$work/make_demo" --no-szdd --from 0600 --to 0630 "$work/plain"
+compressed=0
+for f in "$work"/a/jp12/*; do
+  name=$(basename "$f")
+  if [ "$(head -c 4 "$f" | tr -d '\0')" = SZDD ]; then
+    compressed=$((compressed + 1))
+    msexpand <"$f" | cmp -s - "$work/plain/jp12/$name" || { echo "$name does not expand to the plain file"; exit 1; }
+    "$build/nephow-cli" expand "$f" "$work/expanded" && cmp -s "$work/expanded" "$work/plain/jp12/$name" ||
+      { echo "nephow-cli expand does not give the plain $name"; exit 1; }
+  else
+    cmp -s "$f" "$work/plain/jp12/$name" || { echo "$name differs from the plain run"; exit 1; }
+  fi
+done
+[ "$compressed" -eq 4 ] || { echo "expected 4 compressed files, found $compressed"; exit 1; }
