@@ -32,18 +32,8 @@ nephow_build() {
   cmake --build "$dir" -j "$(nproc)" || return 1
 }
 
-# nephow_build_demo_tool OUTPUT [COMPILER FLAGS...]: compiles the demo volume generator (one file, zlib)
-# into OUTPUT.
-nephow_build_demo_tool() {
-  local out=$1 src="$NEPHOW_ROOT/tools/make_demo/make_demo.cpp"
-  shift
-  [ -x "$out" ] && [ "$out" -nt "$src" ] && return 0
-  "${CXX:-c++}" -std=c++20 -O2 -Wall -Wextra -Werror -pthread "$@" \
-    -DNEPHOW_DEMO_SOURCES="\"$NEPHOW_ROOT/data/demo-sources\"" "$src" -lz -o "$out"
-}
-
 # nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
-# missing or older than its generator or sources. The generator is built into BUILD_DIR.
+# missing or older than its generator or sources. The generator (make_demo) is built in BUILD_DIR.
 nephow_make_demo() {
   local dir=$1 demo="$NEPHOW_ROOT/data/demo" stamp f current=1
   stamp="$demo/jpinf/jinf2612"
@@ -53,8 +43,7 @@ nephow_make_demo() {
     done
     [ "$current" -eq 1 ] && return 0
   fi
-  nephow_install_missing zlib1g-dev || return 1
-  mkdir -p "$dir" && nephow_build_demo_tool "$dir/make_demo" || return 1
+  [ -x "$dir/make_demo" ] || cmake --build "$dir" --target make_demo || return 1
   echo "Writing the demo data volume into $demo"
   rm -rf "$demo.partial"
   "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }

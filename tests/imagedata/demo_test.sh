@@ -11,12 +11,9 @@ command -v msexpand >/dev/null || { echo "msexpand is missing (Debian package ms
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# In a sanitizer build the generator is checked under the same sanitizers.
-flags=()
-if grep -q '^NEPHOW_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
-  flags=(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-fi
-nephow_build_demo_tool "$work/make_demo" "${flags[@]}"
+# The generator is built with the program (in a sanitizer build under the same sanitizers).
+[ -x "$build/make_demo" ] || { echo "$build/make_demo is not built"; exit 1; }
+ln -s "$build/make_demo" "$work/make_demo"
 "$work/make_demo" --from 0600 --to 0630 "$work/a"
 "$work/make_demo" --from 0600 --to 0630 "$work/b"
 diff -r "$work/a" "$work/b" >/dev/null || { echo "two runs of the generator differ"; exit 1; }

@@ -9,6 +9,8 @@
 // cold front and cloud shield moving north-east, a tropical cyclone with spiral bands and a cold central
 // dense overcast moving west-north-west, cloud streets of a winter monsoon outbreak downwind of the coast,
 // scattered tropical and afternoon land convection, jet cirrus. Deterministic: no clock, no random device.
+#include "shell/Lzss.h"
+
 #include <zlib.h>
 
 #include <sys/stat.h>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -562,63 +565,19 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& data) {
     return ok;
 }
 
-// SZDD: 14-byte head, then LZSS over a 4096-byte ring of blanks whose first write position is 4096 - 16;
-// flag bytes least significant bit first (1: literal), a match is 12 bits of ring position and 4 of length
-// - 3. Greedy matching over hash chains keeps a day's volume within seconds.
+// SZDD: the 14-byte head, then the program's own LZSS stream (the same encoder that compresses rows in
+// memory; msexpand and the file layer read it back in the demo test).
 std::vector<uint8_t> szdd(const std::vector<uint8_t>& in, char lastNameChar) {
-    constexpr int kMaxLen = 18, kMinLen = 3, kMaxDistance = 4096 - kMaxLen, kChain = 48;
     const size_t n = in.size();
     std::vector<uint8_t> out = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', uint8_t(lastNameChar)};
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(n >> (8 * i)));
-    std::vector<int32_t> head(1 << 15, -1), prev(n, -1);
-    auto hash = [&](size_t i) { return ((in[i] << 10) ^ (in[i + 1] << 5) ^ in[i + 2]) & 0x7FFF; };
-    auto insert = [&](size_t i) {
-        if (i + 2 >= n) return;
-        int h = hash(i);
-        prev[i] = head[h];
-        head[h] = int32_t(i);
-    };
-    size_t flagAt = 0;
-    int bit = 8;
-    for (size_t i = 0; i < n;) {
-        if (bit == 8) {
-            flagAt = out.size();
-            out.push_back(0);
-            bit = 0;
-        }
-        int bestLen = 0;
-        size_t bestPos = 0;
-        if (i + kMinLen <= n) {
-            const int limit = int(std::min<size_t>(kMaxLen, n - i));
-            int32_t j = head[hash(i)];
-            for (int chain = 0; j >= 0 && int(i - size_t(j)) <= kMaxDistance && chain < kChain;
-                 ++chain, j = prev[size_t(j)]) {
-                int len = 0;
-                while (len < limit && in[size_t(j) + len] == in[i + len])
-                    ++len;
-                if (len > bestLen) {
-                    bestLen = len;
-                    bestPos = size_t(j);
-                    if (len == limit) break;
-                }
-            }
-        }
-        if (bestLen >= kMinLen) {
-            const size_t ring = (bestPos + 4096 - 16) & 4095;
-            out.push_back(uint8_t(ring));
-            out.push_back(uint8_t(((ring >> 4) & 0xF0) | (bestLen - kMinLen)));
-            for (int k = 0; k < bestLen; ++k)
-                insert(i + k);
-            i += size_t(bestLen);
-        } else {
-            out[flagAt] |= uint8_t(1 << bit);
-            out.push_back(in[i]);
-            insert(i);
-            ++i;
-        }
-        ++bit;
-    }
+    // A flag byte per eight literals: the stream never grows by more than an eighth.
+    const size_t limit = n + n / 8 + 2;
+    const size_t head = out.size();
+    out.resize(head + limit);
+    const std::optional<size_t> size = nephow::shell::lzssCompress(in.data(), n, out.data() + head, limit);
+    out.resize(head + size.value_or(0));
     return out;
 }
 
