@@ -138,9 +138,8 @@ HeaderTime lineTime(const ImageHeader& h, std::int64_t line) {
     if (height <= 1) return secondsToHeaderTime(start);
     const std::int64_t end = headerTimeToSeconds(h.end);
     const std::int64_t r = h.linesRaw < 0 ? height - 1 - line : line;
-    const double offset = static_cast<double>(r) / static_cast<double>(height - 1) *
-                              static_cast<double>(end - start) +
-                          0.5;
+    const double offset =
+        static_cast<double>(r) / static_cast<double>(height - 1) * static_cast<double>(end - start) + 0.5;
     return secondsToHeaderTime(start + static_cast<std::int64_t>(offset));
 }
 
@@ -193,7 +192,8 @@ void PixelCache::release(int index) {
 }
 
 int PixelCache::slotsInUse() const {
-    return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; }));
+    return static_cast<int>(
+        std::count_if(slots_.begin(), slots_.end(), [](const auto& s) { return s != nullptr; }));
 }
 
 } // namespace nephow::imagedata

@@ -18,7 +18,7 @@ struct HeaderTime {
 };
 
 struct ImageHeader {
-    std::int32_t headerLength = 256;        // 0 (the ImageType in memory)
+    std::int32_t headerLength = 256;          // 0 (the ImageType in memory)
     std::array<char, 8> fileIdentification{}; // 4
     std::array<char, 8> satelliteName{};      // 12
     HeaderTime start;                         // 24 .. 48

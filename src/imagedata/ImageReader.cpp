@@ -41,7 +41,8 @@ int readHeaderBytes(shell::FileTable& files, const std::string& path, std::uint8
 
 } // namespace
 
-int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::string& path, HeaderOnly& out) {
+int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::string& path,
+                   HeaderOnly& out) {
     out = HeaderOnly{};
     int n = -1;
     const int code = readHeaderBytes(files, path, out.bytes.data(), n);
@@ -257,7 +258,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // 11. The name kept in the block: its first 32 bytes, NUL-padded, not terminated when it fills them.
     image->fullName = baseName(path);
     std::memset(block + kOffFileName, 0, 32);
-    std::memcpy(block + kOffFileName, image->fullName.data(), std::min<std::size_t>(32, image->fullName.size()));
+    std::memcpy(block + kOffFileName, image->fullName.data(),
+                std::min<std::size_t>(32, image->fullName.size()));
     if (ctx.headerRead) ctx.headerRead(*image);
 
     // 12. Counts.

@@ -69,7 +69,8 @@ struct HeaderOnly {
 };
 // Reads and checks a header for the header display: 0, or -2 (cannot open), -3 (short or headerLength
 // not 256), -25 for a radar archive (its header belongs to the radar reader).
-int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::string& path, HeaderOnly& out);
+int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::string& path,
+                   HeaderOnly& out);
 
 struct CalibrationOnly {
     std::vector<std::uint8_t> part; // Lc bytes, oriented ascending

@@ -40,7 +40,8 @@ ImageTypeSlot makeSlot(const char* name, std::vector<std::string> aliases, const
 bool prefixIgnoringCase(std::string_view prefix, std::string_view text) {
     if (prefix.empty() || prefix.size() > text.size()) return false;
     for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(prefix[i])) != std::toupper(static_cast<unsigned char>(text[i])))
+        if (std::toupper(static_cast<unsigned char>(prefix[i])) !=
+            std::toupper(static_cast<unsigned char>(text[i])))
             return false;
     return true;
 }
@@ -58,7 +59,8 @@ ImageTypes::ImageTypes() {
     slots_[kSP].difference = true;
     slots_[kSP].differenceMin = -12.8f;
     slots_[kSP].differenceMax = 12.7f;
-    slots_[kVS] = makeSlot("VS", {"V1", "VS1", "VIS"}, "VS", "可視", false, false, 0.05f, 0.7f, kVisibleRanges);
+    slots_[kVS] =
+        makeSlot("VS", {"V1", "VS1", "VIS"}, "VS", "可視", false, false, 0.05f, 0.7f, kVisibleRanges);
     slots_[kS2] = makeSlot("S2", {"S2", "SP2"}, "", "差分2", true, false, -10, 15, {-20, 20, 0.5f, -20, 20});
     slots_[kS2].difference = true;
     slots_[kS2].differenceMin = -12.8f;
@@ -192,16 +194,18 @@ void ImageTypes::registerSettings(shell::SettingsRegistry& registry) {
     registry.registerOwner("ENT_SETUP", [this](shell::ProfileFile& profile, bool writing, bool) {
         exchangeEntSetup(profile, writing);
     });
-    registry.typeRanges = [this](shell::ProfileFile& profile, bool writing) { exchangeTypeRanges(profile, writing); };
+    registry.typeRanges = [this](shell::ProfileFile& profile, bool writing) {
+        exchangeTypeRanges(profile, writing);
+    };
 }
 
-void ImageTypes::applyStartupOptions(int& vs3, int& sp3) {
-    if (vs3 != 0) {
+ImageTypes::StartupOptions ImageTypes::applyStartupOptions(bool vs3, bool sp3) {
+    if (vs3) {
         bool taken = false;
         for (int t = kEXT1; t <= kEXT4; ++t)
             if (slots_[static_cast<std::size_t>(t)].name == "V3") taken = true;
         if (taken) {
-            vs3 = 0;
+            vs3 = false;
         } else {
             ImageTypeSlot& s = slots_[kWV];
             const ImageTypeSlot& vs = slots_[kVS];
@@ -217,10 +221,10 @@ void ImageTypes::applyStartupOptions(int& vs3, int& sp3) {
             s.graphStep = kVisibleRanges.step;
             s.secondMin = kVisibleRanges.secondMin;
             s.secondMax = kVisibleRanges.secondMax;
-            sp3 = 0;
+            sp3 = false;
         }
     }
-    if (sp3 != 0) {
+    if (sp3) {
         ImageTypeSlot& s = slots_[kV2];
         s.name = "S3";
         s.aliases = {"S3", "SP3"};
@@ -238,6 +242,7 @@ void ImageTypes::applyStartupOptions(int& vs3, int& sp3) {
         s.differenceMin = -12.8f;
         s.differenceMax = 51.1f;
     }
+    return {vs3, sp3};
 }
 
 } // namespace nephow::imagedata

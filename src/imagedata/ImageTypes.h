@@ -13,13 +13,23 @@
 
 namespace nephow::imagedata {
 
-inline constexpr int kSlotCount = 16;  // ordinary slots 0..15
-inline constexpr int kRadarType = 16;  // the radar slot
+inline constexpr int kSlotCount = 16; // ordinary slots 0..15
+inline constexpr int kRadarType = 16; // the radar slot
 inline constexpr int kUnknownType = 999;
 
 enum ImageTypeIndex : int {
-    kIR = 0, kWV = 1, kSP = 2, kVS = 3, kS2 = 4, kI4 = 5, kI2 = 6, kV2 = 7,
-    kEXT1 = 8, kEXT2 = 9, kEXT3 = 10, kEXT4 = 11,
+    kIR = 0,
+    kWV = 1,
+    kSP = 2,
+    kVS = 3,
+    kS2 = 4,
+    kI4 = 5,
+    kI2 = 6,
+    kV2 = 7,
+    kEXT1 = 8,
+    kEXT2 = 9,
+    kEXT3 = 10,
+    kEXT4 = 11,
 };
 
 struct ImageTypeSlot {
@@ -28,13 +38,13 @@ struct ImageTypeSlot {
     // An alias tried only after every other slot's aliases (the plain names "IR", "WV", "SP", "VS", so
     // that "IR4" or "SP1" is not taken for them).
     std::string lateAlias;
-    std::string label;                // panel label, CP932
-    bool temperature = false;         // temperature-valued
-    bool celsius = false;             // shown in degrees Celsius
+    std::string label;        // panel label, CP932
+    bool temperature = false; // temperature-valued
+    bool celsius = false;     // shown in degrees Celsius
     float displayMin = 0, displayMax = 0;
     float graphMin = 0, graphMax = 0, graphStep = 0;
     float secondMin = 0, secondMax = 0;
-    bool difference = false;          // derived from two source slots
+    bool difference = false; // derived from two source slots
     float differenceMin = 0, differenceMax = 0;
 };
 
@@ -88,8 +98,13 @@ public:
     void registerSettings(shell::SettingsRegistry& registry);
 
     // Start-up renames: VS3 turns "WV" into "V3" (dropped when an extra slot is named "V3"; when it applies,
-    // SP3 is dropped), SP3 turns "V2" into "S3". `vs3`/`sp3` are updated to the options in force.
-    void applyStartupOptions(int& vs3, int& sp3);
+    // SP3 is dropped), SP3 turns "V2" into "S3". Returns the options in force; the settings keep their
+    // values.
+    struct StartupOptions {
+        bool vs3 = false;
+        bool sp3 = false;
+    };
+    StartupOptions applyStartupOptions(bool vs3, bool sp3);
 
 private:
     void applyExtras();

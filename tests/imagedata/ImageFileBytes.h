@@ -26,8 +26,8 @@ inline void putText(Bytes& b, std::size_t at, const std::string& s, std::size_t 
         b[at + i] = i < s.size() ? static_cast<std::uint8_t>(s[i]) : 0;
 }
 inline std::int32_t getInt(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                                     std::uint32_t{p[3]} << 24);
+    return static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                     std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
 }
 inline float getReal(const std::uint8_t* p) {
     const auto u = static_cast<std::uint32_t>(getInt(p));
@@ -54,9 +54,11 @@ struct ImageSpec {
     int end[7] = {20, 26, 12, 12, 3, 10, 0};
     float cutOut[8] = {60, 100, 60, 180, 0, 100, 0, 180};
     // Pixel value of file line y (first record = 0), column x.
-    std::uint32_t (*pixel)(int x, int y) = [](int x, int y) { return static_cast<std::uint32_t>(10 * y + x); };
-    int linesWritten = -1;         // -1: all
-    int badRecordLine = -1;        // this line's length word is wrong
+    std::uint32_t (*pixel)(int x, int y) = [](int x, int y) {
+        return static_cast<std::uint32_t>(10 * y + x);
+    };
+    int linesWritten = -1;                 // -1: all
+    int badRecordLine = -1;                // this line's length word is wrong
     std::int32_t calibrationWordDelta = 0; // added to the size word
 };
 

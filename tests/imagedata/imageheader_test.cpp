@@ -15,17 +15,17 @@ TEST(ImageHeader, EveryFieldComesFromItsOffset) {
     Bytes b(256, 0);
     // A distinct value at every integer field so that a shifted offset shows.
     const std::pair<std::size_t, std::int32_t> ints[] = {
-        {0, 256},   {24, 20},    {28, 26},   {32, 12},    {36, 11},   {40, 3},   {44, 30},  {48, 15},
-        {52, 250},  {56, 21},    {60, 1},    {64, 2},     {68, 3},    {72, 4},   {76, 5},   {80, 6},
-        {84, 777},  {88, 1},     {92, -2200}, {96, -2100}, {108, 1201}, {112, 1001}, {116, 10}, {120, 2},
-        {156, 1024}, {160, 7},   {164, 1000}, {168, 9},    {172, 0},
+        {0, 256},    {24, 20}, {28, 26},    {32, 12},    {36, 11},    {40, 3},     {44, 30},  {48, 15},
+        {52, 250},   {56, 21}, {60, 1},     {64, 2},     {68, 3},     {72, 4},     {76, 5},   {80, 6},
+        {84, 777},   {88, 1},  {92, -2200}, {96, -2100}, {108, 1201}, {112, 1001}, {116, 10}, {120, 2},
+        {156, 1024}, {160, 7}, {164, 1000}, {168, 9},    {172, 0},
     };
     for (const auto& [at, v] : ints)
         testing::putInt(b, at, v);
     const std::pair<std::size_t, float> reals[] = {
-        {100, 0.05f}, {104, 0.04f}, {124, 60.f}, {128, 100.f}, {132, 59.f}, {136, 180.f}, {140, 1.f},
-        {144, 101.f}, {148, -2.f},  {152, 179.f}, {192, 0.1f}, {196, 0.2f}, {200, 0.3f}, {204, 0.4f},
-        {208, 140.7f}, {212, 42164000.f},
+        {100, 0.05f}, {104, 0.04f}, {124, 60.f},   {128, 100.f},      {132, 59.f}, {136, 180.f},
+        {140, 1.f},   {144, 101.f}, {148, -2.f},   {152, 179.f},      {192, 0.1f}, {196, 0.2f},
+        {200, 0.3f},  {204, 0.4f},  {208, 140.7f}, {212, 42164000.f},
     };
     for (const auto& [at, v] : reals)
         testing::putReal(b, at, v);
@@ -95,8 +95,8 @@ TEST(ImageHeader, RawImageSizeIsTheAbsoluteScanSize) {
 
 TEST(ImageHeader, CalibrationSizeRule) {
     EXPECT_EQ(calibrationSize(0), 256);
-    EXPECT_EQ(calibrationSize(62), 256);  // 256 bytes exactly
-    EXPECT_EQ(calibrationSize(63), 512);  // 260: rounded up
+    EXPECT_EQ(calibrationSize(62), 256); // 256 bytes exactly
+    EXPECT_EQ(calibrationSize(63), 512); // 260: rounded up
     EXPECT_EQ(calibrationSize(256), 1280);
     EXPECT_EQ(calibrationSize(65536), 262400);
 }
@@ -126,20 +126,42 @@ TEST(ImageHeader, SizesAreCheckedBeforeUse) {
         {"bytesPerPixel 3", [](ImageHeader& h) { h.bytesPerPixel = 3; }},
         {"width 0", [](ImageHeader& h) { h.pixelsGrid = 0; }},
         {"height negative", [](ImageHeader& h) { h.linesGrid = -5; }},
-        {"raw width 0", [](ImageHeader& h) { h.transformed = 0; h.pixelsRaw = 0; h.linesRaw = 50; }},
+        {"raw width 0",
+         [](ImageHeader& h) {
+             h.transformed = 0;
+             h.pixelsRaw = 0;
+             h.linesRaw = 50;
+         }},
         {"record too short", [](ImageHeader& h) { h.pixelsGrid = 127; }}, // 4 + 254 > 256
         {"records 0", [](ImageHeader& h) { h.recordsPerLine = 0; }},
         {"records negative", [](ImageHeader& h) { h.recordsPerLine = -1; }},
         {"records huge", [](ImageHeader& h) { h.recordsPerLine = 0x7fffffff; }},
         {"level1 negative", [](ImageHeader& h) { h.level1 = -1; }},
-        {"level1 above level2", [](ImageHeader& h) { h.level1 = 127; h.level2 = 126; }},
-        {"level2 above 65535", [](ImageHeader& h) { h.level2 = 65536; h.calibrationCount = 70000; }},
+        {"level1 above level2",
+         [](ImageHeader& h) {
+             h.level1 = 127;
+             h.level2 = 126;
+         }},
+        {"level2 above 65535",
+         [](ImageHeader& h) {
+             h.level2 = 65536;
+             h.calibrationCount = 70000;
+         }},
         {"level2 above 255 for bytes",
-         [](ImageHeader& h) { h.bytesPerPixel = 1; h.level2 = 256; h.calibrationCount = 300; }},
+         [](ImageHeader& h) {
+             h.bytesPerPixel = 1;
+             h.level2 = 256;
+             h.calibrationCount = 300;
+         }},
         {"table too short", [](ImageHeader& h) { h.calibrationCount = 126; }},
         {"calibration count huge", [](ImageHeader& h) { h.calibrationCount = 0x7fffffff; }},
         {"rows too many", [](ImageHeader& h) { h.linesGrid = 0x7fffffff; }},
-        {"block too large", [](ImageHeader& h) { h.recordsPerLine = 100; h.pixelsGrid = 12000; h.linesGrid = 50000; }},
+        {"block too large",
+         [](ImageHeader& h) {
+             h.recordsPerLine = 100;
+             h.pixelsGrid = 12000;
+             h.linesGrid = 50000;
+         }},
     };
     for (const Case& c : cases) {
         ImageHeader h = soundHeader();

@@ -11,15 +11,42 @@ namespace {
 TEST(ImageTypes, ChannelRecognition) {
     const ImageTypes types;
     const std::pair<const char*, int> cases[] = {
-        {"MTS-IR4", kI4},  {"MTS-IR", kIR},    {"MTS-IR1", kIR},   {"IR1ABC", kIR},   {"ABC-VIS", kVS},
-        {"X-I1", kIR},     {"X-I3", kWV},      {"X-IR3", kWV},     {"X-WV", kWV},     {"X-S1", kSP},
-        {"X-SP1", kSP},    {"X-SP", kSP},      {"X-V1", kVS},      {"X-VS1", kVS},    {"X-VS", kVS},
-        {"X-S2", kS2},     {"X-SP2", kS2},     {"X-I4", kI4},      {"X-I2", kI2},     {"X-IR2", kI2},
-        {"X-V2", kV2},     {"X-VS2", kV2},     {"X-EX1", kEXT1},   {"X-EX2", kEXT2},  {"X-EX3", kEXT3},
-        {"X-EX4", kEXT4},  {"X-RADAR", kRadarType}, {"x-ir4", kI4}, {"A-B-IR", kUnknownType},
-        {"MTS-XX", kUnknownType}, {"", kUnknownType}, {"MTS-", kUnknownType}, {"WVX", kWV},
-        {"S2", kS2},       {"SP3", kSP},       // SP3 is no alias by default: "SP" takes it
-        {"ABCDEFG-IR", kUnknownType},          // the channel lies beyond the 8 bytes
+        {"MTS-IR4", kI4},
+        {"MTS-IR", kIR},
+        {"MTS-IR1", kIR},
+        {"IR1ABC", kIR},
+        {"ABC-VIS", kVS},
+        {"X-I1", kIR},
+        {"X-I3", kWV},
+        {"X-IR3", kWV},
+        {"X-WV", kWV},
+        {"X-S1", kSP},
+        {"X-SP1", kSP},
+        {"X-SP", kSP},
+        {"X-V1", kVS},
+        {"X-VS1", kVS},
+        {"X-VS", kVS},
+        {"X-S2", kS2},
+        {"X-SP2", kS2},
+        {"X-I4", kI4},
+        {"X-I2", kI2},
+        {"X-IR2", kI2},
+        {"X-V2", kV2},
+        {"X-VS2", kV2},
+        {"X-EX1", kEXT1},
+        {"X-EX2", kEXT2},
+        {"X-EX3", kEXT3},
+        {"X-EX4", kEXT4},
+        {"X-RADAR", kRadarType},
+        {"x-ir4", kI4},
+        {"A-B-IR", kUnknownType},
+        {"MTS-XX", kUnknownType},
+        {"", kUnknownType},
+        {"MTS-", kUnknownType},
+        {"WVX", kWV},
+        {"S2", kS2},
+        {"SP3", kSP},                 // SP3 is no alias by default: "SP" takes it
+        {"ABCDEFG-IR", kUnknownType}, // the channel lies beyond the 8 bytes
     };
     for (const auto& [id, type] : cases)
         EXPECT_EQ(types.recogniseChannel(id), type) << id;
@@ -30,8 +57,9 @@ TEST(ImageTypes, AliasListOrder) {
     std::string joined;
     for (const auto& [alias, type] : types.aliasOrder())
         joined += alias + ",";
-    EXPECT_EQ(joined, "I1,IR1,I3,IR3,S1,SP1,V1,VS1,VIS,S2,SP2,I4,IR4,I2,IR2,V2,VS2,EX1,EX2,EX3,EX4,IR,WV,SP,VS,"
-                      "RADAR,");
+    EXPECT_EQ(joined,
+              "I1,IR1,I3,IR3,S1,SP1,V1,VS1,VIS,S2,SP2,I4,IR4,I2,IR2,V2,VS2,EX1,EX2,EX3,EX4,IR,WV,SP,VS,"
+              "RADAR,");
 }
 
 TEST(ImageTypes, DefaultSlots) {
@@ -104,10 +132,9 @@ TEST(ImageTypes, Vs3RenamesWaterVapourAndDropsSp3) {
     ImageTypes types;
     shell::ProfileFile profile("[ENT_SETUP]\r\nEX2name=Q2\r\n"); // EXT2 would be "V3" by default
     types.exchangeEntSetup(profile, false);
-    int vs3 = 1, sp3 = 1;
-    types.applyStartupOptions(vs3, sp3);
-    EXPECT_EQ(vs3, 1);
-    EXPECT_EQ(sp3, 0);
+    const auto inForce = types.applyStartupOptions(true, true);
+    EXPECT_TRUE(inForce.vs3);
+    EXPECT_FALSE(inForce.sp3);
     EXPECT_EQ(types.slot(kWV).name, "V3");
     EXPECT_FALSE(types.slot(kWV).temperature);
     EXPECT_FLOAT_EQ(types.slot(kWV).displayMax, 0.7f);
@@ -121,9 +148,7 @@ TEST(ImageTypes, Vs3RenamesWaterVapourAndDropsSp3) {
 
 TEST(ImageTypes, Sp3RenamesSecondVisible) {
     ImageTypes types;
-    int vs3 = 0, sp3 = 1;
-    types.applyStartupOptions(vs3, sp3);
-    EXPECT_EQ(sp3, 1);
+    EXPECT_TRUE(types.applyStartupOptions(false, true).sp3);
     const ImageTypeSlot& s = types.slot(kV2);
     EXPECT_EQ(s.name, "S3");
     EXPECT_TRUE(s.temperature);
@@ -139,20 +164,16 @@ TEST(ImageTypes, Sp3RenamesSecondVisible) {
 
 TEST(ImageTypes, Vs3DroppedWhenAnExtraSlotIsV3) {
     ImageTypes types; // EXT2 is "V3" by default
-    int vs3 = 1, sp3 = 1;
-    types.applyStartupOptions(vs3, sp3);
-    EXPECT_EQ(vs3, 0);
-    EXPECT_EQ(sp3, 1);
+    const auto inForce = types.applyStartupOptions(true, true);
+    EXPECT_FALSE(inForce.vs3);
+    EXPECT_TRUE(inForce.sp3);
     EXPECT_EQ(types.slot(kWV).name, "WV");
     EXPECT_EQ(types.slot(kV2).name, "S3");
 
     ImageTypes renamed;
     shell::ProfileFile other("[ENT_SETUP]\r\nEX2name=Q2\r\n");
     renamed.exchangeEntSetup(other, false);
-    vs3 = 1;
-    sp3 = 0;
-    renamed.applyStartupOptions(vs3, sp3);
-    EXPECT_EQ(vs3, 1);
+    EXPECT_TRUE(renamed.applyStartupOptions(true, false).vs3);
     EXPECT_EQ(renamed.slot(kWV).name, "V3");
 }
 

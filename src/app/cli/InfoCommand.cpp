@@ -75,6 +75,7 @@ public:
     }
     void value(const char* key, const std::string& v) {
         item(key);
+        if (!json_) out_ += " ";
         out_ += v;
         if (!json_) out_ += "\n";
     }
@@ -95,7 +96,6 @@ private:
             out_ += jsonString(key) + ":";
         } else {
             out_ += std::string(static_cast<std::size_t>(indent_) * 2, ' ') + key + ":";
-            out_ += " ";
         }
     }
 
