@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace nephow::imagedata {
 namespace {
@@ -491,6 +493,44 @@ TEST(PixelCache, GeneratedPlaceholdersUseSlotsUntilReleased) {
     cache.release(taken[5]);
     ASSERT_NE(cache.imagePixels(f, index), nullptr);
     EXPECT_EQ(index, taken[5]);
+}
+
+} // namespace
+} // namespace nephow::imagedata
+
+namespace nephow::imagedata {
+namespace {
+
+// Every integer field of the header set to hostile values: the reader refuses or reads, never more.
+TEST(ReadImageFile, HostileHeaderValuesNeverOverrun) {
+    ImageSpec s;
+    s.bytesPerPixel = 2;
+    s.level2 = 300;
+    s.calibrationCount = 301;
+    const Bytes good = testing::buildImageFile(s);
+    const std::int32_t hostile[] = {0, -1, 1, 255, 256, 65535, 65536, 0x7fffffff, INT32_MIN, 0x40000000};
+    Bench b;
+    b.types.switches().ignr = 1;
+    b.types.switches().date = 0;
+    int added = 0;
+    for (std::size_t at = 88; at < 172; at += 4) {
+        if (at >= 100 && at < 108) continue; // resolutions are not sizes
+        if (at >= 124 && at < 156) continue; // nor the cut-out corners
+        for (const std::int32_t v : hostile) {
+            Bytes bytes = good;
+            testing::putInt(bytes, at, v);
+            const int result = b.read(b.write("hostile", bytes));
+            ASSERT_TRUE(result == kReadAdded || result == kReadSkipped) << at << "=" << v;
+            if (result == kReadAdded) {
+                ++added;
+                const ImageFile& f = b.last();
+                EXPECT_EQ(static_cast<std::int64_t>(f.block.size()),
+                          f.rowsOffset() + f.height() * f.rowBytes());
+            }
+        }
+    }
+    EXPECT_GT(added, 0);
+    EXPECT_TRUE(b.ui.questions().empty());
 }
 
 } // namespace
