@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,8 @@ inline Bytes buildImageFile(const ImageSpec& s) {
     const std::size_t lc = calibrationBytesOf(s.calibrationCount);
     const std::size_t record = static_cast<std::size_t>(s.recordsPerLine) * 256;
     const int lines = s.linesWritten < 0 ? s.height : s.linesWritten;
+    if (4 + static_cast<std::size_t>(s.width * s.bytesPerPixel) > record)
+        throw std::logic_error("fixture: the pixels do not fit the line record");
     Bytes b(256 + lc + record * static_cast<std::size_t>(lines), 0);
     putInt(b, 0, 256);
     putText(b, 4, s.identification, 8);

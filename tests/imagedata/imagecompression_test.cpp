@@ -65,6 +65,7 @@ TEST(ImageCompression, CompressedRowsExpandToTheUncompressedOnes) {
         s.width = 301; // rows padded to 304 pixels
         s.height = 40;
         s.bytesPerPixel = c.bytesPerPixel;
+        s.recordsPerLine = 3;
         s.level2 = 200;
         s.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x / 50 + y / 10); }; // long runs
         const Bytes bytes = testing::buildImageFile(s);
@@ -104,6 +105,7 @@ TEST(ImageCompression, IncompressibleRowsStayAsTheyAre) {
     ImageSpec s;
     s.width = 256;
     s.height = 64;
+    s.recordsPerLine = 2;
     s.pixel = [](int x, int y) {
         std::uint32_t v = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
         v ^= v >> 13;
