@@ -4,6 +4,7 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -42,6 +43,29 @@ void orientCalibration(std::uint8_t* calibration, std::int32_t level1, std::int3
     } else {
         flags &= ~kFlagReversed;
     }
+}
+
+float kestr37Corrected(float kelvin) {
+    const double t = kelvin;
+    if (t > 253.15) return static_cast<float>(1.0698 * t - 10.959);
+    if (t < 198.15) return static_cast<float>(0.8763 * t + 16.331);
+    const double d = t - 273.15;
+    return static_cast<float>(273.15 - (0.0004 * d * d * d + 0.0463 * d * d + 0.1167 * d + 0.3799));
+}
+
+void correctKestr37Table(std::uint8_t* calibration, std::int32_t level1, std::int32_t level2) {
+    for (std::int64_t e = 1; e <= std::int64_t{level2} - level1 + 1; ++e)
+        storeFloat(calibration + 4 * e, kestr37Corrected(loadFloat(calibration + 4 * e)));
+}
+
+bool needsKestr37Correction(const std::string& slotName, const char* satelliteName, bool ctbl,
+                            std::int32_t fileFlags) {
+    if (!ctbl && fileFlags == 0) return false;
+    if (slotName != "I4") return false;
+    const char* kestr = "KESTR";
+    for (int i = 0; i < 5; ++i)
+        if (std::toupper(static_cast<unsigned char>(satelliteName[i])) != kestr[i]) return false;
+    return true;
 }
 
 namespace {

@@ -47,6 +47,17 @@ struct ImageFile {
 void orientCalibration(std::uint8_t* calibration, std::int32_t level1, std::int32_t level2,
                        std::int32_t& flags);
 
+// The 3.7 micrometre correction of a KESTR infrared table value (kelvin).
+float kestr37Corrected(float kelvin);
+// Replaces the table values for level1..level2 of `calibration` (pointing at the size word) by their
+// 3.7 micrometre correction.
+void correctKestr37Table(std::uint8_t* calibration, std::int32_t level1, std::int32_t level2);
+// True when a table read for `slotName` from `satelliteName` (8 bytes) gets the 3.7 micrometre correction:
+// "Ctbl" ON or the file's flags word non-zero, the slot named "I4", the satellite name beginning with
+// "KESTR" in any letter case.
+bool needsKestr37Correction(const std::string& slotName, const char* satelliteName, bool ctbl,
+                            std::int32_t fileFlags);
+
 // Clamps every count of `rows` (height rows of `rowBytes`, `width` pixels used) to level1..level2 and
 // inverts it when bit 0 is set; no-data counts (65535 for 2-byte pixels, 255 for 1-byte pixels of
 // version "1.1") stay as they are.

@@ -201,6 +201,10 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
 
     // 6. Orientation and corrections.
     orientCalibration(block + 256, h.level1, h.level2, flags);
+    if (needsKestr37Correction(ctx.types.slot(type).name,
+                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl != 0,
+                               h.fileFlags))
+        correctKestr37Table(block + 256, h.level1, h.level2);
     if (isVersion11(h)) flags |= kFlagVersion11;
     storeInt(block + kOffFlags, flags);
     if (ctx.correctCalibration) ctx.correctCalibration(*image);

@@ -39,12 +39,12 @@ struct ReadContext {
 
     shell::FileTable& files;
     platform::UserInterface& ui;
-    const ImageTypes& types; // registration switches: "Date", "Ignr", "Cmpr", "LZcm", "Vadj"
+    const ImageTypes& types; // registration switches: "Date", "Ignr", "Cmpr", "LZcm", "Ctbl", "Vadj"
     ImageStore& store;
     bool elp = false; // option ELP
     bool dif = false; // option DIF
 
-    std::function<void(ImageFile&)> correctCalibration; // after orientation
+    std::function<void(ImageFile&)> correctCalibration; // after orientation and the KESTR 3.7 um table
     std::function<void(ImageFile&)> headerRead;         // current header and display tables of the type
     std::function<void(ImageFile&)> visibleCorrection;  // with "Vadj", after normalisation
     std::function<void(ImageFile&)> deriveDifferences;  // with option DIF, before the append

@@ -535,3 +535,39 @@ TEST(ReadImageFile, HostileHeaderValuesNeverOverrun) {
 
 } // namespace
 } // namespace nephow::imagedata
+
+namespace nephow::imagedata {
+namespace {
+
+TEST(ReadImageFile, KestrInfraredFourTableCorrectedAfterOrientation) {
+    struct Case {
+        const char* satellite;
+        std::int32_t fileFlags;
+        int ctbl;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"kestr-7", 1, 0, true}, {"KESTR-7", 0, 1, true}, {"KESTR-7", 0, 0, false}, {"KESTE-7", 1, 1, false}};
+    for (const Case& c : cases) {
+        Bench b;
+        b.types.switches().ctbl = c.ctbl;
+        ImageSpec s;
+        s.identification = "MTS-IR4";
+        s.satellite = c.satellite;
+        s.fileFlags = c.fileFlags;
+        s.descending = true;
+        s.level1 = 0;
+        s.level2 = 200;
+        ASSERT_EQ(b.read(s), kReadAdded) << c.satellite;
+        const ImageFile& f = b.last();
+        EXPECT_EQ(f.flags() & kFlagCorrected, c.fileFlags != 0 ? kFlagCorrected : 0) << c.satellite;
+        for (const int k : {0, 77, 200}) {
+            const float raw = testing::tableValue(s, 200 - k); // ascending after the reversal
+            EXPECT_FLOAT_EQ(f.calibrationValue(k), c.corrected ? kestr37Corrected(raw) : raw)
+                << c.satellite << k;
+        }
+    }
+}
+
+} // namespace
+} // namespace nephow::imagedata

@@ -82,3 +82,37 @@ TEST(Normalisation, ClampInvertAndMissing) {
 
 } // namespace
 } // namespace nephow::imagedata
+
+namespace nephow::imagedata {
+namespace {
+
+TEST(Kestr37, CorrectedValuesOnEachSideOfTheBreaks) {
+    // Values clear of the breaks: a float at 198.15 lies on one side or the other by rounding.
+    const std::pair<float, float> cases[] = {
+        {300.0f, 309.981f},   {253.5f, 260.2353f}, {253.0f, 259.5953f}, {223.15f, 212.8551f},
+        {198.25f, 189.8434f}, {198.0f, 189.8384f}, {180.0f, 174.065f},
+    };
+    for (const auto& [t, want] : cases)
+        EXPECT_NEAR(kestr37Corrected(t), want, 2e-3) << t;
+}
+
+TEST(Kestr37, OnlyI4OfKestrWhenAskedOrFlagged) {
+    struct Case {
+        const char* slot;
+        const char* satellite;
+        bool ctbl;
+        std::int32_t fileFlags;
+        bool corrected;
+    };
+    const Case cases[] = {
+        {"I4", "KESTR-7\0", true, 0, true},   {"I4", "kestr9\0\0", false, 1, true},
+        {"I4", "KESTR-7\0", false, 0, false}, {"IR", "KESTR-7\0", true, 1, false},
+        {"I4", "KESTE-7\0", true, 1, false},  {"I4", "KEST\0\0\0\0", true, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(needsKestr37Correction(c.slot, c.satellite, c.ctbl, c.fileFlags), c.corrected)
+            << c.slot << " " << c.satellite << " " << c.ctbl << " " << c.fileFlags;
+}
+
+} // namespace
+} // namespace nephow::imagedata
