@@ -167,7 +167,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     const int bpp = h.bytesPerPixel;
 
     // 2. The same type at the same nominal time: a placeholder gives way, a duplicate is skipped.
-    const int same = ctx.store.findSameTime(type, h.start);
+    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
     if (same >= 0) {
         const ImageFile& other = ctx.store.at(same);
         if ((other.flags() & kFlagPlaceholder) != 0) {

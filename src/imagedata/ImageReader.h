@@ -41,6 +41,7 @@ struct ReadContext {
     platform::UserInterface& ui;
     const ImageTypes& types; // registration switches: "Date", "Ignr", "Cmpr", "LZcm", "Ctbl", "Vadj"
     ImageStore& store;
+    int amin = 50;    // "Amin": minutes added before a start time is cut to its nominal hour
     bool elp = false; // option ELP
     bool dif = false; // option DIF
 

@@ -16,11 +16,11 @@ bool ImageStore::append(std::unique_ptr<ImageFile> image) {
     return true;
 }
 
-int ImageStore::findSameTime(int imageType, const HeaderTime& start) const {
-    const HeaderTime wanted = nominalTime(start, aminMinutes, halfHours);
+int ImageStore::findSameTime(int imageType, const HeaderTime& start, int amin, bool halfHours) const {
+    const HeaderTime wanted = nominalTime(start, amin, halfHours);
     for (std::size_t i = 0; i < images_.size(); ++i) {
         const ImageFile& f = *images_[i];
-        if (f.imageType() == imageType && nominalTime(f.header().start, aminMinutes, halfHours) == wanted)
+        if (f.imageType() == imageType && nominalTime(f.header().start, amin, halfHours) == wanted)
             return static_cast<int>(i);
     }
     return -1;

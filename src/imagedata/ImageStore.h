@@ -16,10 +16,6 @@ class ImageStore {
 public:
     static constexpr int kCapacity = 4096;
 
-    // "Amin" and "E30m", which decide the nominal times compared.
-    int aminMinutes = 50;
-    bool halfHours = true;
-
     bool full() const { return count() >= kCapacity; }
     int count() const { return static_cast<int>(images_.size()); }
     int count(int imageType) const;
@@ -29,8 +25,9 @@ public:
     // Image `index` (0-based, registration order).
     ImageFile& at(int index) { return *images_.at(static_cast<std::size_t>(index)); }
     const ImageFile& at(int index) const { return *images_.at(static_cast<std::size_t>(index)); }
-    // The first image of `imageType` whose nominal time equals that of `start`; -1 when none.
-    int findSameTime(int imageType, const HeaderTime& start) const;
+    // The first image of `imageType` whose nominal time equals that of `start`; -1 when none. `amin` and
+    // `halfHours` are the settings "Amin" and "E30m".
+    int findSameTime(int imageType, const HeaderTime& start, int amin, bool halfHours) const;
     // Removes image `index` (a placeholder replaced by the real image).
     void remove(int index);
     // Takes image `index` out of the store (nephow-cli info hands it on).

@@ -76,8 +76,9 @@ ImageTypes::ImageTypes() {
         e.label = kExtraLabels[i];
         e.tbb = temperature ? 1 : 0;
         e.abs = temperature ? 1 : 0;
-        e.min = temperature ? -60.0f : 0.05f;
-        e.max = temperature ? 5.0f : 0.7f;
+        ImageTypeSlot& slot = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        slot.displayMin = temperature ? -60.0f : 0.05f;
+        slot.displayMax = temperature ? 5.0f : 0.7f;
     }
     applyExtras();
 }
@@ -92,18 +93,16 @@ void ImageTypes::applyExtras() {
         s.label = shell::cutToBytes(e.label, 8);
         s.temperature = e.tbb != 0;
         s.celsius = e.abs != 0;
-        s.displayMin = e.min;
-        s.displayMax = e.max;
         const Ranges& r = s.temperature ? kTemperatureRanges : kVisibleRanges;
         s.graphMin = r.graphMin;
         s.graphMax = r.graphMax;
         s.graphStep = r.step;
         s.secondMin = r.secondMin;
         s.secondMax = r.secondMax;
-        if (e.max > e.min) {
-            const float half = (e.max - e.min) / 2;
-            s.graphMin = s.secondMin = e.min - half;
-            s.graphMax = s.secondMax = e.max + half;
+        if (s.displayMax > s.displayMin) {
+            const float half = (s.displayMax - s.displayMin) / 2;
+            s.graphMin = s.secondMin = s.displayMin - half;
+            s.graphMax = s.secondMax = s.displayMax + half;
             s.graphStep = s.celsius ? 5.0f : s.temperature ? 0.5f : 0.1f;
         }
     }
@@ -162,8 +161,9 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
         add(prefix + "char", &e.label, SettingKind::Text);
         add(prefix + "tbb", &e.tbb, SettingKind::Switch);
         add(prefix + "abs", &e.abs, SettingKind::Switch);
-        add(prefix + "min", &e.min, SettingKind::Real);
-        add(prefix + "max", &e.max, SettingKind::Real);
+        ImageTypeSlot& slot = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        add(prefix + "min", &slot.displayMin, SettingKind::Real);
+        add(prefix + "max", &slot.displayMax, SettingKind::Real);
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i].key = keys[i].c_str();

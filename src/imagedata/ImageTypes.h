@@ -48,14 +48,13 @@ struct ImageTypeSlot {
     float differenceMin = 0, differenceMax = 0;
 };
 
-// One extra slot as "ENT_SETUP" stores it (keys "EX1name", "EX1char", "EX1tbb", "EX1abs", "EX1min",
-// "EX1max", ...).
+// One extra slot as "ENT_SETUP" stores it (keys "EX1name", "EX1char", "EX1tbb", "EX1abs"; "EX1min" and
+// "EX1max" are the slot's display range itself, shared with the "EMP_SETUP" entries).
 struct ExtraSlotSetting {
     std::string name;
     std::string label;
     int tbb = 0;
     int abs = 0;
-    float min = 0, max = 0;
 };
 
 // The registration switches of "ENT_SETUP" the reader follows.
