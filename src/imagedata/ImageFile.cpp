@@ -4,6 +4,7 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -70,42 +71,75 @@ bool needsKestr37Correction(const std::string& slotName, const char* satelliteNa
 
 namespace {
 
-template <typename Load, typename Store>
-void normaliseRows(std::uint8_t* rows, std::int64_t width, std::int64_t height, std::int64_t rowBytes,
-                   int bpp, std::int32_t level1, std::int32_t level2, bool reversed, std::int32_t missing,
-                   Load load, Store store) {
-    for (std::int64_t y = 0; y < height; ++y) {
-        std::uint8_t* p = rows + y * rowBytes;
-        for (std::int64_t x = 0; x < width; ++x, p += bpp) {
-            std::int32_t v = load(p);
-            if (v == missing) continue;
-            v = std::clamp(v, level1, level2);
-            if (reversed) v = std::clamp(level1 + level2 - v, level1, level2);
-            store(p, v);
-        }
+// One row of T counts; the choices are template arguments so that the loop is branch-free and vectorises.
+template <typename T, bool Reversed, bool HasMissing>
+inline T normalised(T v, T level1, T level2, T sum, T missing) {
+    T c = v < level1 ? level1 : v;
+    c = c > level2 ? level2 : c;
+    if constexpr (Reversed) c = static_cast<T>(sum - c);
+    if constexpr (HasMissing) c = v == missing ? v : c;
+    return c;
+}
+
+// One row of T counts; the choices are template arguments and the bulk goes in blocks of a fixed length,
+// so that the loop is branch-free and vectorises even at -O2.
+template <typename T, bool Reversed, bool HasMissing>
+void normaliseLine(T* p, std::int64_t width, T level1, T level2, T missing) {
+    constexpr std::int64_t kBlock = 64;
+    const T sum = static_cast<T>(level1 + level2);
+    std::int64_t x = 0;
+    for (; x + kBlock <= width; x += kBlock) {
+        T* q = p + x;
+        for (std::int64_t i = 0; i < kBlock; ++i)
+            q[i] = normalised<T, Reversed, HasMissing>(q[i], level1, level2, sum, missing);
     }
+    for (; x < width; ++x)
+        p[x] = normalised<T, Reversed, HasMissing>(p[x], level1, level2, sum, missing);
+}
+
+template <typename T> using LineFunction = void (*)(T*, std::int64_t, T, T, T);
+
+template <typename T> LineFunction<T> lineFunction(bool reversed, bool hasMissing) {
+    return reversed ? (hasMissing ? &normaliseLine<T, true, true> : &normaliseLine<T, true, false>)
+                    : (hasMissing ? &normaliseLine<T, false, true> : &normaliseLine<T, false, false>);
 }
 
 } // namespace
 
+CountNormaliser::CountNormaliser(std::int64_t width, int bytesPerPixel, std::int32_t level1,
+                                 std::int32_t level2, std::int32_t flags)
+    : width_(width), bytesPerPixel_(bytesPerPixel), level1_(level1), level2_(level2),
+      reversed_((flags & kFlagReversed) != 0),
+      // 65535 is no data for 2-byte pixels of any version, 255 for 1-byte pixels of version "1.1".
+      hasMissing_(bytesPerPixel == 2 || (flags & kFlagVersion11) != 0),
+      buffer_(static_cast<std::size_t>(width)) {}
+
+void CountNormaliser::row(std::uint8_t* dst, const std::uint8_t* src) {
+    // Counts are little-endian in the block as in the files; the host is too.
+    static_assert(std::endian::native == std::endian::little);
+    if (bytesPerPixel_ == 1) {
+        auto* p = reinterpret_cast<std::uint8_t*>(buffer_.data());
+        std::memcpy(p, src, static_cast<std::size_t>(width_));
+        lineFunction<std::uint8_t>(reversed_, hasMissing_)(p, width_, static_cast<std::uint8_t>(level1_),
+                                                           static_cast<std::uint8_t>(level2_),
+                                                           std::uint8_t{255});
+        std::memcpy(dst, p, static_cast<std::size_t>(width_));
+    } else {
+        std::uint16_t* p = buffer_.data();
+        const auto bytes = static_cast<std::size_t>(width_) * 2;
+        std::memcpy(p, src, bytes);
+        lineFunction<std::uint16_t>(reversed_, hasMissing_)(p, width_, static_cast<std::uint16_t>(level1_),
+                                                            static_cast<std::uint16_t>(level2_),
+                                                            std::uint16_t{65535});
+        std::memcpy(dst, p, bytes);
+    }
+}
+
 void normaliseCounts(std::uint8_t* rows, std::int64_t width, std::int64_t height, std::int64_t rowBytes,
                      int bytesPerPixel, std::int32_t level1, std::int32_t level2, std::int32_t flags) {
-    const bool reversed = (flags & kFlagReversed) != 0;
-    if (bytesPerPixel == 1) {
-        const std::int32_t missing = (flags & kFlagVersion11) != 0 ? 255 : -1;
-        normaliseRows(
-            rows, width, height, rowBytes, 1, level1, level2, reversed, missing,
-            [](const std::uint8_t* p) { return std::int32_t{*p}; },
-            [](std::uint8_t* p, std::int32_t v) { *p = static_cast<std::uint8_t>(v); });
-    } else {
-        normaliseRows(
-            rows, width, height, rowBytes, 2, level1, level2, reversed, 65535,
-            [](const std::uint8_t* p) { return std::int32_t{p[0]} | std::int32_t{p[1]} << 8; },
-            [](std::uint8_t* p, std::int32_t v) {
-                p[0] = static_cast<std::uint8_t>(v);
-                p[1] = static_cast<std::uint8_t>(v >> 8);
-            });
-    }
+    CountNormaliser normaliser(width, bytesPerPixel, level1, level2, flags);
+    for (std::int64_t y = 0; y < height; ++y)
+        normaliser.row(rows + y * rowBytes, rows + y * rowBytes);
 }
 
 float correctedLatitude(float latitudeDegrees) {

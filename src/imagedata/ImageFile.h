@@ -60,9 +60,25 @@ bool needsKestr37Correction(const std::string& slotName, const char* satelliteNa
 
 // Clamps every count of `rows` (height rows of `rowBytes`, `width` pixels used) to level1..level2 and
 // inverts it when bit 0 is set; no-data counts (65535 for 2-byte pixels, 255 for 1-byte pixels of
-// version "1.1") stay as they are.
+// version "1.1") stay as they are. level1 <= level2 must fit the pixel size (checkHeader sees to it).
 void normaliseCounts(std::uint8_t* rows, std::int64_t width, std::int64_t height, std::int64_t rowBytes,
                      int bytesPerPixel, std::int32_t level1, std::int32_t level2, std::int32_t flags);
+
+// normaliseCounts one row at a time, so that a row can be normalised on its way from the line record.
+class CountNormaliser {
+public:
+    CountNormaliser(std::int64_t width, int bytesPerPixel, std::int32_t level1, std::int32_t level2,
+                    std::int32_t flags);
+    // Writes the normalised counts of the `width` pixels at `src` to `dst` (which may be `src`).
+    void row(std::uint8_t* dst, const std::uint8_t* src);
+
+private:
+    std::int64_t width_;
+    int bytesPerPixel_;
+    std::int32_t level1_, level2_;
+    bool reversed_, hasMissing_;
+    std::vector<std::uint16_t> buffer_; // one row, aligned for either pixel size
+};
 
 // The ellipsoid correction of the four cut-out latitudes: atan(tan(phi) / sqrt(0.99323133447039)).
 float correctedLatitude(float latitudeDegrees);

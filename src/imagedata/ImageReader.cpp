@@ -227,7 +227,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
         ctx.ui.reportError(shell::kErrNoMemory);
         return kReadStop;
     }
-    const auto pixelBytes = static_cast<std::size_t>(width * bpp);
+    CountNormaliser normaliser(width, bpp, h.level1, h.level2, flags);
+    std::int64_t rowsRead = 0;
     bool interrupted = false;
     if (ctx.files.seekDataFile(n, 0, 256 + lc) == 256 + lc) {
         for (std::int64_t y = 0; y < height; ++y) {
@@ -245,7 +246,9 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
                 if (sw.ignr == 0) ctx.ui.reportError(shell::kErrImageData);
                 break;
             }
-            std::memcpy(rows + (height - 1 - y) * rowBytes, line.data() + 4, pixelBytes);
+            // Normalised on the way (step 12 below for the rest): the row is still in the cache.
+            normaliser.row(rows + (height - 1 - y) * rowBytes, line.data() + 4);
+            rowsRead = y + 1;
         }
     }
     line = {};
@@ -266,8 +269,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
                 std::min<std::size_t>(32, image->fullName.size()));
     if (ctx.headerRead) ctx.headerRead(*image);
 
-    // 12. Counts.
-    normaliseCounts(rows, width, height, rowBytes, bpp, h.level1, h.level2, flags);
+    // 12. Counts: the rows read were normalised as they came; the zero rows left are done here.
+    normaliseCounts(rows, width, height - rowsRead, rowBytes, bpp, h.level1, h.level2, flags);
     if (sw.vadj != 0 && ctx.visibleCorrection) {
         if (compress) std::memcpy(block + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
         ctx.visibleCorrection(*image);
