@@ -137,6 +137,51 @@ bool allocateZeroed(std::vector<std::uint8_t>& v, std::int64_t size) {
     }
 }
 
+// Line records of an open file, fetched `batch` at a time.
+class RecordReader {
+public:
+    RecordReader(shell::FileTable& files, int n, std::int64_t record, std::int64_t batch)
+        : files_(files), n_(n), record_(record), batch_(batch) {
+        if (!allocateZeroed(buffer_, record * batch)) buffer_.clear();
+    }
+    bool ready() const { return !buffer_.empty(); }
+    void release() { buffer_ = {}; }
+
+    // The record at file position `at` (records are asked for in order); `left` records remain to be
+    // read at most. nullptr when the file holds no whole record there.
+    const std::uint8_t* next(std::int64_t at, std::int64_t left) {
+        if (next_ < have_) return buffer_.data() + record_ * next_++;
+        if (ended_) return nullptr;
+        const std::int64_t want = single_ ? 1 : std::min(batch_, left);
+        const std::int64_t got =
+            files_.readDataFile(n_, buffer_.data(), static_cast<std::size_t>(want * record_));
+        if (got == want * record_) {
+            have_ = want;
+        } else if (got >= 0) {
+            // An SZDD file delivers what it has at its end: its whole records, then nothing.
+            have_ = got / record_;
+            ended_ = true;
+        } else if (want > 1) {
+            // A plain file refuses a short read: go back and take one record at a time.
+            single_ = true;
+            if (files_.seekDataFile(n_, 0, at) != at) return nullptr;
+            return next(at, left);
+        } else {
+            return nullptr;
+        }
+        next_ = 0;
+        return have_ > 0 ? buffer_.data() + record_ * next_++ : nullptr;
+    }
+
+private:
+    shell::FileTable& files_;
+    int n_;
+    std::int64_t record_, batch_;
+    std::vector<std::uint8_t> buffer_;
+    std::int64_t have_ = 0, next_ = 0;
+    bool single_ = false, ended_ = false;
+};
+
 } // namespace
 
 int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, const std::string& path) {
@@ -219,10 +264,12 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     }
     std::uint8_t* rows = compress ? work.data() : block + 256 + lc;
 
-    // 8. Line records, the file's first line into the top row.
+    // 8. Line records, the file's first line into the top row. Records are fetched several at a time;
+    // where a batch comes short the rest is read one record at a time, so a file ending early still
+    // gives every whole record it has.
     const std::int64_t record = recordLength(h);
-    std::vector<std::uint8_t> line;
-    if (!allocateZeroed(line, record)) {
+    RecordReader records(ctx.files, n, record, std::max<std::int64_t>(1, (256 << 10) / record));
+    if (!records.ready()) {
         ctx.lastError = shell::kErrNoMemory;
         ctx.ui.reportError(shell::kErrNoMemory);
         return kReadStop;
@@ -240,18 +287,19 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
                 }
                 ctx.ui.clearInterrupt();
             }
-            if (ctx.files.readDataFile(n, line.data(), line.size()) != record) break; // the file ends early
-            if (loadInt(line.data()) != record) {
+            const std::uint8_t* line = records.next(256 + lc + y * record, height - y);
+            if (!line) break; // the file ends early
+            if (loadInt(line) != record) {
                 ctx.lastError = shell::kErrImageData;
                 if (sw.ignr == 0) ctx.ui.reportError(shell::kErrImageData);
                 break;
             }
             // Normalised on the way (step 12 below for the rest): the row is still in the cache.
-            normaliser.row(rows + (height - 1 - y) * rowBytes, line.data() + 4);
+            normaliser.row(rows + (height - 1 - y) * rowBytes, line + 4);
             rowsRead = y + 1;
         }
     }
-    line = {};
+    records.release();
 
     // 9.
     if (interrupted) return kReadStop;

@@ -571,3 +571,60 @@ TEST(ReadImageFile, KestrInfraredFourTableCorrectedAfterOrientation) {
 
 } // namespace
 } // namespace nephow::imagedata
+
+namespace nephow::imagedata {
+namespace {
+
+// Long files are fetched in batches of records: a bad word or the end of the file inside the second
+// batch still keeps exactly the lines before it.
+TEST(ReadImageFile, LinesAcrossRecordBatches) {
+    struct Case {
+        int badLine;
+        int linesWritten;
+        bool cutInsideRecord;
+        int rowsKept;
+    };
+    const Case cases[] = {
+        {1200, -1, false, 1200}, {-1, 1100, false, 1100}, {-1, 1100, true, 1099}, {-1, -1, false, 1500}};
+    for (const Case& c : cases) {
+        Bench b;
+        b.types.switches().ignr = 1;
+        ImageSpec s;
+        s.width = 3;
+        s.height = 1500;
+        s.version = "1.0";
+        s.badRecordLine = c.badLine;
+        s.linesWritten = c.linesWritten;
+        s.pixel = [](int, int y) { return static_cast<std::uint32_t>(1 + y % 200); };
+        Bytes bytes = testing::buildImageFile(s);
+        if (c.cutInsideRecord) bytes.resize(bytes.size() - 10);
+        ASSERT_EQ(b.read(b.write("long", bytes)), kReadAdded);
+        EXPECT_EQ(b.ctx.lastError, c.badLine >= 0 ? shell::kErrImageData : 0);
+        const ImageFile& f = b.last();
+        int kept = 0;
+        for (int y = 0; y < 1500; ++y) {
+            const std::uint32_t got = countAt(f, 1499 - y, 1);
+            if (y < c.rowsKept) {
+                ASSERT_EQ(got, 1u + static_cast<std::uint32_t>(y % 200)) << y;
+                ++kept;
+            } else {
+                ASSERT_EQ(got, 0u) << y;
+            }
+        }
+        EXPECT_EQ(kept, c.rowsKept);
+
+        // An SZDD copy delivers what it has at its end: the same rows.
+        if (!testing::haveTool("/usr/bin/mscompress")) continue;
+        Bench z;
+        z.types.switches().ignr = 1;
+        const std::string szdd = testing::msCompress(z.dir, "long", bytes);
+        ASSERT_FALSE(szdd.empty());
+        ASSERT_EQ(z.read(szdd), kReadAdded);
+        EXPECT_TRUE(std::equal(z.last().block.begin() + 256, z.last().block.end(), f.block.begin() + 256,
+                               f.block.end()))
+            << c.linesWritten << " " << c.badLine;
+    }
+}
+
+} // namespace
+} // namespace nephow::imagedata
