@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "imagedata/ImageData.h"
 #include "platform/DataDrive.h"
 #include "platform/UserInterface.h"
 #include "shell/CommandLine.h"
@@ -48,6 +49,8 @@ StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& w
     if (applyCommandLine(words, wb.settings, env.monitorCount, fileWord) == CommandLineResult::Usage)
         return StartupOutcome::Usage;
     wb.givenFile = fileWord;
+    // Options VS3 and SP3 rename image-type slots for this run, once the file and the options are read.
+    imagedata::applyImageTypeOptions(wb.images, wb.settings);
 
     if (orb.spc) startSpeech(wb.speech); // speech stays off when no engine works
     return settingsRead ? StartupOutcome::Run : StartupOutcome::SettingsUnreadable;

@@ -9,6 +9,9 @@ Workbench::Workbench()
           const bool windowsStyle =
               path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':' && path[0] != '/');
           return windowsStyle ? platform::toNativePath(path, drives) : path;
-      }) {}
+      }) {
+    // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
+    imagedata::registerImageDataSettings(images, settingsFile.registry());
+}
 
 } // namespace nephow::shell

@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "imagedata/ImageData.h"
 #include "platform/Paths.h"
 #include "shell/FileTable.h"
 #include "shell/Settings.h"
@@ -25,6 +26,7 @@ struct Workbench {
     platform::DriveMap drives;           // drive letters of Windows-style paths, the DataDrive among them
     FileTable files;                     // every data reader opens its files here
     SpeechState speech;
+    imagedata::ImageData images; // ImageType slots, the ImageStore and the expanded-pixel cache
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)

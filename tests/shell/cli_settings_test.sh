@@ -23,7 +23,9 @@ grep -qx '\[PRN_SETUP\]' "$work/out.txt" || { echo "text listing lacks PRN_SETUP
 /usr/bin/python3 - "$work/out.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
-assert list(d)[:4] == ["ORB_SETUP", "COL_SETUP", "LST_SETUP", "PRN_SETUP"], list(d)
+# The per-type "max"/"min" entries follow "ORB_SETUP" at once; the owners follow in the section order.
+assert list(d) == ["ORB_SETUP", "EMP_SETUP", "ENT_SETUP", "COL_SETUP", "LST_SETUP", "PRN_SETUP", "CST_SETUP"], list(d)
+assert d["EMP_SETUP"]["IRmax"] and d["ENT_SETUP"], d["EMP_SETUP"]
 assert d["ORB_SETUP"]["Width"] == "651" and len(d["ORB_SETUP"]) == 34
 assert d["COL_SETUP"]["GrdCol"] == "0,0,192"
 PY

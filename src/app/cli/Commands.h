@@ -2,4 +2,5 @@
 #pragma once
 
 int runExpand(int argc, char** argv);
+int runInfo(int argc, char** argv);
 int runSettings(int argc, char** argv);

@@ -1,0 +1,39 @@
+// The image data of one workbench: the ImageType slots, the ImageStore and the expansion cache, and the
+// calls that tie them to start-up and settings.
+#pragma once
+
+#include "imagedata/ImageFile.h"
+#include "imagedata/ImageReader.h"
+#include "imagedata/ImageStore.h"
+#include "imagedata/ImageTypes.h"
+
+namespace nephow::shell {
+class SettingsRegistry;
+struct ShellSettings;
+class FileTable;
+} // namespace nephow::shell
+namespace nephow::platform {
+class UserInterface;
+}
+
+namespace nephow::imagedata {
+
+struct ImageData {
+    ImageTypes types;
+    ImageStore store;
+    PixelCache pixels;
+    ImageTypes::StartupOptions options; // VS3 and SP3 as they apply after start-up
+};
+
+// Registers "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP". Call once when the
+// workbench is built; `data` must live as long as the registry.
+void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry);
+
+// The start-up renames of options VS3 and SP3, after the settings and the command line are read.
+void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings);
+
+// The reader's context for a registration from this workbench ("Amin", option ELP, option DIF as set).
+ReadContext registrationContext(ImageData& data, shell::FileTable& files, platform::UserInterface& ui,
+                                const shell::ShellSettings& settings);
+
+} // namespace nephow::imagedata

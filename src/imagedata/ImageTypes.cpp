@@ -1,0 +1,248 @@
+#include "imagedata/ImageTypes.h"
+
+#include "platform/Encoding.h"
+#include "platform/Sjis.h"
+#include "shell/SettingEntry.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace nephow::imagedata {
+
+namespace {
+
+struct Ranges {
+    float graphMin, graphMax, step, secondMin, secondMax;
+};
+constexpr Ranges kTemperatureRanges{-90, 30, 5, -100, 30};
+constexpr Ranges kVisibleRanges{0, 1, 0.1f, 0, 1};
+
+ImageTypeSlot makeSlot(const char* name, std::vector<std::string> aliases, const char* lateAlias,
+                       const char* labelUtf8, bool temperature, bool celsius, float dmin, float dmax,
+                       const Ranges& r) {
+    ImageTypeSlot s;
+    s.name = name;
+    s.aliases = std::move(aliases);
+    s.lateAlias = lateAlias;
+    s.label = platform::utf8ToCp932(labelUtf8);
+    s.temperature = temperature;
+    s.celsius = celsius;
+    s.displayMin = dmin;
+    s.displayMax = dmax;
+    s.graphMin = r.graphMin;
+    s.graphMax = r.graphMax;
+    s.graphStep = r.step;
+    s.secondMin = r.secondMin;
+    s.secondMax = r.secondMax;
+    return s;
+}
+
+bool prefixIgnoringCase(std::string_view prefix, std::string_view text) {
+    if (prefix.empty() || prefix.size() > text.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(prefix[i])) !=
+            std::toupper(static_cast<unsigned char>(text[i])))
+            return false;
+    return true;
+}
+
+constexpr const char* kExtraNames[4] = {"W2", "V3", "X3", "X4"};
+constexpr const char* kExtraLabels[4] = {"WV2", "VS3", "EXT3", "EXT4"};
+constexpr const char* kExtraAliases[4] = {"EX1", "EX2", "EX3", "EX4"};
+
+} // namespace
+
+ImageTypes::ImageTypes() {
+    slots_[kIR] = makeSlot("IR", {"I1", "IR1"}, "IR", "赤外", true, true, -60, 45, kTemperatureRanges);
+    slots_[kWV] = makeSlot("WV", {"I3", "IR3"}, "WV", "水蒸気", true, true, -60, 5, kTemperatureRanges);
+    slots_[kSP] = makeSlot("SP", {"S1", "SP1"}, "SP", "差分", true, false, -1, 5, {-10, 10, 0.5f, -20, 10});
+    slots_[kSP].difference = true;
+    slots_[kSP].differenceMin = -12.8f;
+    slots_[kSP].differenceMax = 12.7f;
+    slots_[kVS] =
+        makeSlot("VS", {"V1", "VS1", "VIS"}, "VS", "可視", false, false, 0.05f, 0.7f, kVisibleRanges);
+    slots_[kS2] = makeSlot("S2", {"S2", "SP2"}, "", "差分2", true, false, -10, 15, {-20, 20, 0.5f, -20, 20});
+    slots_[kS2].difference = true;
+    slots_[kS2].differenceMin = -12.8f;
+    slots_[kS2].differenceMax = 51.1f;
+    slots_[kI4] = makeSlot("I4", {"I4", "IR4"}, "", "赤外4", true, true, -60, 45, kTemperatureRanges);
+    slots_[kI2] = makeSlot("I2", {"I2", "IR2"}, "", "赤外2", true, true, -60, 45, kTemperatureRanges);
+    slots_[kV2] = makeSlot("V2", {"V2", "VS2"}, "", "可視2", false, false, 0.05f, 0.7f, kVisibleRanges);
+    slots_[kRadarType] = makeSlot("RD", {}, "RADAR", "RADAR", false, false, 0, 0, {0, 0, 0, 0, 0});
+    for (int i = 0; i < 4; ++i) {
+        ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
+        const bool temperature = i % 2 == 0; // EXT1 and EXT3 are infrared-like
+        e.name = kExtraNames[i];
+        e.label = kExtraLabels[i];
+        e.tbb = temperature ? 1 : 0;
+        e.abs = temperature ? 1 : 0;
+        ImageTypeSlot& slot = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        slot.displayMin = temperature ? -60.0f : 0.05f;
+        slot.displayMax = temperature ? 5.0f : 0.7f;
+    }
+    applyExtras();
+}
+
+void ImageTypes::applyExtras() {
+    for (int i = 0; i < 4; ++i) {
+        const ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
+        ImageTypeSlot& s = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        s.name = shell::cutToBytes(e.name, 8);
+        s.aliases = {kExtraAliases[i]};
+        s.lateAlias.clear();
+        s.label = shell::cutToBytes(e.label, 8);
+        s.temperature = e.tbb != 0;
+        s.celsius = e.abs != 0;
+        const Ranges& r = s.temperature ? kTemperatureRanges : kVisibleRanges;
+        s.graphMin = r.graphMin;
+        s.graphMax = r.graphMax;
+        s.graphStep = r.step;
+        s.secondMin = r.secondMin;
+        s.secondMax = r.secondMax;
+        if (s.displayMax > s.displayMin) {
+            const float half = (s.displayMax - s.displayMin) / 2;
+            s.graphMin = s.secondMin = s.displayMin - half;
+            s.graphMax = s.secondMax = s.displayMax + half;
+            s.graphStep = s.celsius ? 5.0f : s.temperature ? 0.5f : 0.1f;
+        }
+    }
+}
+
+std::vector<std::pair<std::string, int>> ImageTypes::aliasOrder() const {
+    std::vector<std::pair<std::string, int>> order;
+    for (int t = 0; t < kSlotCount; ++t)
+        for (const std::string& a : slots_[static_cast<std::size_t>(t)].aliases)
+            order.emplace_back(a, t);
+    for (int t = 0; t <= kRadarType; ++t)
+        if (!slots_[static_cast<std::size_t>(t)].lateAlias.empty())
+            order.emplace_back(slots_[static_cast<std::size_t>(t)].lateAlias, t);
+    return order;
+}
+
+int ImageTypes::recogniseChannel(std::string_view identification) const {
+    identification = identification.substr(0, std::min<std::size_t>(identification.size(), 8));
+    const std::size_t nul = identification.find('\0');
+    if (nul != std::string_view::npos) identification = identification.substr(0, nul);
+    std::string_view channel = identification;
+    // Walk by whole characters so that a trail byte is never taken for the "-".
+    for (const char* p = identification.data(); p < identification.data() + identification.size();
+         p += platform::charLength(p, identification.data() + identification.size())) {
+        if (*p == '-') {
+            channel = identification.substr(static_cast<std::size_t>(p - identification.data()) + 1);
+            break;
+        }
+    }
+    for (const auto& [alias, type] : aliasOrder())
+        if (prefixIgnoringCase(alias, channel)) return type;
+    return kUnknownType;
+}
+
+void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
+    using shell::SettingKind;
+    std::vector<std::string> keys;
+    keys.reserve(4 * 6);
+    std::vector<shell::SettingEntry> entries;
+    auto add = [&](std::string key, shell::SettingTarget target, SettingKind kind) {
+        keys.push_back(std::move(key));
+        entries.push_back({nullptr, target, kind});
+    };
+    add("Date", &switches_.date, SettingKind::Switch);
+    add("Ignr", &switches_.ignr, SettingKind::Switch);
+    add("E30m", &switches_.e30m, SettingKind::Switch);
+    add("Ctbl", &switches_.ctbl, SettingKind::Switch);
+    add("Vadj", &switches_.vadj, SettingKind::Switch);
+    add("Cmpr", &switches_.cmpr, SettingKind::Switch);
+    add("LZcm", &switches_.lzcm, SettingKind::Switch);
+    add("Nchk", &switches_.nchk, SettingKind::Switch);
+    for (int i = 0; i < 4; ++i) {
+        ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
+        const std::string prefix = kExtraAliases[i];
+        add(prefix + "name", &e.name, SettingKind::Text);
+        add(prefix + "char", &e.label, SettingKind::Text);
+        add(prefix + "tbb", &e.tbb, SettingKind::Switch);
+        add(prefix + "abs", &e.abs, SettingKind::Switch);
+        ImageTypeSlot& slot = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        add(prefix + "min", &slot.displayMin, SettingKind::Real);
+        add(prefix + "max", &slot.displayMax, SettingKind::Real);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        entries[i].key = keys[i].c_str();
+    shell::exchangeSection(profile, "ENT_SETUP", entries, writing);
+    if (!writing) {
+        for (ExtraSlotSetting& e : extras_) {
+            e.name = shell::cutToBytes(e.name, 8);
+            e.label = shell::cutToBytes(e.label, 8);
+        }
+        applyExtras();
+    }
+}
+
+void ImageTypes::exchangeTypeRanges(shell::ProfileFile& profile, bool writing) {
+    for (ImageTypeSlot& s : slots_) {
+        if (s.name.empty()) continue;
+        const std::string maxKey = s.name + "max";
+        const std::string minKey = s.name + "min";
+        const shell::SettingEntry entries[2] = {
+            {maxKey.c_str(), &s.displayMax, shell::SettingKind::Real},
+            {minKey.c_str(), &s.displayMin, shell::SettingKind::Real},
+        };
+        shell::exchangeSection(profile, "EMP_SETUP", entries, writing);
+    }
+}
+
+void ImageTypes::registerSettings(shell::SettingsRegistry& registry) {
+    registry.registerOwner("ENT_SETUP", [this](shell::ProfileFile& profile, bool writing, bool) {
+        exchangeEntSetup(profile, writing);
+    });
+    registry.typeRanges = [this](shell::ProfileFile& profile, bool writing) {
+        exchangeTypeRanges(profile, writing);
+    };
+}
+
+ImageTypes::StartupOptions ImageTypes::applyStartupOptions(bool vs3, bool sp3) {
+    if (vs3) {
+        bool taken = false;
+        for (int t = kEXT1; t <= kEXT4; ++t)
+            if (slots_[static_cast<std::size_t>(t)].name == "V3") taken = true;
+        if (taken) {
+            vs3 = false;
+        } else {
+            ImageTypeSlot& s = slots_[kWV];
+            const ImageTypeSlot& vs = slots_[kVS];
+            s.name = "V3";
+            s.aliases = {"V3", "VS3"};
+            s.lateAlias = "VS3";
+            s.temperature = false;
+            s.celsius = false;
+            s.displayMin = vs.displayMin;
+            s.displayMax = vs.displayMax;
+            s.graphMin = kVisibleRanges.graphMin;
+            s.graphMax = kVisibleRanges.graphMax;
+            s.graphStep = kVisibleRanges.step;
+            s.secondMin = kVisibleRanges.secondMin;
+            s.secondMax = kVisibleRanges.secondMax;
+            sp3 = false;
+        }
+    }
+    if (sp3) {
+        ImageTypeSlot& s = slots_[kV2];
+        s.name = "S3";
+        s.aliases = {"S3", "SP3"};
+        s.lateAlias.clear();
+        s.temperature = true;
+        s.celsius = false;
+        s.displayMin = -3;
+        s.displayMax = 30;
+        s.graphMin = -5;
+        s.graphMax = 50;
+        s.graphStep = 0.5f;
+        s.secondMin = -20;
+        s.secondMax = 50;
+        s.difference = true;
+        s.differenceMin = -12.8f;
+        s.differenceMax = 51.1f;
+    }
+    return {vs3, sp3};
+}
+
+} // namespace nephow::imagedata

@@ -1,0 +1,116 @@
+// The ImageType slots: 16 image slots and the radar slot, their short names, the aliases that recognise
+// a file's channel, panel labels and value ranges; the extra slots EXT1..EXT4 and the registration
+// switches of "ENT_SETUP"; the start-up renames VS3 and SP3.
+#pragma once
+
+#include "shell/ProfileFile.h"
+#include "shell/SettingsRegistry.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nephow::imagedata {
+
+inline constexpr int kSlotCount = 16; // ordinary slots 0..15
+inline constexpr int kRadarType = 16; // the radar slot
+inline constexpr int kUnknownType = 999;
+
+enum ImageTypeIndex : int {
+    kIR = 0,
+    kWV = 1,
+    kSP = 2,
+    kVS = 3,
+    kS2 = 4,
+    kI4 = 5,
+    kI2 = 6,
+    kV2 = 7,
+    kEXT1 = 8,
+    kEXT2 = 9,
+    kEXT3 = 10,
+    kEXT4 = 11,
+};
+
+struct ImageTypeSlot {
+    std::string name;                 // short name ("" for an unused slot), CP932
+    std::vector<std::string> aliases; // in matching order
+    // An alias tried only after every other slot's aliases (the plain names "IR", "WV", "SP", "VS", so
+    // that "IR4" or "SP1" is not taken for them).
+    std::string lateAlias;
+    std::string label;        // panel label, CP932
+    bool temperature = false; // temperature-valued
+    bool celsius = false;     // shown in degrees Celsius
+    float displayMin = 0, displayMax = 0;
+    float graphMin = 0, graphMax = 0, graphStep = 0;
+    float secondMin = 0, secondMax = 0;
+    bool difference = false; // derived from two source slots
+    float differenceMin = 0, differenceMax = 0;
+};
+
+// One extra slot as "ENT_SETUP" stores it (keys "EX1name", "EX1char", "EX1tbb", "EX1abs"; "EX1min" and
+// "EX1max" are the slot's display range itself, shared with the "EMP_SETUP" entries).
+struct ExtraSlotSetting {
+    std::string name;
+    std::string label;
+    int tbb = 0;
+    int abs = 0;
+};
+
+// The registration switches of "ENT_SETUP" the reader follows.
+struct RegistrationSwitches {
+    int date = 1; // "Date": skip a duplicate of the same type, nominal time and satellite
+    int ignr = 0; // "Ignr": skip bad files without asking
+    int e30m = 1; // "E30m": nominal times on the half hour
+    int ctbl = 0; // "Ctbl"
+    int vadj = 0; // "Vadj"
+    int cmpr = 0; // "Cmpr": compress pixel rows in memory
+    int lzcm = 1; // "LZcm": LZSS (OFF: run-length)
+    int nchk = 1; // "Nchk"
+};
+
+class ImageTypes {
+public:
+    ImageTypes(); // the default slots
+
+    const ImageTypeSlot& slot(int type) const { return slots_.at(static_cast<std::size_t>(type)); }
+    ImageTypeSlot& slot(int type) { return slots_.at(static_cast<std::size_t>(type)); }
+
+    // The ImageType whose alias is a case-insensitive prefix of the channel part of `identification`
+    // (after its first "-", at most 8 bytes looked at): kRadarType for radar, kUnknownType for none.
+    // The full alias list is walked in the order of the slots' first aliases; see aliasOrder().
+    int recogniseChannel(std::string_view identification) const;
+    // Every alias with its slot, in matching order.
+    std::vector<std::pair<std::string, int>> aliasOrder() const;
+
+    ExtraSlotSetting& extra(int i) { return extras_.at(static_cast<std::size_t>(i)); }
+    RegistrationSwitches& switches() { return switches_; }
+    const RegistrationSwitches& switches() const { return switches_; }
+
+    // Reads (writing false) or writes the keys of "ENT_SETUP" this subsystem owns; a read rebuilds the
+    // extra slots from them.
+    void exchangeEntSetup(shell::ProfileFile& profile, bool writing);
+    // The "<name>max"/"<name>min" entries of "EMP_SETUP" for every named slot.
+    void exchangeTypeRanges(shell::ProfileFile& profile, bool writing);
+    // Registers "ENT_SETUP" and the per-type ranges with the settings registry. The registry keeps
+    // references to this object: it must outlive the registry's use.
+    void registerSettings(shell::SettingsRegistry& registry);
+
+    // Start-up renames: VS3 turns "WV" into "V3" (dropped when an extra slot is named "V3"; when it applies,
+    // SP3 is dropped), SP3 turns "V2" into "S3". Returns the options in force; the settings keep their
+    // values.
+    struct StartupOptions {
+        bool vs3 = false;
+        bool sp3 = false;
+    };
+    StartupOptions applyStartupOptions(bool vs3, bool sp3);
+
+private:
+    void applyExtras();
+
+    std::array<ImageTypeSlot, kSlotCount + 1> slots_;
+    std::array<ExtraSlotSetting, 4> extras_;
+    RegistrationSwitches switches_;
+};
+
+} // namespace nephow::imagedata

@@ -1,0 +1,145 @@
+// The reader's in-memory compression path: the rows stored compressed with bit 12 and the block shrunk,
+// and imagePixels expanding them into a cache slot.
+#include "ImageFileBytes.h"
+
+#include "imagedata/ImageReader.h"
+#include "imagedata/RowCompression.h"
+#include "platform/BatchUserInterface.h"
+#include "shell/FileTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace nephow::imagedata {
+namespace {
+
+using testing::Bytes;
+using testing::ImageSpec;
+
+// True once the real codecs are linked (the stand-in compresses nothing).
+bool codecsPresent() {
+    const std::vector<std::uint8_t> zeros(4096, 0);
+    return compressRows(zeros.data(), zeros.size(), 1, RowCompression::RunLength).has_value();
+}
+
+// Reads `bytes` with the given "Cmpr"/"LZcm" switches and returns the ImageFile.
+std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, testing::ScratchDir& dir) {
+    shell::FileTable files;
+    ImageTypes types;
+    types.switches().cmpr = cmpr;
+    types.switches().lzcm = lzcm;
+    ImageStore store;
+    platform::BatchUserInterface ui;
+    ReadContext ctx{files, ui, types, store};
+    ctx.keepInStore = false;
+    const std::string path = dir.file("img");
+    testing::writeBytes(path, bytes);
+    const int n = files.openDataFile(path);
+    std::uint8_t header[256];
+    files.readDataFile(n, header, 256);
+    storeInt(header, types.recogniseChannel(std::string_view(reinterpret_cast<const char*>(header + 4), 8)));
+    const int result = readImageFile(ctx, n, header, path);
+    files.closeDataFile(n);
+    EXPECT_EQ(result, kReadAdded);
+    return std::move(ctx.lastImage);
+}
+
+TEST(ImageCompression, CompressedRowsExpandToTheUncompressedOnes) {
+    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
+    struct Case {
+        const char* what;
+        int bytesPerPixel;
+        int lzcm;
+        const char* head; // expected stream head, "" for LZSS
+    };
+    const Case cases[] = {
+        {"LZSS 1 byte", 1, 1, ""},
+        {"LZSS 2 bytes", 2, 1, ""},
+        {"run-length 1 byte", 1, 0, "RLE"},
+        {"run-length 2 bytes", 2, 0, "RLE2"},
+    };
+    for (const Case& c : cases) {
+        testing::ScratchDir dir;
+        ImageSpec s;
+        s.width = 301; // rows padded to 304 pixels
+        s.height = 40;
+        s.bytesPerPixel = c.bytesPerPixel;
+        s.recordsPerLine = 3;
+        s.level2 = 200;
+        s.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x / 50 + y / 10); }; // long runs
+        const Bytes bytes = testing::buildImageFile(s);
+        const auto plain = readWith(bytes, 0, c.lzcm, dir);
+        const auto packed = readWith(bytes, 1, c.lzcm, dir);
+        ASSERT_TRUE(plain && packed) << c.what;
+        EXPECT_EQ(plain->flags() & kFlagCompressed, 0) << c.what;
+        ASSERT_EQ(packed->flags(), plain->flags() | kFlagCompressed) << c.what;
+        const std::size_t rows = static_cast<std::size_t>(plain->height() * plain->rowBytes());
+        ASSERT_LE(packed->block.size() - static_cast<std::size_t>(packed->rowsOffset()), rows * 8 / 10)
+            << c.what;
+        EXPECT_EQ(loadInt(packed->data() + 172), static_cast<std::int32_t>(packed->block.size())) << c.what;
+        EXPECT_EQ(std::memcmp(packed->data() + 256, plain->data() + 256, 1280), 0) << c.what;
+        const std::string head(reinterpret_cast<const char*>(packed->data() + packed->rowsOffset()));
+        if (*c.head) {
+            EXPECT_EQ(head, c.head) << c.what;
+        } else {
+            EXPECT_NE(head.substr(0, 3), "RLE") << c.what;
+        }
+
+        PixelCache cache;
+        int index = -1;
+        const std::uint8_t* expanded = cache.imagePixels(*packed, index);
+        ASSERT_NE(expanded, nullptr) << c.what;
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, PixelCache::kSlots);
+        EXPECT_EQ(std::memcmp(expanded, plain->data() + plain->rowsOffset(), rows), 0) << c.what;
+        EXPECT_EQ(cache.slotsInUse(), 1);
+        cache.release(index);
+        EXPECT_EQ(cache.slotsInUse(), 0);
+    }
+}
+
+TEST(ImageCompression, IncompressibleRowsStayAsTheyAre) {
+    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
+    testing::ScratchDir dir;
+    ImageSpec s;
+    s.width = 256;
+    s.height = 64;
+    s.recordsPerLine = 2;
+    s.pixel = [](int x, int y) {
+        std::uint32_t v = static_cast<std::uint32_t>(x * 2654435761u ^ y * 40503u);
+        v ^= v >> 13;
+        v *= 0x5bd1e995u;
+        return (v ^ (v >> 15)) & 0xffu;
+    };
+    s.version = "1.0";
+    const Bytes bytes = testing::buildImageFile(s);
+    for (const int lzcm : {0, 1}) {
+        const auto plain = readWith(bytes, 0, lzcm, dir);
+        const auto kept = readWith(bytes, 1, lzcm, dir);
+        ASSERT_TRUE(plain && kept);
+        EXPECT_EQ(kept->flags() & kFlagCompressed, 0) << lzcm;
+        EXPECT_EQ(kept->block, plain->block) << lzcm;
+    }
+}
+
+TEST(ImageCompression, DamagedStreamYieldsNoRows) {
+    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
+    testing::ScratchDir dir;
+    ImageSpec s;
+    s.width = 200;
+    s.height = 20;
+    s.pixel = [](int, int) { return 7u; };
+    auto packed = readWith(testing::buildImageFile(s), 1, 0, dir);
+    ASSERT_TRUE(packed);
+    ASSERT_NE(packed->flags() & kFlagCompressed, 0);
+    packed->block.resize(static_cast<std::size_t>(packed->rowsOffset()) + 6); // head and one pair
+    PixelCache cache;
+    int index = 3;
+    EXPECT_EQ(cache.imagePixels(*packed, index), nullptr);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(cache.slotsInUse(), 0);
+}
+
+} // namespace
+} // namespace nephow::imagedata
