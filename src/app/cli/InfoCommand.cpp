@@ -2,6 +2,7 @@
 // SZDD), read through the same path as registration: header, image type, ImageFile flags, calibration
 // and the normalised counts with their CRC-32.
 #include "Commands.h"
+#include "Json.h"
 
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
@@ -20,25 +21,8 @@
 namespace {
 
 using namespace nephow;
+using cli::jsonString;
 using namespace nephow::imagedata;
-
-std::string jsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
-}
 
 // A text field up to its first NUL, shown as Unicode.
 std::string textOf(const std::string& cp932) {

@@ -1,6 +1,7 @@
 // nephow-cli settings [--ini FILE] [--json]: reads the settings file as start-up does (creating it from
 // the defaults when missing) and lists every section and key with its effective value.
 #include "Commands.h"
+#include "Json.h"
 
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
@@ -18,39 +19,7 @@
 namespace {
 
 using namespace nephow;
-
-std::string jsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += ch;
-            }
-        }
-    }
-    return out + "\"";
-}
+using cli::jsonString;
 
 int usage() {
     std::fprintf(stderr, "usage: nephow-cli settings [--ini FILE] [--json]\n");
