@@ -30,7 +30,8 @@ fi
 trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
 unset WAYLAND_DISPLAY
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}
+# New memory is filled with a non-zero byte, so that a byte a reader forgets to write shows in the results.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0:max_malloc_fill_size=268435456}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 log="$build/ctest.log"
 (cd "$build" && ctest -j "$(nproc)" --output-on-failure --timeout 600 "$@") 2>&1 | tee "$log"

@@ -102,14 +102,13 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_ReadImageFile(benchmark::State& state) {
     std::vector<std::uint8_t> buffer(std::filesystem::file_size(filePath()));
-    double best = 1e9;
-    for (int i = 0; i < 5; ++i)
-        best = std::min(best, plainRead(buffer));
     shell::FileTable files;
     imagedata::ImageTypes types;
     platform::BatchUserInterface ui;
-    double total = 0;
+    // Each iteration also times one plain read, so that both sides see the same state of the machine.
+    double total = 0, plain = 0;
     for (auto _ : state) {
+        plain += plainRead(buffer);
         const auto t0 = Clock::now();
         imagedata::ImageStore store;
         imagedata::ReadContext ctx(files, ui, types, store);
@@ -123,11 +122,13 @@ void BM_ReadImageFile(benchmark::State& state) {
             state.SkipWithError("read failed");
         files.closeDataFile(n);
         benchmark::DoNotOptimize(ctx.lastImage->block.data());
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
+        const double ours = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(ours);
+        total += ours;
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * buffer.size()));
-    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / best;
+    state.counters["x_read"] = total / plain;
 }
-BENCHMARK(BM_ReadImageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadImageFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

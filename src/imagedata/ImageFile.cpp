@@ -81,23 +81,29 @@ inline T normalised(T v, T level1, T level2, T sum, T missing) {
     return c;
 }
 
-// One row of T counts; the choices are template arguments and the bulk goes in blocks of a fixed length,
-// so that the loop is branch-free and vectorises even at -O2.
+// One row of T counts from `src` (little-endian, any alignment) into `dst` (which may be the same bytes).
+// The choices are template arguments and the bulk goes in blocks of a fixed length, so that the loop is
+// branch-free and vectorises even at -O2; reading and normalising in one pass keeps the row in cache once.
 template <typename T, bool Reversed, bool HasMissing>
-void normaliseLine(T* p, std::int64_t width, T level1, T level2, T missing) {
+void normaliseLine(T* dst, const std::uint8_t* src, std::int64_t width, T level1, T level2, T missing) {
     constexpr std::int64_t kBlock = 64;
     const T sum = static_cast<T>(level1 + level2);
+    T in[kBlock];
     std::int64_t x = 0;
     for (; x + kBlock <= width; x += kBlock) {
-        T* q = p + x;
+        std::memcpy(in, src + x * static_cast<std::int64_t>(sizeof(T)), sizeof in);
+        T* q = dst + x;
         for (std::int64_t i = 0; i < kBlock; ++i)
-            q[i] = normalised<T, Reversed, HasMissing>(q[i], level1, level2, sum, missing);
+            q[i] = normalised<T, Reversed, HasMissing>(in[i], level1, level2, sum, missing);
     }
-    for (; x < width; ++x)
-        p[x] = normalised<T, Reversed, HasMissing>(p[x], level1, level2, sum, missing);
+    const std::int64_t rest = width - x;
+    std::memcpy(in, src + x * static_cast<std::int64_t>(sizeof(T)),
+                static_cast<std::size_t>(rest) * sizeof(T));
+    for (std::int64_t i = 0; i < rest; ++i)
+        dst[x + i] = normalised<T, Reversed, HasMissing>(in[i], level1, level2, sum, missing);
 }
 
-template <typename T> using LineFunction = void (*)(T*, std::int64_t, T, T, T);
+template <typename T> using LineFunction = void (*)(T*, const std::uint8_t*, std::int64_t, T, T, T);
 
 template <typename T> LineFunction<T> lineFunction(bool reversed, bool hasMissing) {
     return reversed ? (hasMissing ? &normaliseLine<T, true, true> : &normaliseLine<T, true, false>)
@@ -118,21 +124,18 @@ void CountNormaliser::row(std::uint8_t* dst, const std::uint8_t* src) {
     // Counts are little-endian in the block as in the files; the host is too.
     static_assert(std::endian::native == std::endian::little);
     if (bytesPerPixel_ == 1) {
-        auto* p = reinterpret_cast<std::uint8_t*>(buffer_.data());
-        std::memcpy(p, src, static_cast<std::size_t>(width_));
-        lineFunction<std::uint8_t>(reversed_, hasMissing_)(p, width_, static_cast<std::uint8_t>(level1_),
-                                                           static_cast<std::uint8_t>(level2_),
-                                                           std::uint8_t{255});
-        std::memcpy(dst, p, static_cast<std::size_t>(width_));
-    } else {
-        std::uint16_t* p = buffer_.data();
-        const auto bytes = static_cast<std::size_t>(width_) * 2;
-        std::memcpy(p, src, bytes);
-        lineFunction<std::uint16_t>(reversed_, hasMissing_)(p, width_, static_cast<std::uint16_t>(level1_),
-                                                            static_cast<std::uint16_t>(level2_),
-                                                            std::uint16_t{65535});
-        std::memcpy(dst, p, bytes);
+        lineFunction<std::uint8_t>(reversed_,
+                                   hasMissing_)(dst, src, width_, static_cast<std::uint8_t>(level1_),
+                                                static_cast<std::uint8_t>(level2_), std::uint8_t{255});
+        return;
     }
+    // Block rows are 2-byte aligned; any other destination goes through the row buffer.
+    const bool aligned = reinterpret_cast<std::uintptr_t>(dst) % alignof(std::uint16_t) == 0;
+    std::uint16_t* p = aligned ? reinterpret_cast<std::uint16_t*>(dst) : buffer_.data();
+    lineFunction<std::uint16_t>(reversed_, hasMissing_)(p, src, width_, static_cast<std::uint16_t>(level1_),
+                                                        static_cast<std::uint16_t>(level2_),
+                                                        std::uint16_t{65535});
+    if (!aligned) std::memcpy(dst, p, static_cast<std::size_t>(width_) * 2);
 }
 
 void normaliseCounts(std::uint8_t* rows, std::int64_t width, std::int64_t height, std::int64_t rowBytes,

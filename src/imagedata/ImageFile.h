@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nephow::imagedata {
@@ -22,9 +23,23 @@ inline constexpr std::int32_t kFlagCompressed = 1 << 12; // rows stored compress
 inline constexpr std::int32_t kFlagCorrected = 1 << 16;  // file flags non-zero, or visible correction done
 inline constexpr std::int32_t kFlagGenerated = 1 << 20;  // with bit 4: rows not stored, filled on demand
 
+// An allocator that leaves new bytes unset: the reader writes every byte of a block (zeroing only what a
+// file does not fill), so a zero-fill pass over megabytes of rows would be wasted.
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using Block = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 struct ImageFile {
-    std::vector<std::uint8_t> block; // header, calibration, rows
-    std::string fullName;            // the file name without folder, whole (the header keeps 32 bytes)
+    Block block;          // header, calibration, rows
+    std::string fullName; // the file name without folder, whole (the header keeps 32 bytes)
 
     std::uint8_t* data() { return block.data(); }
     const std::uint8_t* data() const { return block.data(); }

@@ -127,6 +127,16 @@ bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::in
 
 namespace {
 
+// A block whose bytes the reader writes itself; false when there is no memory for it.
+bool allocateBlock(Block& b, std::int64_t size) {
+    try {
+        b.resize(static_cast<std::size_t>(size));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // Zero-filled bytes, or empty when there is no memory for them.
 bool allocateZeroed(std::vector<std::uint8_t>& v, std::int64_t size) {
     try {
@@ -225,7 +235,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
 
     // 3. The block.
     auto image = std::make_unique<ImageFile>();
-    if (ctx.store.full() || !allocateZeroed(image->block, blockBytes)) {
+    if (ctx.store.full() || !allocateBlock(image->block, blockBytes)) {
         ctx.lastError = shell::kErrStoreFull;
         ctx.ui.reportError(shell::kErrStoreFull);
         return kReadStop;
@@ -239,6 +249,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     std::memset(block + 176, 0, kOffReservedEnd - 176);
 
     // 5. Calibration part.
+    std::memset(block + 256, 0, static_cast<std::size_t>(lc));
     while (!readCalibration(ctx.files, n, block + 256, lc)) {
         const Choice c = askAbout(ctx, shell::kErrCalibration);
         if (c != Choice::Retry) return resultOf(c);
@@ -300,6 +311,12 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
         }
     }
     records.release();
+    // The bytes no record filled: the rows of the lines the file does not have, and every row's padding.
+    std::memset(rows, 0, static_cast<std::size_t>((height - rowsRead) * rowBytes));
+    if (const std::int64_t used = width * bpp; rowBytes > used) {
+        for (std::int64_t r = height - rowsRead; r < height; ++r)
+            std::memset(rows + r * rowBytes + used, 0, static_cast<std::size_t>(rowBytes - used));
+    }
 
     // 9.
     if (interrupted) return kReadStop;

@@ -387,7 +387,9 @@ TEST(ReadImageFile, SzddCopiesReadAlike) {
     ASSERT_FALSE(szdd.empty());
     ASSERT_EQ(packed.read(szdd), kReadAdded);
     // Identical blocks apart from the kept file name.
-    Bytes a = plain.last().block, c = packed.last().block;
+    const Block& pb = plain.last().block;
+    const Block& cb = packed.last().block;
+    Bytes a(pb.begin(), pb.end()), c(cb.begin(), cb.end());
     std::fill(a.begin() + 216, a.begin() + 248, 0);
     std::fill(c.begin() + 216, c.begin() + 248, 0);
     EXPECT_EQ(a, c);
