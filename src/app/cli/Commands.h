@@ -2,5 +2,6 @@
 #pragma once
 
 int runExpand(int argc, char** argv);
+int runGeo(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runSettings(int argc, char** argv);

@@ -14,6 +14,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"expand", runExpand},
+    {"geo", runGeo},
     {"info", runInfo},
     {"settings", runSettings},
 };
