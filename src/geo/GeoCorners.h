@@ -3,18 +3,18 @@
 
 namespace nephow::geo {
 
-struct LatLon {
-    float lat = 0; // degrees, north positive
-    float lon = 0; // degrees, east positive
-    friend bool operator==(const LatLon&, const LatLon&) = default;
+struct GeoPoint {
+    float latitude = 0;  // degrees, north positive
+    float longitude = 0; // degrees, east positive
+    friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
 };
 
 // Corners in the order UL, UR, LL, LR.
 struct GeoCorners {
-    LatLon ul;
-    LatLon ur;
-    LatLon ll;
-    LatLon lr;
+    GeoPoint ul;
+    GeoPoint ur;
+    GeoPoint ll;
+    GeoPoint lr;
     friend bool operator==(const GeoCorners&, const GeoCorners&) = default;
 };
 

@@ -20,7 +20,7 @@ PsPoint psForward(const PsProjection& proj, double lat, double lon) {
     return {std::sin(dlam) * std::cos(phir) / d, s * std::cos(dlam) * std::cos(phir) / d};
 }
 
-LatLon psInverse(const PsProjection& proj, double x, double y) {
+GeoPoint psInverse(const PsProjection& proj, double x, double y) {
     const double s = proj.hemisphere();
     const double r2 = x * x + y * y;
     const double lat = radToDeg(std::asin(s * (1 - r2) / (1 + r2)));
@@ -32,12 +32,12 @@ PsExtents psExtents(const GeoCorners& e, float stdLon) {
     PsExtents out;
     PsProjection& p = out.proj;
     p.stdLon = stdLon;
-    p.poleLat = (static_cast<double>(e.ul.lat) + e.lr.lat) / 2 < 0 ? -90.0f : 90.0f;
-    p.wrap = (e.ul.lon > e.lr.lon || e.lr.lon > 180) ? 1 : 0;
+    p.poleLat = (static_cast<double>(e.ul.latitude) + e.lr.latitude) / 2 < 0 ? -90.0f : 90.0f;
+    p.wrap = (e.ul.longitude > e.lr.longitude || e.lr.longitude > 180) ? 1 : 0;
 
     PsFrame& f = out.frame;
-    for (const LatLon& c : {e.ul, e.ur, e.ll, e.lr}) {
-        const PsPoint q = psForward(p, c.lat, c.lon);
+    for (const GeoPoint& c : {e.ul, e.ur, e.ll, e.lr}) {
+        const PsPoint q = psForward(p, c.latitude, c.longitude);
         if (q.x < f.xmin) f.xmin = q.x;
         if (q.y < f.ymin) f.ymin = q.y;
         if (q.x > f.xmax) f.xmax = q.x;
@@ -45,18 +45,18 @@ PsExtents psExtents(const GeoCorners& e, float stdLon) {
     }
 
     // The outer latitude circle reaches farthest from the pole on the standard meridian.
-    double r = e.lr.lon;
+    double r = e.lr.longitude;
     double t = stdLon;
     if (p.wrap) {
         if (r < 0) r += 360;
         if (t < 0) t += 360;
     }
-    if (t < r && t > e.ll.lon) {
+    if (t < r && t > e.ll.longitude) {
         if (p.hemisphere() > 0) {
-            const PsPoint q = psForward(p, e.lr.lat, stdLon);
+            const PsPoint q = psForward(p, e.lr.latitude, stdLon);
             if (q.y > f.ymax) f.ymax = q.y;
         } else {
-            const PsPoint q = psForward(p, e.ul.lat, stdLon);
+            const PsPoint q = psForward(p, e.ul.latitude, stdLon);
             if (q.y < f.ymin) f.ymin = q.y;
         }
     }

@@ -44,7 +44,7 @@ PsPoint psForward(const PsProjection& proj, double lat, double lon);
 // PS plane to latitude/longitude (degrees, stored as float). The longitude is lambda0 + atan2(x, s y): it
 // can lie up to 180 degrees either side of lambda0, so callers that compare it with a longitude range pass
 // it through alignLongitude first.
-LatLon psInverse(const PsProjection& proj, double x, double y);
+GeoPoint psInverse(const PsProjection& proj, double x, double y);
 
 struct PsExtents {
     PsProjection proj;

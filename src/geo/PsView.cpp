@@ -55,10 +55,10 @@ int renderPsView(bool transformed, const GeoCorners& view, const Rgb32Raster& so
     frame.width1 = rasterW - 1;
     frame.height1 = rasterH - 1;
 
-    const double top = view.ul.lat;
-    const double bottom = view.lr.lat;
-    const double left = view.ul.lon;
-    const double right = eastwardRight(left, view.lr.lon);
+    const double top = view.ul.latitude;
+    const double bottom = view.lr.latitude;
+    const double left = view.ul.longitude;
+    const double right = eastwardRight(left, view.lr.longitude);
 
     RasterPos c = psRasterPixel(proj, frame, settings.cntLat / 100.0, settings.cntLon / 100.0);
     bool moved = false;
@@ -79,10 +79,10 @@ int renderPsView(bool transformed, const GeoCorners& view, const Rgb32Raster& so
         for (int col = 0; col < w; ++col) {
             const int qx = c.px - w / 2 + col;
             const double x = qx * xScale + frame.xmin;
-            const LatLon g = psInverse(proj, x, y);
-            const double phi = g.lat;
+            const GeoPoint g = psInverse(proj, x, y);
+            const double phi = g.latitude;
             // The inverse gives lambda0 +- 180: take the copy of the longitude on the view's side of 180.
-            const double lam = alignLongitude(left, right, g.lon);
+            const double lam = alignLongitude(left, right, g.longitude);
             if (phi < bottom || phi > top || lam < left || lam > right) continue;
             const double sy = (top - phi) * (h - 1) / (top - bottom);
             const double sx = (lam - left) * (w - 1) / (right - left);

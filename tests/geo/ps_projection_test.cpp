@@ -67,14 +67,14 @@ TEST(PsProjection, ForwardAndInverseAgreeWithProj) {
         const std::vector<Pair> back = testing::projInverse(c.poleLat, c.stdLon, projIn);
         ASSERT_EQ(back.size(), planes.size()) << "invproj did not run";
         for (std::size_t i = 0; i < planes.size(); ++i) {
-            const LatLon g = psInverse(proj, planes[i].first, planes[i].second);
+            const GeoPoint g = psInverse(proj, planes[i].first, planes[i].second);
             // Degrees here carry the five-digit pi: compare the angles as radians, each with its own pi.
-            EXPECT_NEAR(g.lat * 3.14159 / 180, back[i].second * kExactPi / 180, 1e-5);
-            EXPECT_NEAR(
-                angleDiff((g.lon - c.stdLon) * 3.14159 / 180, (back[i].first - c.stdLon) * kExactPi / 180), 0,
-                1e-5);
+            EXPECT_NEAR(g.latitude * 3.14159 / 180, back[i].second * kExactPi / 180, 1e-5);
+            EXPECT_NEAR(angleDiff((g.longitude - c.stdLon) * 3.14159 / 180,
+                                  (back[i].first - c.stdLon) * kExactPi / 180),
+                        0, 1e-5);
             // The longitude is lambda0 + atan2: never more than half a turn from lambda0.
-            EXPECT_LE(std::fabs(g.lon - c.stdLon), 180.001);
+            EXPECT_LE(std::fabs(g.longitude - c.stdLon), 180.001);
         }
     }
 }
@@ -86,15 +86,15 @@ TEST(PsProjection, Orientation) {
     const PsProjection south{140, -90, 0};
     const struct {
         const PsProjection* proj;
-        double lat, lon, x, y;
+        double latitude, longitude, x, y;
     } cases[] = {
         {&north, 0, 140, 0, 1},  {&north, 0, 50, -1, 0}, {&north, 90, 12, 0, 0},
         {&south, 0, 140, 0, -1}, {&south, 0, 230, 1, 0}, {&south, -90, 12, 0, 0},
     };
     for (const auto& c : cases) {
-        const PsPoint p = psForward(*c.proj, c.lat, c.lon);
-        EXPECT_NEAR(p.x, c.x, 1e-5) << c.lat << " " << c.lon;
-        EXPECT_NEAR(p.y, c.y, 1e-5) << c.lat << " " << c.lon;
+        const PsPoint p = psForward(*c.proj, c.latitude, c.longitude);
+        EXPECT_NEAR(p.x, c.x, 1e-5) << c.latitude << " " << c.longitude;
+        EXPECT_NEAR(p.y, c.y, 1e-5) << c.latitude << " " << c.longitude;
     }
 }
 
@@ -175,18 +175,19 @@ TEST(PsProjection, RasterPixelAndCorners) {
     ext.frame.height1 = 99;
     const GeoCorners c = psRasterCorners(ext.proj, ext.frame);
     const struct {
-        LatLon g;
+        GeoPoint g;
         RasterPos pos;
     } cases[] = {{c.ul, {0, 0}}, {c.ur, {200, 0}}, {c.ll, {0, 99}}, {c.lr, {200, 99}}};
     for (const auto& k : cases)
-        EXPECT_EQ(psRasterPixel(ext.proj, ext.frame, k.g.lat, k.g.lon), k.pos) << k.g.lat << " " << k.g.lon;
+        EXPECT_EQ(psRasterPixel(ext.proj, ext.frame, k.g.latitude, k.g.longitude), k.pos)
+            << k.g.latitude << " " << k.g.longitude;
     // The bottom middle is the bulge point (0, 140).
     EXPECT_EQ(psRasterPixel(ext.proj, ext.frame, 0, 140), (RasterPos{100, 99}));
     // The lower left raster corner is the plane point (-sin 40°, 1), south of the equator.
     const double sn2 = std::pow(std::sin(rad(40)), 2);
-    EXPECT_NEAR(c.ll.lat, std::asin(-sn2 / (2 + sn2)) * 180 / kExactPi, 1e-3);
-    EXPECT_NEAR(c.ll.lon, 140 + std::atan2(-std::sin(rad(40)), 1) * 180 / kExactPi, 1e-3);
-    EXPECT_NEAR(c.ul.lat,
+    EXPECT_NEAR(c.ll.latitude, std::asin(-sn2 / (2 + sn2)) * 180 / kExactPi, 1e-3);
+    EXPECT_NEAR(c.ll.longitude, 140 + std::atan2(-std::sin(rad(40)), 1) * 180 / kExactPi, 1e-3);
+    EXPECT_NEAR(c.ul.latitude,
                 90 - 2 * std::atan(std::hypot(std::sin(rad(40)), rho(60) * std::cos(rad(40)))) * 180 /
                          kExactPi,
                 1e-3);

@@ -35,15 +35,15 @@ struct Golden {
 
 std::vector<Golden> goldenView(const GeoCorners& e, float stdLon, int prjRat, double cntLat, double cntLon,
                                int w, int h, bool bulge) {
-    const double pole = (e.ul.lat + e.lr.lat) / 2 < 0 ? -90 : 90;
-    const double left = e.ul.lon;
-    const double right = e.lr.lon < 0 && e.lr.lon < left ? e.lr.lon + 360 : e.lr.lon;
-    std::vector<Pair> pts = {{e.ul.lon, e.ul.lat},
-                             {e.ur.lon, e.ur.lat},
-                             {e.ll.lon, e.ll.lat},
-                             {e.lr.lon, e.lr.lat},
+    const double pole = (e.ul.latitude + e.lr.latitude) / 2 < 0 ? -90 : 90;
+    const double left = e.ul.longitude;
+    const double right = e.lr.longitude < 0 && e.lr.longitude < left ? e.lr.longitude + 360 : e.lr.longitude;
+    std::vector<Pair> pts = {{e.ul.longitude, e.ul.latitude},
+                             {e.ur.longitude, e.ur.latitude},
+                             {e.ll.longitude, e.ll.latitude},
+                             {e.lr.longitude, e.lr.latitude},
                              {cntLon, cntLat}};
-    if (bulge) pts.emplace_back(stdLon, pole > 0 ? e.lr.lat : e.ul.lat);
+    if (bulge) pts.emplace_back(stdLon, pole > 0 ? e.lr.latitude : e.ul.latitude);
     const std::vector<Pair> xy = testing::projForward(pole, stdLon, pts);
     if (xy.size() != pts.size()) return {};
     double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
@@ -69,7 +69,7 @@ std::vector<Golden> goldenView(const GeoCorners& e, float stdLon, int prjRat, do
     const std::vector<Pair> geo = testing::projInverse(pole, stdLon, plane);
     if (geo.size() != plane.size()) return {};
     std::vector<Golden> out;
-    const double top = e.ul.lat, bottom = e.lr.lat;
+    const double top = e.ul.latitude, bottom = e.lr.latitude;
     for (const Pair& g : geo) {
         double lon = g.first;
         while (lon < left - 1e-6)

@@ -55,7 +55,7 @@ int runGeoPs(int argc, char** argv) {
     if (numbers != 2) return usage();
 
     nephow::geo::PsPoint ps;
-    nephow::geo::LatLon geo;
+    nephow::geo::GeoPoint geo;
     if (inverse) {
         ps = {a, b};
         geo = nephow::geo::psInverse(proj, a, b);
@@ -64,18 +64,18 @@ int runGeoPs(int argc, char** argv) {
         geo = nephow::geo::psInverse(proj, ps.x, ps.y);
     }
     // The inverse gives lambda0 +- 180; show the copy in -180..180.
-    geo.lon = static_cast<float>(nephow::geo::alignLongitude(-180, 180, geo.lon));
+    geo.longitude = static_cast<float>(nephow::geo::alignLongitude(-180, 180, geo.longitude));
     if (json) {
         std::printf("{%s: %.9f, %s: %.9f, %s: %.6f, %s: %.6f, %s: %d, %s: %d, %s: %.4f}\n",
                     nephow::cli::jsonString("x").c_str(), ps.x, nephow::cli::jsonString("y").c_str(), ps.y,
-                    nephow::cli::jsonString("lat").c_str(), static_cast<double>(geo.lat),
-                    nephow::cli::jsonString("lon").c_str(), static_cast<double>(geo.lon),
-                    nephow::cli::jsonString("latE4").c_str(), nephow::geo::toGeoE4(geo.lat),
-                    nephow::cli::jsonString("lonE4").c_str(), nephow::geo::toGeoE4(geo.lon),
+                    nephow::cli::jsonString("lat").c_str(), static_cast<double>(geo.latitude),
+                    nephow::cli::jsonString("lon").c_str(), static_cast<double>(geo.longitude),
+                    nephow::cli::jsonString("latE4").c_str(), nephow::geo::toGeoE4(geo.latitude),
+                    nephow::cli::jsonString("lonE4").c_str(), nephow::geo::toGeoE4(geo.longitude),
                     nephow::cli::jsonString("stdlon").c_str(), static_cast<double>(proj.stdLon));
     } else {
-        std::printf("x y: %.9f %.9f\nlat lon: %.6f %.6f\n", ps.x, ps.y, static_cast<double>(geo.lat),
-                    static_cast<double>(geo.lon));
+        std::printf("x y: %.9f %.9f\nlat lon: %.6f %.6f\n", ps.x, ps.y, static_cast<double>(geo.latitude),
+                    static_cast<double>(geo.longitude));
     }
     return 0;
 }
