@@ -94,6 +94,7 @@ constexpr Verb kVerbs[] = {
     {"distance", runDistance},
     {"destination", runDestination},
     {"label", runLabel},
+    {"ps", runGeoPs},
 };
 
 } // namespace
@@ -104,6 +105,6 @@ int runGeo(int argc, char** argv) {
             if (std::strcmp(argv[1], verb.name) == 0) return verb.run(argc - 1, argv + 1);
     }
     std::fprintf(stderr, "usage: nephow-cli geo distance LAT1 LON1 LAT2 LON2 | destination LAT LON AZIMUTH KM"
-                         " | label LAT LON [--json]\n");
+                         " | label LAT LON | ps LAT LON [--stdlon L] [--south] [--inverse] [--json]\n");
     return 2;
 }
