@@ -3,4 +3,5 @@
 
 int runExpand(int argc, char** argv);
 int runInfo(int argc, char** argv);
+int runNav(int argc, char** argv);
 int runSettings(int argc, char** argv);

@@ -15,6 +15,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"expand", runExpand},
     {"info", runInfo},
+    {"nav", runNav},
     {"settings", runSettings},
 };
 
