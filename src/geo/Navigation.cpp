@@ -1,5 +1,7 @@
 #include "geo/Navigation.h"
 
+#include <cmath>
+
 namespace nephow::geo {
 
 namespace {
@@ -110,6 +112,41 @@ DisplayFrame displayFrame(const ImageHeader& h, const DisplayView& view, bool zo
     const GeoCorners e = effectiveCorners(h, view, zoom);
     const double left = e.ul.longitude;
     return {e.ul.latitude, e.lr.latitude, left, eastwardRight(left, e.lr.longitude), view.width, view.height};
+}
+
+// floor(u) for u within the int range, without a library call.
+inline int floorToInt(double u) {
+    const int t = static_cast<int>(u);
+    return t - (static_cast<double>(t) > u ? 1 : 0);
+}
+
+void geoE4ToDisplay(const DisplayFrame& frame, const GeoE4XY* points, std::size_t count, IntXY* out) {
+    // Most points are placed with multiplications only; a point whose position comes within `slack` of a
+    // rounding boundary (or of the choice of the 360° copy) is placed again exactly by xOf/yOf, so the
+    // result is the one-by-one placement for every point. The slack is many orders above the few ulps by
+    // which the two computations can differ.
+    const double left = frame.left, top = frame.top;
+    const double m = (frame.left + frame.right) / 2;
+    const double xs = (frame.width - 1) / (frame.right - frame.left);
+    const double ys = (frame.height - 1) / (frame.top - frame.bottom);
+    const double slack = 1e-9 * (1 + 720 * (std::fabs(xs) + std::fabs(ys)));
+    constexpr double kLimit = 1 << 30;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double lam = points[k].x * 1e-4, phi = points[k].y * 1e-4;
+        const bool west = lam < 0;
+        const double away = std::fabs(m - lam);
+        const double across = west ? std::fabs(lam + 360 - m) : std::fabs(m - lam + 360);
+        const double aligned = away > across ? (west ? lam + 360 : lam - 360) : lam;
+        const double u = (aligned - left) * xs + 0.5, v = (top - phi) * ys + 0.5;
+        bool near = std::fabs(away - across) < 1e-9 || !(std::fabs(u) < kLimit) || !(std::fabs(v) < kLimit);
+        IntXY p{};
+        if (!near) {
+            p = {floorToInt(u), floorToInt(v)};
+            const double fu = u - p.x, fv = v - p.y;
+            near = fu < slack || fu > 1 - slack || fv < slack || fv > 1 - slack;
+        }
+        out[k] = near ? IntXY{frame.xOf(fromGeoE4(points[k].x)), frame.yOf(fromGeoE4(points[k].y))} : p;
+    }
 }
 
 IntXY geoToDisplay(const ImageHeader& h, const DisplayView& view, bool zoom, double latitude,

@@ -5,6 +5,7 @@
 #include "geo/GeoE4.h"
 #include "imagedata/ImageHeader.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nephow::geo {
@@ -75,6 +76,10 @@ struct DisplayFrame {
     int yOf(double latitude) const { return roundHalfUp((top - latitude) * (height - 1) / (top - bottom)); }
 };
 DisplayFrame displayFrame(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom);
+
+// Many GeoE4 points (longitude, latitude) to display pixels of one transformed view, as geoToDisplay would
+// place each of them.
+void geoE4ToDisplay(const DisplayFrame& frame, const GeoE4XY* points, std::size_t count, IntXY* out);
 
 // Latitude/longitude <-> display pixels. For an untransformed image the "geographic" pair is the image
 // pixel/line, and these are the image conversions.

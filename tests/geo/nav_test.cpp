@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -252,6 +253,35 @@ TEST(NavRaw, ScalingStaysWithinHalfADisplayPixel) {
             EXPECT_LE(std::abs(d.x - static_cast<double>(i) * (w - 1) / (np - 1)), 0.5 + 1e-9);
             EXPECT_LE(std::abs(d.y - static_cast<double>(j) * (hh - 1) / (nl - 1)), 0.5 + 1e-9);
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(NavFrame, ManyPointsPlacedAsOneByOne) {
+    std::mt19937 rng(90210);
+    const ImageHeader h = gridImage(2001, 1201, 60, 0, 100, -150);
+    // 1101 x 601 puts ten display pixels on a degree: every 0.05° lies on a half pixel.
+    const DisplayView views[] = {view(1024, 768), zoomed(1024, 768, 200, 100, 900, 700), view(1101, 601),
+                                 zoomed(1101, 601, 0, 0, 1100, 600)};
+    std::uniform_int_distribution<GeoE4> lat(-100'000, 700'000), lon(-1'800'000, 1'800'000);
+    std::vector<GeoE4XY> points(2000);
+    for (GeoE4XY& p : points)
+        p = {lon(rng), lat(rng)};
+    // Where the 360° copy changes (the middle 155 is 180° from -25) and at 180° itself.
+    for (const GeoE4 x : {-250'001, -250'000, -249'999, -1'800'000, 1'800'000, 0, 1'799'999, -1'799'999})
+        points.push_back({x, 300'000});
+    for (GeoE4 k = 0; k < 2000; ++k) // the half-pixel lattice of the 1101 x 601 view, across 180°
+        points.push_back(
+            {(1'000'000 + 500 * k + 1'800'000) % 3'600'000 - 1'800'000, 500 * (k % 1300) - 50'000});
+    for (const DisplayView& v : views) {
+        std::vector<IntXY> out(points.size());
+        geoE4ToDisplay(displayFrame(h, v, v.zoom), points.data(), points.size(), out.data());
+        for (std::size_t k = 0; k < points.size(); ++k)
+            ASSERT_EQ(out[k], geoToDisplay(h, v, v.zoom, fromGeoE4(points[k].y), fromGeoE4(points[k].x)))
+                << k;
     }
 }
 
