@@ -101,7 +101,8 @@ for k in range(60):
     if o['transformed'] is not False:
         print('FAIL transformed flag'); fails += 1
 
-for bad in ([d + '/missing', '--image', 1, 1], [d + '/t'], [d + '/t', '--image', 1],
+open(d + '/flat', 'wb').write(header(1, 10, 10, [20, 100, 20, 110, 20, 100, 20, 110]))  # no latitude span
+for bad in ([d + '/flat', '--image', 1, 1], [d + '/t', '--geo', 1e300, 1], [d + '/missing', '--image', 1, 1], [d + '/t'], [d + '/t', '--image', 1],
             [d + '/t', '--image', 1, 1, '--geo', 1, 1], [d + '/t', '--geo', 1, 1, '--zoom', 1, 2, 3, 4]):
     r = subprocess.run([cli, 'nav', *map(str, bad)], capture_output=True, text=True)
     if r.returncode != 2:

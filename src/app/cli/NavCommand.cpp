@@ -121,6 +121,11 @@ int runNav(int argc, char** argv) {
     const imagedata::ImageHeader h = imagedata::parseHeader(bytes);
     if (imagedata::imageWidth(h) < 2 || imagedata::imageHeight(h) < 2)
         return failure(json, shell::kErrHeader, path);
+    // Corner spans of zero leave nothing to convert through.
+    if (geo::isTransformed(h) &&
+        (h.cutOut[0] == h.cutOut[4] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[3]) ||
+         h.cutOut[0] == h.cutOut[6] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[7])))
+        return failure(json, shell::kErrHeader, path);
 
     // (pixel, line) and (longitude, latitude) of the position asked about.
     double pixel = 0, line = 0, lon = 0, lat = 0;
@@ -136,6 +141,12 @@ int runNav(int argc, char** argv) {
         const geo::RealXY p = geo::geoToImage(h, lon, lat);
         pixel = p.x;
         line = p.y;
+    }
+    constexpr double kFar = 1e9; // beyond any image or display: the rounded forms would not fit
+    if (!(std::fabs(pixel) < kFar && std::fabs(line) < kFar && std::fabs(lat) < kFar &&
+          std::fabs(lon) < kFar)) {
+        std::fprintf(stderr, "nephow-cli nav: position out of range\n");
+        return 2;
     }
     std::vector<std::pair<std::string, std::string>> out;
     out.emplace_back("transformed", geo::isTransformed(h) ? "true" : "false");
