@@ -5,4 +5,5 @@ int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
+int runNav(int argc, char** argv);
 int runSettings(int argc, char** argv);

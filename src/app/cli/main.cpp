@@ -16,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},
+    {"nav", runNav},
     {"settings", runSettings},
 };
 

@@ -1,0 +1,95 @@
+// Conversions between an image's pixel/line grid, the display pixels of a view (whole image or zoom
+// rectangle) and latitude/longitude. Every function is pure: worker threads call them freely.
+#pragma once
+
+#include "geo/GeoE4.h"
+#include "imagedata/ImageHeader.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nephow::geo {
+
+// The raster a view draws into and its zoom rectangle in display pixels of the full view.
+struct DisplayView {
+    int width = 2;  // W
+    int height = 2; // H
+    bool zoom = false;
+    int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+};
+
+struct GeoPoint {
+    float latitude = 0;
+    float longitude = 0;
+    friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
+};
+
+// The corners of a view in the header's order: upper left, upper right, lower left, lower right.
+struct GeoCorners {
+    GeoPoint ul, ur, ll, lr;
+    friend bool operator==(const GeoCorners&, const GeoCorners&) = default;
+};
+
+// A converted position: x is the pixel, display column or longitude; y the line, row or latitude.
+struct RealXY {
+    double x = 0, y = 0;
+};
+struct IntXY {
+    int x = 0, y = 0;
+    friend bool operator==(const IntXY&, const IntXY&) = default;
+};
+struct GeoE4XY {
+    GeoE4 x = 0, y = 0; // longitude, latitude
+    friend bool operator==(const GeoE4XY&, const GeoE4XY&) = default;
+};
+
+// The right end of a longitude range read eastward from `left`: a negative right end west of the left
+// one lies across 180° and gets +360.
+inline double eastwardRight(double left, double right) {
+    return (right < 0 && right < left) ? right + 360 : right;
+}
+
+inline bool isTransformed(const imagedata::ImageHeader& h) {
+    return h.transformed != 0;
+}
+
+GeoCorners headerCorners(const imagedata::ImageHeader& h);
+
+// Image grid <-> latitude/longitude. Untransformed images return the pair they are given.
+RealXY imageToGeo(const imagedata::ImageHeader& h, double pixel, double line);
+GeoE4XY imageToGeoE4(const imagedata::ImageHeader& h, double pixel, double line);
+RealXY geoToImage(const imagedata::ImageHeader& h, double longitude, double latitude);
+IntXY geoToImageRounded(const imagedata::ImageHeader& h, double longitude, double latitude);
+IntXY geoE4ToImage(const imagedata::ImageHeader& h, GeoE4 longitude, GeoE4 latitude);
+
+// The corners of the view: the header's with zoom off, those of the zoom rectangle with zoom on.
+GeoCorners effectiveCorners(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom);
+
+// The latitude/longitude frame of one view, taken once for many points (a coastline, a grid).
+struct DisplayFrame {
+    double top = 0, bottom = 0, left = 0, right = 0; // right made eastward
+    int width = 2, height = 2;
+
+    int xOf(double longitude) const {
+        return roundHalfUp((alignLongitude(left, right, longitude) - left) * (width - 1) / (right - left));
+    }
+    int yOf(double latitude) const { return roundHalfUp((top - latitude) * (height - 1) / (top - bottom)); }
+};
+DisplayFrame displayFrame(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom);
+
+// Many GeoE4 points (longitude, latitude) to display pixels of one transformed view, as geoToDisplay would
+// place each of them.
+void geoE4ToDisplay(const DisplayFrame& frame, const GeoE4XY* points, std::size_t count, IntXY* out);
+
+// Latitude/longitude <-> display pixels. For an untransformed image the "geographic" pair is the image
+// pixel/line, and these are the image conversions.
+IntXY geoToDisplay(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, double latitude,
+                   double longitude);
+GeoE4XY displayToGeo(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int x, int y);
+
+// Image grid <-> display pixels; untransformed images scale in integer arithmetic.
+IntXY imageToDisplay(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int pixel,
+                     int line);
+IntXY displayToImage(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int x, int y);
+
+} // namespace nephow::geo
