@@ -2,6 +2,7 @@
 // rectangle) and latitude/longitude. Every function is pure: worker threads call them freely.
 #pragma once
 
+#include "geo/GeoCorners.h"
 #include "geo/GeoE4.h"
 #include "imagedata/ImageHeader.h"
 
@@ -16,18 +17,6 @@ struct DisplayView {
     int height = 2; // H
     bool zoom = false;
     int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
-};
-
-struct GeoPoint {
-    float latitude = 0;
-    float longitude = 0;
-    friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
-};
-
-// The corners of a view in the header's order: upper left, upper right, lower left, lower right.
-struct GeoCorners {
-    GeoPoint ul, ur, ll, lr;
-    friend bool operator==(const GeoCorners&, const GeoCorners&) = default;
 };
 
 // A converted position: x is the pixel, display column or longitude; y the line, row or latitude.
