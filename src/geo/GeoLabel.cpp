@@ -1,5 +1,7 @@
 #include "geo/GeoLabel.h"
 
+#include "geo/Navigation.h"
+
 #include "geo/GeoE4.h"
 #include "platform/Sjis.h"
 
@@ -38,30 +40,14 @@ std::string geoLabel(double value, int decimals, GeoKind kind) {
     return std::string(text);
 }
 
-namespace {
-
-// Latitude of a line and longitude of a pixel on a transformed image's equal-angle grid.
-double latitudeOfLine(const imagedata::ImageHeader& h, double line) {
-    const double top = h.cutOut[0], bottom = h.cutOut[4];
-    return top - (top - bottom) * line / (h.linesGrid - 1);
-}
-double longitudeOfPixel(const imagedata::ImageHeader& h, double pixel) {
-    const double left = h.cutOut[1];
-    double right = h.cutOut[3];
-    if (right < 0 && right < left) right += 360;
-    return alignLongitude(left, right, left + (right - left) * pixel / (h.pixelsGrid - 1));
-}
-
-} // namespace
-
 std::string positionLabel(const imagedata::ImageHeader& header, int pixel, int line) {
     if (header.transformed == 0) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%3dL %3dP   ", line, pixel);
         return buf;
     }
-    return geoLabel(latitudeOfLine(header, line), 3, GeoKind::Latitude) + ' ' +
-           geoLabel(longitudeOfPixel(header, pixel), 3, GeoKind::Longitude);
+    const RealXY geo = imageToGeo(header, pixel, line);
+    return geoLabel(geo.y, 3, GeoKind::Latitude) + ' ' + geoLabel(geo.x, 3, GeoKind::Longitude);
 }
 
 double parseGeoLabel(std::string_view text) {
