@@ -1,5 +1,7 @@
 #include "shell/Workbench.h"
 
+#include "geo/PsSettingsSection.h"
+
 namespace nephow::shell {
 
 // Windows-style paths from settings and data ("@:\IMAGEJP\...", "Q:\DATA\...") reach the disk through the
@@ -12,6 +14,7 @@ Workbench::Workbench()
       }) {
     // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
     imagedata::registerImageDataSettings(images, settingsFile.registry());
+    geo::registerPsSettings(ps, settingsFile.registry());
 }
 
 } // namespace nephow::shell

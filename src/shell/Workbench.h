@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "geo/PsSettings.h"
 #include "imagedata/ImageData.h"
 #include "platform/Paths.h"
 #include "shell/FileTable.h"
@@ -27,6 +28,7 @@ struct Workbench {
     FileTable files;                     // every data reader opens its files here
     SpeechState speech;
     imagedata::ImageData images; // ImageType slots, the ImageStore and the expanded-pixel cache
+    geo::PsSettings ps;          // the polar-stereographic view ("INF_SETUP")
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)
