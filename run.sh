@@ -14,9 +14,12 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
+# Options alone (such as -jst) still open the demo volume; a file or folder given replaces it.
 args=("$@")
 demo="$NEPHOW_ROOT/data/demo"
-if [ ${#args[@]} -eq 0 ] && [ -d "$demo" ]; then
-  args=("$demo")
+given=0
+for a in "${args[@]}"; do [ -e "$a" ] && given=1; done
+if [ "$given" -eq 0 ] && [ -d "$demo" ]; then
+  args+=("$demo")
 fi
 exec "$NEPHOW_ROOT/build/release/nephow" "${args[@]}"
