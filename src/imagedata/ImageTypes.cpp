@@ -17,6 +17,14 @@ struct Ranges {
 constexpr Ranges kTemperatureRanges{-90, 30, 5, -100, 30};
 constexpr Ranges kVisibleRanges{0, 1, 0.1f, 0, 1};
 
+void setRanges(ImageTypeSlot& s, const Ranges& r) {
+    s.graphMin = r.graphMin;
+    s.graphMax = r.graphMax;
+    s.graphStep = r.step;
+    s.secondMin = r.secondMin;
+    s.secondMax = r.secondMax;
+}
+
 ImageTypeSlot makeSlot(const char* name, std::vector<std::string> aliases, const char* lateAlias,
                        const char* labelUtf8, bool temperature, bool celsius, float dmin, float dmax,
                        const Ranges& r) {
@@ -29,11 +37,7 @@ ImageTypeSlot makeSlot(const char* name, std::vector<std::string> aliases, const
     s.celsius = celsius;
     s.displayMin = dmin;
     s.displayMax = dmax;
-    s.graphMin = r.graphMin;
-    s.graphMax = r.graphMax;
-    s.graphStep = r.step;
-    s.secondMin = r.secondMin;
-    s.secondMax = r.secondMax;
+    setRanges(s, r);
     return s;
 }
 
@@ -216,11 +220,7 @@ ImageTypes::StartupOptions ImageTypes::applyStartupOptions(bool vs3, bool sp3) {
             s.celsius = false;
             s.displayMin = vs.displayMin;
             s.displayMax = vs.displayMax;
-            s.graphMin = kVisibleRanges.graphMin;
-            s.graphMax = kVisibleRanges.graphMax;
-            s.graphStep = kVisibleRanges.step;
-            s.secondMin = kVisibleRanges.secondMin;
-            s.secondMax = kVisibleRanges.secondMax;
+            setRanges(s, kVisibleRanges);
             sp3 = false;
         }
     }
@@ -233,11 +233,7 @@ ImageTypes::StartupOptions ImageTypes::applyStartupOptions(bool vs3, bool sp3) {
         s.celsius = false;
         s.displayMin = -3;
         s.displayMax = 30;
-        s.graphMin = -5;
-        s.graphMax = 50;
-        s.graphStep = 0.5f;
-        s.secondMin = -20;
-        s.secondMax = 50;
+        setRanges(s, {-5, 50, 0.5f, -20, 50});
         s.difference = true;
         s.differenceMin = -12.8f;
         s.differenceMax = 51.1f;

@@ -32,7 +32,7 @@ class LoadBracket {
 public:
     // Uses wb.settingsPath (its last three characters prefix the snapshot name), wb.settings through
     // `file`, and wb.loadUnderWay as the guard.
-    LoadBracket(Workbench& wb, SettingsFile& file) : wb_(wb), file_(file) {}
+    explicit LoadBracket(Workbench& wb) : wb_(wb), file_(wb.settingsFile) {}
 
     // False (and nothing done) while a load is under way. `snapshot` receives the snapshot when one
     // was wanted and "Estt" is on (left empty when the snapshot cannot be written).

@@ -1,5 +1,7 @@
 #include "shell/SettingsLocation.h"
 
+#include "platform/Paths.h"
+
 #include "shell/ProfileFile.h"
 
 #include <cerrno>
@@ -27,21 +29,6 @@ std::string withoutTrailingSlash(std::string s) {
     return s;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case, or "" when there is none.
-std::string findInFolder(const std::string& folder, std::string_view name) {
-    DIR* d = ::opendir(folder.c_str());
-    if (!d) return {};
-    std::string found;
-    while (const dirent* e = ::readdir(d)) {
-        if (sameProfileName(e->d_name, name)) {
-            found = e->d_name;
-            if (found == name) break; // an exact match wins
-        }
-    }
-    ::closedir(d);
-    return found;
-}
-
 } // namespace
 
 SettingsLocation locateSettings(const platform::Environment& env, const std::string& exeFolder,
@@ -51,8 +38,8 @@ SettingsLocation locateSettings(const platform::Environment& env, const std::str
     SettingsLocation loc;
     loc.folder = withoutTrailingSlash(folder);
     loc.portable = !exeFolder.empty() && loc.folder == withoutTrailingSlash(exeFolder);
-    const std::string existing = findInFolder(loc.folder, name);
-    loc.path = loc.folder + "/" + (existing.empty() ? name : existing);
+    // An existing file is found without regard to letter case; a new one keeps the name as given.
+    loc.path = platform::resolveCaseInsensitive(loc.folder + "/" + name);
     return loc;
 }
 

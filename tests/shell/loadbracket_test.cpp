@@ -11,8 +11,7 @@ namespace {
 struct BracketFixture {
     testing::TempFolder dir;
     Workbench wb;
-    SettingsFile file{wb.settings};
-    LoadBracket bracket{wb, file};
+    LoadBracket bracket{wb};
     std::vector<std::string> calls;
 
     BracketFixture() {

@@ -90,12 +90,7 @@ private:
 };
 
 int failure(bool json, int code, const std::string& path) {
-    if (json) {
-        std::printf("{\"error\":%d,\"message\":%s}\n", code, jsonString(shell::errorText(code)).c_str());
-    } else {
-        std::fprintf(stderr, "nephow-cli info: %s: %s (%d)\n", path.c_str(), shell::errorText(code), code);
-    }
-    return 2;
+    return cli::reportFailure("info", json, code, path);
 }
 
 void headerTime(Output& o, const char* prefix, const HeaderTime& t) {

@@ -1,6 +1,8 @@
 // The JSON text nephow-cli prints: strings are UTF-8 with quotes, backslashes and control characters escaped.
 #pragma once
 
+#include "shell/ErrorCodes.h"
+
 #include <cstdio>
 #include <string>
 
@@ -37,6 +39,17 @@ inline std::string jsonString(const std::string& utf8) {
         }
     }
     return out + "\"";
+}
+
+// A subcommand's failure on `subject` (a file): the error code and its text, as JSON on stdout or as a line
+// on stderr. Returns the exit status of a failure.
+inline int reportFailure(const char* command, bool json, int code, const std::string& subject) {
+    if (json)
+        std::printf("{\"error\":%d,\"message\":%s}\n", code, jsonString(shell::errorText(code)).c_str());
+    else
+        std::fprintf(stderr, "nephow-cli %s: %s: %s (%d)\n", command, subject.c_str(), shell::errorText(code),
+                     code);
+    return 2;
 }
 
 } // namespace nephow::cli

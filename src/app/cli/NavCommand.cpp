@@ -58,12 +58,7 @@ std::string real(double v, int decimals) {
 }
 
 int failure(bool json, int code, const std::string& path) {
-    if (json) {
-        std::printf("{\"error\":%d,\"message\":%s}\n", code, jsonString(shell::errorText(code)).c_str());
-    } else {
-        std::fprintf(stderr, "nephow-cli nav: %s: %s (%d)\n", path.c_str(), shell::errorText(code), code);
-    }
-    return 2;
+    return cli::reportFailure("nav", json, code, path);
 }
 
 } // namespace

@@ -13,11 +13,7 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"expand", runExpand},
-    {"geo", runGeo},
-    {"info", runInfo},
-    {"nav", runNav},
-    {"settings", runSettings},
+    {"expand", runExpand}, {"geo", runGeo}, {"info", runInfo}, {"nav", runNav}, {"settings", runSettings},
 };
 
 } // namespace

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     env.processorCount = platform::processorCount();
 
     shell::ui::Application* nephowApp = nullptr;
-    shell::LoadBracket loads(workbench, workbench.settingsFile);
+    shell::LoadBracket loads(workbench);
     shell::LoadSnapshot snapshot;
 
     shell::ui::ApplicationHooks hooks;
