@@ -273,6 +273,9 @@ TEST(NavFrame, ManyPointsPlacedAsOneByOne) {
     // Where the 360° copy changes (the middle 155 is 180° from -25) and at 180° itself.
     for (const GeoE4 x : {-250'001, -250'000, -249'999, -1'800'000, 1'800'000, 0, 1'799'999, -1'799'999})
         points.push_back({x, 300'000});
+    // Longitudes and latitudes beyond a turn, far off the view.
+    for (const GeoE4 x : {3'600'001, -3'600'001, 40'000'000, -40'000'000})
+        points.push_back({x, 9'000'000 - x / 8});
     for (GeoE4 k = 0; k < 2000; ++k) // the half-pixel lattice of the 1101 x 601 view, across 180°
         points.push_back(
             {(1'000'000 + 500 * k + 1'800'000) % 3'600'000 - 1'800'000, 500 * (k % 1300) - 50'000});
