@@ -1,5 +1,6 @@
 #include "shell/Workbench.h"
 
+#include "display/EnhancementSettings.h"
 #include "geo/PsSettingsSection.h"
 
 namespace nephow::shell {
@@ -15,6 +16,8 @@ Workbench::Workbench()
     // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
     imagedata::registerImageDataSettings(images, settingsFile.registry());
     geo::registerPsSettings(ps, settingsFile.registry());
+    display::registerEnhancementSettings(enhancement, images.types, &settings.orb.dmy,
+                                         settingsFile.registry());
 }
 
 } // namespace nephow::shell

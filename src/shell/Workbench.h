@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "display/Enhancement.h"
 #include "geo/PsSettings.h"
 #include "imagedata/ImageData.h"
 #include "platform/Paths.h"
@@ -27,8 +28,9 @@ struct Workbench {
     platform::DriveMap drives;           // drive letters of Windows-style paths, the DataDrive among them
     FileTable files;                     // every data reader opens its files here
     SpeechState speech;
-    imagedata::ImageData images; // ImageType slots, the ImageStore and the expanded-pixel cache
-    geo::PsSettings ps;          // the polar-stereographic view ("INF_SETUP")
+    imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
+    geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
+    display::Enhancement enhancement; // palettes and enhancement state per slot ("EMP_SETUP")
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)
