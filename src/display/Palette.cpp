@@ -166,8 +166,8 @@ int toneLevel(const ToneChannel& channel, double v, double valueLevel1, double v
     if (v >= valueLevel2) return upper.level;
     const double dv = static_cast<double>(upper.value) - static_cast<double>(lower.value);
     if (!(dv > 0)) return upper.level;
-    const double slope = (upper.level - lower.level) / dv;
-    const double x = slope * (v - static_cast<double>(lower.value)) + lower.level;
+    // Multiplying before dividing keeps exact halves exact ((0, 0), (100, 255) at 50 is 127.5).
+    const double x = lower.level + (v - static_cast<double>(lower.value)) * (upper.level - lower.level) / dv;
     return std::clamp(static_cast<int>(std::floor(x + 0.5)), 0, 255);
 }
 
