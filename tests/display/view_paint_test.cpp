@@ -217,7 +217,7 @@ TEST(ViewPaint, NothingShownIsBlackAndBadSizesAreRefused) {
 }
 
 TEST(AxisLookupTest, WholeImageEndsLandOnTheEdges) {
-    const auto up = axisLookup(9, 0.5, 3.5, 4); // 4 pixels over 9 columns
+    const auto up = axisLookup(9, 0.5, 3.5, 4);                            // 4 pixels over 9 columns
     EXPECT_EQ(up, (std::vector<std::int32_t>{0, 0, 1, 1, 2, 2, 2, 3, 3})); // 0.5 + x x 3 / 8
     const auto down = axisLookup(3, 0.5, 8.5, 9);
     EXPECT_EQ(down, (std::vector<std::int32_t>{0, 4, 8}));
