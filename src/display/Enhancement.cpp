@@ -1,5 +1,6 @@
 #include "display/Enhancement.h"
 
+#include "imagedata/ImageFile.h"
 #include "imagedata/ImageTypes.h"
 
 #include <algorithm>
@@ -139,6 +140,34 @@ void clearMarks(SlotEnhancement& e) {
 
 void clickMode(SlotEnhancement& e, int mode) {
     e.mode = e.mode == mode ? kModeGrey : mode;
+}
+
+bool needsBuild(const Enhancement& en, int slot, const CountScale& scale) {
+    const SlotEnhancement& e = en.slot(slot);
+    return !e.tablesBuilt || en.flex || en.visHour || e.builtLevel1 != scale.level1 ||
+           e.builtLevel2 != scale.level2;
+}
+
+int localNominalHour(const imagedata::HeaderTime& start, int amin, int zoneHours) {
+    const imagedata::HeaderTime t = imagedata::nominalTime(start, amin, false);
+    return ((t.hour + zoneHours) % 24 + 24) % 24;
+}
+
+bool applyVisHour(const Enhancement& en, imagedata::ImageTypes& types, int slot, int localHour) {
+    if (!en.visHour || types.slot(slot).temperature) return false;
+    const DisplayRange r = visHourRange(en.visHours, localHour);
+    types.slot(slot).displayMin = static_cast<float>(r.min);
+    types.slot(slot).displayMax = static_cast<float>(r.max);
+    return true;
+}
+
+void resetVisHour(Enhancement& en, int localHour) {
+    const auto i = static_cast<std::size_t>(visHourIndex(localHour));
+    en.visHours[i] = defaultVisHours()[i];
+}
+
+void resetAllVisHours(Enhancement& en) {
+    en.visHours = en.visHoursRead;
 }
 
 } // namespace nephow::display

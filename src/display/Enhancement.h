@@ -4,6 +4,7 @@
 
 #include "display/CountScale.h"
 #include "display/Palette.h"
+#include "imagedata/ImageHeader.h"
 
 #include <array>
 #include <cstdint>
@@ -118,5 +119,19 @@ void clearMarks(SlotEnhancement& e);
 
 // Mode buttons: clicking the selected one returns to grey.
 void clickMode(SlotEnhancement& e, int mode);
+
+// Whether the palette of `slot` must be built before an image of `scale` is shown: not built yet,
+// built for other calibration levels, or Flex / VIS hour (rebuilt for every image shown).
+bool needsBuild(const Enhancement& en, int slot, const CountScale& scale);
+
+// The local hour of an image for the hour table: its start time cut to its nominal hour ("Amin"
+// minutes added first), plus the time-zone offset, 0..23.
+int localNominalHour(const imagedata::HeaderTime& start, int amin, int zoneHours);
+// With "&hour" on and a slot that is not temperature-valued, its display range from the hour table;
+// false when it does not apply.
+bool applyVisHour(const Enhancement& en, imagedata::ImageTypes& types, int slot, int localHour);
+// "&Reset": one hour back to its built-in default; with Ctrl every hour back to the values read at start.
+void resetVisHour(Enhancement& en, int localHour);
+void resetAllVisHours(Enhancement& en);
 
 } // namespace nephow::display

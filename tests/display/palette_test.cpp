@@ -391,6 +391,43 @@ TEST(VisHours, DefaultsLookupAndSet) {
     EXPECT_EQ(t[3], (VisHourEntry{3, 66}));
 }
 
+TEST(VisHours, FollowTheImageHourOnlyForVisibleSlotsWithTheSwitchOn) {
+    imagedata::ImageTypes types;
+    Enhancement en;
+    imagedata::HeaderTime start{20, 26, 12, 12, 2, 32, 10}; // 02:32 UTC, nominal 03:00 with Amin 50
+    const int hour = localNominalHour(start, 50, 9);
+    EXPECT_EQ(hour, 12);
+    EXPECT_EQ(localNominalHour({20, 26, 12, 12, 20, 0, 0}, 0, 9), 5);
+    EXPECT_FALSE(applyVisHour(en, types, imagedata::kVS, hour)); // switch off
+    en.visHour = true;
+    EXPECT_FALSE(applyVisHour(en, types, imagedata::kIR, hour)); // temperature-valued
+    ASSERT_TRUE(applyVisHour(en, types, imagedata::kVS, hour));
+    EXPECT_FLOAT_EQ(types.slot(imagedata::kVS).displayMax, 0.9f);
+    setVisHour(en.visHours, hour, 0.1, 0.5);
+    en.visHours[0] = {5, 5};
+    resetVisHour(en, hour);
+    EXPECT_EQ(en.visHours[6], (VisHourEntry{0, 90}));
+    EXPECT_EQ(en.visHours[0], (VisHourEntry{5, 5}));
+    en.visHoursRead[0] = {1, 11};
+    resetAllVisHours(en);
+    EXPECT_EQ(en.visHours[0], (VisHourEntry{1, 11}));
+}
+
+TEST(EnhancementState, RebuildWhenLevelsChangeOrFlex) {
+    imagedata::ImageTypes types;
+    Enhancement en;
+    const CountScale a = linearScale(0, 255, 180, 0.5, true), b = linearScale(0, 1023, 180, 0.1, true);
+    EXPECT_TRUE(needsBuild(en, imagedata::kIR, a));
+    ASSERT_EQ(buildPalette(en, types, imagedata::kIR, a, false, false, imagedata::kIR), 1);
+    EXPECT_FALSE(needsBuild(en, imagedata::kIR, a));
+    EXPECT_TRUE(needsBuild(en, imagedata::kIR, b));
+    en.flex = true;
+    EXPECT_TRUE(needsBuild(en, imagedata::kIR, a));
+    en.flex = false;
+    en.clearBuilt();
+    EXPECT_TRUE(needsBuild(en, imagedata::kIR, a));
+}
+
 TEST(EnhancementState, ModeButtonsMarksAndMixDefaults) {
     Enhancement en;
     SlotEnhancement& e = en.slot(imagedata::kIR);
