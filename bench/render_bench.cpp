@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -50,18 +51,33 @@ struct Frame {
     }
 };
 
+using Clock = std::chrono::steady_clock;
+
+// Each iteration also copies the finished frame once, so that both see the same state of the machine;
+// "x_memcpy" is the paint time as a multiple of that copy (targets: 3 for 1-byte, 4 for 2-byte images).
 void paintBench(benchmark::State& state, int bpp) {
     const Frame f(bpp);
     Raster r;
     r.resize(kView, kView);
+    std::vector<std::uint32_t> copy(r.pixels.size());
     StretchCache cache[1];
     const PaintLayer l = f.layer();
+    double painting = 0, copying = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         paintView(r, l, {}, cache);
         benchmark::DoNotOptimize(r.pixels.data());
         benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        std::memcpy(copy.data(), r.pixels.data(), r.pixels.size() * 4);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        painting += std::chrono::duration<double>(t1 - t0).count();
+        copying += std::chrono::duration<double>(t2 - t1).count();
     }
     state.SetBytesProcessed(state.iterations() * kView * kView * 4);
+    state.counters["x_memcpy"] = copying > 0 ? painting / copying : 0;
 }
 
 void BM_Paint1Byte(benchmark::State& state) {
