@@ -182,6 +182,18 @@ std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double 
     return std::string(v);
 }
 
+bool parseTonePointField(const std::string& text, TonePoint& point) {
+    std::size_t pos = 0;
+    const auto v = scanInt(text, pos);
+    if (!v || pos >= text.size() || text[pos] != ',') return false;
+    ++pos;
+    const auto n = scanInt(text, pos);
+    if (!n) return false;
+    point = {static_cast<float>(std::clamp<long long>(*v, -1000000, 1000000)),
+             static_cast<int>(std::clamp<long long>(*n, 0, 255))};
+    return true;
+}
+
 std::string formatToneChannel(const ToneChannel& channel, int slot, const imagedata::ImageTypeSlot& s) {
     std::string out;
     for (const TonePoint& p : channel) {

@@ -20,6 +20,9 @@ std::string formatToneChannel(const ToneChannel& channel, int slot, const imaged
 // Points read with "(%f,%d" each; the result is normalised (sorted, unique values, at most 80).
 ToneChannel parseToneChannel(const std::string& text);
 
+// The point field of "階調編集": "%d,%d" (value, level); false when it does not hold two numbers.
+bool parseTonePointField(const std::string& text, TonePoint& point);
+
 // The value text of a slot ("%6.Nf" without leading blanks, N by the slot's unit).
 std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double value);
 

@@ -107,6 +107,28 @@ TEST(EnhancementSettings, ToneTablesFromBadTextAreSortedUniqueAndCapped) {
     EXPECT_EQ(capped.back(), (TonePoint{80, 80}));
 }
 
+TEST(EnhancementSettings, EditorPointField) {
+    const struct {
+        const char* text;
+        bool ok;
+        TonePoint point;
+    } cases[] = {
+        {"-40,200", true, {-40, 200}},
+        {" 12, 7", true, {12, 7}},
+        {"5,999", true, {5, 255}},
+        {"5,-3", true, {5, 0}},
+        {"5 ,3", false, {}},
+        {"abc", false, {}},
+        {"7,", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        TonePoint p{1234, 99};
+        EXPECT_EQ(parseTonePointField(c.text, p), c.ok) << c.text;
+        EXPECT_EQ(p, c.ok ? c.point : (TonePoint{1234, 99})) << c.text;
+    }
+}
+
 TEST(EnhancementSettings, WritesInTheFileForms) {
     imagedata::ImageTypes types;
     Enhancement en;
