@@ -169,9 +169,10 @@ ViewingGeometry viewingGeometry(const SatellitePosition& sat, const UtcTime& t, 
     const Vec d = s - p;
     const Vec u = unit(d);
 
-    // Northward along the sub-satellite meridian, formed so that it never passes through the pole.
-    const Vec r = sat.latitude >= 0 ? direction(degToRad(90 - sat.latitude), degToRad(sat.longitude - 180))
-                                    : direction(degToRad(sat.latitude + 90), satLam);
+    // Northward along the sub-satellite meridian (at the pole of the earth for a satellite over the
+    // equator), in closed form: built from the angles 90 - SatLat with the five-digit pi it would lean off
+    // the pole and turn every azimuth at high latitudes.
+    const Vec r{-std::cos(satLam) * std::sin(satPhi), -std::sin(satLam) * std::sin(satPhi), std::cos(satPhi)};
 
     out.satelliteZenith = angleBetween(u, up);
     out.satelliteAzimuth = azimuthAbout(u, up, r);
