@@ -105,7 +105,7 @@ double sunDistance(double mjd) {
     return (1.00014 - 0.01672 * cosDeg(g) - 0.00014 * cosDeg(2 * g)) * kEarthSunMeanDistanceKm;
 }
 
-SunVector sunDirection(double mjd, double latitudeDeg, double longitudeDeg) {
+SunEphemeris sunEphemeris(double mjd) {
     const double jd = mjd + 2400000.5;
     const double t0 = (jd - 2415020) / 36525;
     const double dT = 24.349 + 72.318 * t0 + 29.95 * t0 * t0; // seconds
@@ -146,13 +146,27 @@ SunVector sunDirection(double mjd, double latitudeDeg, double longitudeDeg) {
     const double ut = (mjd - std::floor(mjd)) * 24;
     const double ts = 6.697375 + th + 0.0000259 * T * T + ut + dpsi * cosE * 24 / 360;
 
-    const double h = turnToRad(longitudeDeg + 15 * ts) - ra;
+    SunEphemeris e;
+    e.sinDeclination = sinDec;
+    e.cosDeclination = std::cos(dec);
+    e.rightAscension = ra;
+    e.siderealHours = ts;
+    return e;
+}
+
+SunVector sunDirection(const SunEphemeris& e, double latitudeDeg, double longitudeDeg) {
+    const double h = turnToRad(longitudeDeg + 15 * e.siderealHours) - e.rightAscension;
     const double phi = degToRad(latitudeDeg);
+    const double sinPhi = std::sin(phi), cosPhi = std::cos(phi), cosH = std::cos(h);
     SunVector g;
-    g.north = sinDec * std::cos(phi) - std::cos(dec) * std::sin(phi) * std::cos(h);
-    g.east = -std::cos(dec) * std::sin(h);
-    g.up = std::cos(dec) * std::cos(phi) * std::cos(h) + std::sin(phi) * sinDec;
+    g.north = e.sinDeclination * cosPhi - e.cosDeclination * sinPhi * cosH;
+    g.east = -e.cosDeclination * std::sin(h);
+    g.up = e.cosDeclination * cosPhi * cosH + sinPhi * e.sinDeclination;
     return g;
+}
+
+SunVector sunDirection(double mjd, double latitudeDeg, double longitudeDeg) {
+    return sunDirection(sunEphemeris(mjd), latitudeDeg, longitudeDeg);
 }
 
 ViewingGeometry viewingGeometry(const SatellitePosition& sat, const UtcTime& t, double latitudeDeg,

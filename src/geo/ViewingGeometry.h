@@ -39,6 +39,17 @@ double modifiedJulianDate(const UtcTime& t);
 // The sun's direction at (latitudeDeg, longitudeDeg) at the modified Julian date mjd (UTC).
 SunVector sunDirection(double mjd, double latitudeDeg, double longitudeDeg);
 
+// The part of sunDirection that depends on the time alone: callers that evaluate many points at one
+// time (the samples of an image line) compute it once. sunDirection(sunEphemeris(mjd), lat, lon) equals
+// sunDirection(mjd, lat, lon) exactly.
+struct SunEphemeris {
+    double sinDeclination, cosDeclination;
+    double rightAscension; // radians
+    double siderealHours;  // Greenwich sidereal time plus the hour of day, unreduced
+};
+SunEphemeris sunEphemeris(double mjd);
+SunVector sunDirection(const SunEphemeris& e, double latitudeDeg, double longitudeDeg);
+
 // Earth-sun distance in km.
 double sunDistance(double mjd);
 
