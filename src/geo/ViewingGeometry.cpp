@@ -101,7 +101,9 @@ double modifiedJulianDate(const UtcTime& t) {
 
 double sunDistance(double mjd) {
     double g = 0.98560027 * mjd + 315.253;
-    if (g > 360) g = std::fmod(g, 360.0); // the same as taking 360 off while above 360, and bounded in time
+    if (g > 360)
+        g = std::fmod(
+            g, 360.0); // as taking 360 off while above 360, without a loop that a far date would make endless
     return (1.00014 - 0.01672 * cosDeg(g) - 0.00014 * cosDeg(2 * g)) * kEarthSunMeanDistanceKm;
 }
 

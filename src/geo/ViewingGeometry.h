@@ -1,6 +1,7 @@
 // Where the satellite and the sun stand in a ground point's sky: zenith and azimuth angles, the sun-glint
 // angle and the distances. Pure functions of their arguments; the visible-channel correction calls them
-// from worker threads. No NaN ever leaves them: every cosine is limited to [-1, 1] before acos.
+// from worker threads. For finite arguments no NaN ever leaves them: every cosine is limited to [-1, 1]
+// before acos, so rounding past 1 (or past -1 looking through the earth) gives 0 (or pi).
 #pragma once
 
 namespace nephow::geo {
