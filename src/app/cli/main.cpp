@@ -14,6 +14,8 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"expand", runExpand}, {"geo", runGeo}, {"info", runInfo}, {"nav", runNav}, {"settings", runSettings},
+    {"sun", runSun},
+    {"satview", runSatView},
 };
 
 } // namespace
