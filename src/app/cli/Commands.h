@@ -6,4 +6,5 @@ int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
+int runRegister(int argc, char** argv);
 int runSettings(int argc, char** argv);
