@@ -137,9 +137,12 @@ std::vector<std::string> expandFileList(const std::vector<std::string>& given) {
     return out;
 }
 
-void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& list,
+void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& given,
                    RegistrationResult& result) {
-    (void)mode; // every mode reads its list the same way; they differ in how the list was made
+    // A hand-over, the file command and a drop may name folders; a period list and a case's pictures
+    // name files only, and a folder among them is skipped.
+    const bool expand = mode == RegistrationMode::FileList || mode == RegistrationMode::Dropped;
+    const std::vector<std::string> list = expand ? expandFileList(given) : given;
     result = RegistrationResult{};
     result.total = static_cast<int>(list.size());
     ImageStore& store = scope.images.store;
@@ -260,6 +263,17 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     if (!result.interrupted && scope.settings.orb.dmy != 0 && scope.makePlaceholders)
         scope.makePlaceholders();
     if (sw.term != 0) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
+}
+
+ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index) {
+    if (index < 0 || index >= store.count()) return {};
+    if (ui.askYesNo(kEraseShownQuestion) != platform::Answer::Yes) return {};
+    return store.removeImage(index);
+}
+
+int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirmed) {
+    if (!confirmed && ui.askYesNo(kEraseAllQuestion) != platform::Answer::Yes) return -1;
+    return store.eraseAll();
 }
 
 void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, const FileLocator& locate,

@@ -90,11 +90,22 @@ std::vector<std::string> expandFileList(const std::vector<std::string>& given);
 // The entries of a double-NUL-ended list.
 std::vector<std::string> splitNulList(const std::string& text);
 
-// Registers the files of `list` in `mode` and reports what happened in `result`. Runs on the interface
+// Registers the files of `list` in `mode` and reports what happened in `result`. In modes 0 and 3 the list
+// goes through expandFileList first; in modes 1 and 2 a folder in it is skipped. Runs on the interface
 // thread: events are pumped between files and the interrupt question "データ登録を中断しますか" is asked
 // when an interrupt was requested.
 void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& list,
                    RegistrationResult& result);
+
+inline constexpr const char* kEraseShownQuestion = "画像データを消去しますか";
+inline constexpr const char* kEraseAllQuestion = "登録データを全消去しますか";
+
+// "表示データ": asks kEraseShownQuestion and on yes removes image `index` (see ImageStore::removeImage);
+// a refusal or an index out of range removes nothing (imageType -1).
+ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index);
+// "全データ": asks kEraseAllQuestion unless `confirmed` (the load bracket erases without asking when "Cnf"
+// is OFF) and on yes removes every image. Returns how many were removed, -1 when the user declined.
+int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirmed);
 
 // Period registration: builds the list of `period` and registers it (mode 1). A list that cannot be built
 // reports its code (-8, -11, -14; -14 without a word in ignore mode) and registers nothing.

@@ -46,10 +46,11 @@ struct Bench {
     shell::ShellSettings settings;
     platform::BatchUserInterface batch;
     RegistrationScope scope(platform::UserInterface& ui) { return {images, files, settings, ui, {}, {}}; }
-    RegistrationResult run(const std::vector<std::string>& list, platform::UserInterface* ui = nullptr) {
+    RegistrationResult run(const std::vector<std::string>& list, platform::UserInterface* ui = nullptr,
+                           RegistrationMode mode = RegistrationMode::FileList) {
         RegistrationScope s = scope(ui ? *ui : batch);
         RegistrationResult r;
-        registerFiles(s, RegistrationMode::FileList, list, r);
+        registerFiles(s, mode, list, r);
         return r;
     }
 };
@@ -261,10 +262,43 @@ TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
     // The folder at the head is skipped when read.
     Bench b;
     b.images.types.switches().date = 0;
-    const RegistrationResult r = b.run(joined);
+    const RegistrationResult r = b.run({folder, "C.DAT", "A.DAT"});
+    EXPECT_EQ(r.total, 3);
     EXPECT_EQ(r.skippedFor(SkipReason::Folder), 1);
     EXPECT_EQ(names(r.registered), (std::vector<std::string>{"C.DAT", "A.DAT"}));
+    // A dropped folder gives its files; in a case's picture list a folder is only skipped.
+    EXPECT_EQ(names(b.run({folder}, nullptr, RegistrationMode::Dropped).registered),
+              (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
+    const RegistrationResult picture =
+        b.run({folder, dir.file("B.DAT")}, nullptr, RegistrationMode::CasePictures);
+    EXPECT_EQ(picture.skippedFor(SkipReason::Folder), 1);
+    EXPECT_EQ(names(picture.registered), (std::vector<std::string>{"B.DAT"}));
     EXPECT_EQ(splitNulList(std::string("X\0Y.DAT\0\0", 9)), (std::vector<std::string>{"X", "Y.DAT"}));
+}
+
+TEST(RegistrationErasing, QuestionsBeforeErasing) {
+    ScratchDir dir;
+    Bench b;
+    b.run({write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+           write(dir, "B.DAT", testing::buildImageFile(specAt("MTS-VIS", 3, 0)))});
+    ASSERT_EQ(b.images.store.count(), 2);
+    platform::BatchUserInterface ui;
+    ui.scriptAnswers(
+        {platform::Answer::No, platform::Answer::Yes, platform::Answer::No, platform::Answer::Yes});
+    EXPECT_EQ(eraseShownImage(b.images.store, ui, 0).imageType, -1); // declined
+    const ImageStore::Removal r = eraseShownImage(b.images.store, ui, 0);
+    EXPECT_TRUE(r.typeEmptied);
+    EXPECT_EQ(r.nextType, kVS);
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, false), -1);
+    EXPECT_EQ(b.images.store.count(), 1);
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, false), 1);
+    EXPECT_EQ(ui.questions(), (std::vector<std::string>{kEraseShownQuestion, kEraseShownQuestion,
+                                                        kEraseAllQuestion, kEraseAllQuestion}));
+    // Confirmed beforehand: no question.
+    b.run({write(dir, "C.DAT", testing::buildImageFile(specAt("MTS-IR1", 5, 0)))});
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, true), 1);
+    EXPECT_EQ(ui.questions().size(), 4u);
+    EXPECT_EQ(b.images.store.memoryTotal(), 0);
 }
 
 // The fixture volume of make_period_volume.py.

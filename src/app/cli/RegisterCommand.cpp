@@ -228,7 +228,7 @@ int runRegister(int argc, char** argv) {
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);
     else
-        registerFiles(scope, RegistrationMode::FileList, expandFileList(files), result);
+        registerFiles(scope, RegistrationMode::FileList, files, result);
     if (result.code < 0)
         return cli::reportFailure("register", json, result.code, period ? p.path : files.front());
     if (json)
