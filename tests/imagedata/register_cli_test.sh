@@ -69,6 +69,14 @@ check "folder in ignore mode" '[r["file"] for r in doc["registered"]] == ["A.DAT
 [ $? -eq 1 ] || { echo "FAIL: abort exit status"; fail=1; }
 check "abort" 'doc["registered"] == [] and doc["stopped"] and doc["outcome"] == "データ登録を中断しました."'
 
+# The demo volume (when made): every file's name is the nominal time of its image.
+demo=${NEPHOW_DEMO_DIR:-$src/data/demo}
+if [ -d "$demo/jp12" ]; then
+    "$cli" register --period 2026-12-12T03:00 2026-12-12T05:00 --interval 0:30 --types IR,WV,VS,I2,I4 \
+        --path "$demo" --json >"$dir/out.json" 2>/dev/null
+    check "demo names are nominal times" 'len(doc["registered"]) == 25 and all(r["file"] == r["type"] + r["nominal"].replace("-", "").replace("T", ".z").replace(":", "") for r in doc["registered"])'
+fi
+
 # Usage errors.
 "$cli" register --period 2026-12-12T22:00 2026-12-13T01:00 --types IR 2>/dev/null
 [ $? -eq 2 ] || { echo "FAIL: missing interval accepted"; fail=1; }
