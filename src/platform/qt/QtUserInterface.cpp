@@ -195,7 +195,7 @@ void QtUserInterface::showProgress(const std::string& text) {
     if (!progress_) {
         interrupt_ = false;
         progress_ = new ProgressWindow(owner_);
-        connect(progress_, &ProgressWindow::interruptPressed, this, [this] { interrupt_ = true; });
+        connect(progress_, &ProgressWindow::interruptPressed, this, &QtUserInterface::requestInterrupt);
         progress_->show();
     }
     progress_->setText(trText(text));

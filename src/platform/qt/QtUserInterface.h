@@ -94,6 +94,8 @@ public:
     void processEvents() override;
     bool interruptRequested() const override { return interrupt_.load(); }
     void clearInterrupt() override { interrupt_ = false; }
+    // What the "中断" button of any progress window does (also the larger dialogs with their own).
+    void requestInterrupt() { interrupt_ = true; }
 
     // The open progress window (none after showProgress("") or showOutcome).
     ProgressWindow* progressWindow() const { return progress_; }
