@@ -115,8 +115,11 @@ public:
     };
     StartupOptions applyStartupOptions(bool vs3, bool sp3);
 
-private:
+    // Rebuilds the extra slots (name, label, units, graph ranges) from their settings, after a read or
+    // after the registration settings dialog changed them.
     void applyExtras();
+
+private:
 
     std::array<ImageTypeSlot, kSlotCount + 1> slots_;
     std::array<ExtraSlotSetting, 4> extras_;

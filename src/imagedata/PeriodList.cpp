@@ -124,7 +124,7 @@ int buildPeriodList(const RegistrationPeriod& period, const ImageTypes& types, c
         const PeriodTime t = toPeriodTime(secondsToHeaderTime(at));
         std::vector<std::string> prefixes;
         for (int type = 0; type <= kRadarType; ++type)
-            if (period.slots[static_cast<std::size_t>(type)] && slotHasPeriodControl(type) &&
+            if (period.imageSlots[static_cast<std::size_t>(type)] && slotHasPeriodControl(type) &&
                 !types.slot(type).name.empty())
                 prefixes.push_back(types.slot(type).name);
         if (t.hour % 3 == 0 && t.minute == 0)

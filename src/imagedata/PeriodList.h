@@ -31,7 +31,7 @@ inline constexpr const char* kGpvModelTags[kGpvModelCount] = {"UP", "SF", "GL", 
 struct RegistrationPeriod {
     PeriodTime start, end;
     int intervalDays = 0, intervalHours = 1, intervalMinutes = 0;
-    std::array<bool, kRadarType + 1> slots{};  // ticked image slots
+    std::array<bool, kRadarType + 1> imageSlots{}; // ticked image slots ("slots" is a word Qt takes)
     std::array<bool, kGpvModelCount> models{}; // ticked GPV models
     std::string path = "@:\\IMAGEJP";          // data folders, ";"-separated ("Path")
 };

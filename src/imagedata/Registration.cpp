@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 
 namespace nephow::imagedata {
@@ -34,20 +35,51 @@ bool hasSeparator(const std::string& name) {
 }
 
 // The files of a folder sorted by name (hidden entries and sub-folders left out).
-std::vector<std::string> folderFiles(const std::string& folder) {
+std::string joined(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (path.back() != '/') path += '/';
+    return path + name;
+}
+
+// A day folder of a data volume: "jp" and the two-digit day, in any letter case.
+bool isDayFolderName(const char* name) {
+    return std::strlen(name) == 4 && std::tolower(static_cast<unsigned char>(name[0])) == 'j' &&
+           std::tolower(static_cast<unsigned char>(name[1])) == 'p' &&
+           std::isdigit(static_cast<unsigned char>(name[2])) &&
+           std::isdigit(static_cast<unsigned char>(name[3]));
+}
+
+std::vector<std::string> filesIn(const std::string& folder, std::vector<std::string>* dayFolders) {
     std::vector<std::string> names;
     if (DIR* dir = ::opendir(folder.c_str())) {
         while (const dirent* e = ::readdir(dir)) {
             if (e->d_name[0] == '.') continue;
-            std::string path = folder;
-            if (path.back() != '/') path += '/';
-            path += e->d_name;
+            std::string path = joined(folder, e->d_name);
             struct stat st {};
-            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(std::move(path));
+            if (::stat(path.c_str(), &st) != 0) continue;
+            if (S_ISREG(st.st_mode))
+                names.push_back(std::move(path));
+            else if (S_ISDIR(st.st_mode) && dayFolders != nullptr && isDayFolderName(e->d_name))
+                dayFolders->push_back(std::move(path));
         }
         ::closedir(dir);
     }
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files of a folder sorted by name; a data volume's folder also gives the files of its day folders
+// ("jp01" to "jp31"), day by day, so that a volume given whole registers its days.
+std::vector<std::string> folderFiles(const std::string& folder) {
+    std::vector<std::string> days;
+    std::vector<std::string> names = filesIn(folder, &days);
+    std::sort(days.begin(), days.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(a.size() - 2) < b.substr(b.size() - 2);
+    });
+    for (const std::string& day : days) {
+        std::vector<std::string> files = filesIn(day, nullptr);
+        names.insert(names.end(), files.begin(), files.end());
+    }
     return names;
 }
 

@@ -85,7 +85,8 @@ struct RegistrationResult {
 };
 
 // The names of a list given in mode 0 or 3: a folder followed by names joins them to it (the folder itself
-// stays first and is skipped when read); a folder given alone becomes its files sorted by name.
+// stays first and is skipped when read); a folder given alone becomes its files sorted by name, followed,
+// for a data volume, by the files of its day folders ("jp01" to "jp31") day by day.
 std::vector<std::string> expandFileList(const std::vector<std::string>& given);
 // The entries of a double-NUL-ended list.
 std::vector<std::string> splitNulList(const std::string& text);

@@ -274,6 +274,17 @@ TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
     EXPECT_EQ(picture.skippedFor(SkipReason::Folder), 1);
     EXPECT_EQ(names(picture.registered), (std::vector<std::string>{"B.DAT"}));
     EXPECT_EQ(splitNulList(std::string("X\0Y.DAT\0\0", 9)), (std::vector<std::string>{"X", "Y.DAT"}));
+
+    // A data volume given whole: its own files, then its day folders' files day by day (other folders
+    // are not looked into).
+    for (const char* day : {"jp13", "JP02", "notes"}) {
+        std::filesystem::create_directory(dir.file(day));
+        testing::writeBytes(dir.file(std::string(day) + "/Z.DAT"),
+                            testing::buildImageFile(specAt("MTS-IR1", 4, 0)));
+    }
+    EXPECT_EQ(expandFileList({folder}),
+              (std::vector<std::string>{dir.file("A.DAT"), dir.file("B.DAT"), dir.file("C.DAT"),
+                                        dir.file("JP02/Z.DAT"), dir.file("jp13/Z.DAT")}));
 }
 
 TEST(RegistrationErasing, QuestionsBeforeErasing) {
@@ -342,7 +353,7 @@ protected:
         p.end = {2026, 12, 13, 1, 0};
         p.intervalHours = 0;
         p.intervalMinutes = 30;
-        p.slots[kIR] = p.slots[kWV] = p.slots[kVS] = p.slots[kI4] = true;
+        p.imageSlots[kIR] = p.imageSlots[kWV] = p.imageSlots[kVS] = p.imageSlots[kI4] = true;
         p.models[2] = true; // GLM
         p.path = dir_->file("VOL1") + ";" + dir_->file("VOL2");
         return p;
@@ -438,8 +449,8 @@ TEST(PeriodList, CandidatesPerTimeAndTheTwoMegabyteLimit) {
     RegistrationPeriod p;
     p.start = {2026, 12, 31, 0, 0};
     p.end = {2027, 1, 1, 0, 0}; // 25 hours
-    p.slots[kIR] = p.slots[kVS] = true;
-    p.slots[12] = p.slots[kRadarType] = true; // no panel control: never a candidate
+    p.imageSlots[kIR] = p.imageSlots[kVS] = true;
+    p.imageSlots[12] = p.imageSlots[kRadarType] = true; // no panel control: never a candidate
     p.models[0] = true;
     p.path = "F";
     std::vector<std::string> asked;

@@ -73,7 +73,7 @@ bool parseTypes(const std::string& list, const ImageTypes& types, RegistrationPe
         for (int t = 0; t <= kRadarType && !known; ++t)
             if (slotHasPeriodControl(t) && !types.slot(t).name.empty() &&
                 sameIgnoringCase(word, types.slot(t).name)) {
-                p.slots[static_cast<std::size_t>(t)] = true;
+                p.imageSlots[static_cast<std::size_t>(t)] = true;
                 known = true;
             }
         for (int m = 0; m < kGpvModelCount && !known; ++m)
