@@ -2,6 +2,7 @@
 
 #include "display/EnhancementSettings.h"
 #include "geo/PsSettingsSection.h"
+#include "geo/SatelliteSettingsSection.h"
 
 namespace nephow::shell {
 
@@ -16,6 +17,7 @@ Workbench::Workbench()
     // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
     imagedata::registerImageDataSettings(images, settingsFile.registry());
     geo::registerPsSettings(ps, settingsFile.registry());
+    geo::registerSatelliteSettings(satellite, settingsFile.registry());
     display::registerEnhancementSettings(enhancement, images.types, &settings.orb.dmy,
                                          settingsFile.registry());
 }

@@ -7,6 +7,7 @@
 
 #include "display/Enhancement.h"
 #include "geo/PsSettings.h"
+#include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
 #include "platform/Paths.h"
 #include "shell/FileTable.h"
@@ -30,6 +31,7 @@ struct Workbench {
     SpeechState speech;
     imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
+    geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
     display::Enhancement enhancement; // palettes and enhancement state per slot ("EMP_SETUP")
 
     std::string settingsPath;   // the settings file in use

@@ -69,7 +69,8 @@ def render(args, out):
 
 def main():
     rows = [[(x * 5 + y * 11 + (x * y) % 7) % 255 for x in range(NP)] for y in range(NL)]
-    im = Image(ident=b"KS9-IR1", transformed=1, pixelsRaw=NP, linesRaw=NL, pixelsGrid=NP, linesGrid=NL,
+    # Scanned from 02:32, so its nominal time is 03:00 (as the file name says).
+    im = Image(ident=b"KS9-IR1", start=[20, 26, 12, 12, 2, 32, 10, 0], end=[20, 26, 12, 12, 2, 41, 50, 0], transformed=1, pixelsRaw=NP, linesRaw=NL, pixelsGrid=NP, linesGrid=NL,
                pixelResolution=0.5, lineResolution=0.5, cutOut=[40.0, 120.0, 40.0, 149.5, 20.5, 120.0, 20.5, 149.5],
                calibrationCount=L2 - L1 + 1, level1=L1, level2=L2, calibration=TABLE, rows=rows)
     src = os.path.join(WORK, "IR20261212.z0300")

@@ -6,5 +6,8 @@ int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
+int runSatView(int argc, char** argv);
+int runRegister(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
+int runSun(int argc, char** argv);

@@ -1,7 +1,8 @@
-// nephow-cli render (FILE | DIR) --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE]
-//   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue] [--type NAME]:
-// reads the images as registration does, paints one frame exactly as the view paints it and writes a
-// PNG. "EMP_SETUP" of the settings file applies unless an option overrides it.
+// nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR])
+//   --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
+//   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]:
+// registers as `register` does, paints one frame exactly as the view paints it and writes a PNG.
+// "EMP_SETUP" of the settings file applies unless an option overrides it.
 #include "Commands.h"
 #include "Json.h"
 
@@ -10,16 +11,18 @@
 #include "display/PngWriter.h"
 #include "display/ViewPaint.h"
 #include "imagedata/ImageData.h"
+#include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/ErrorCodes.h"
+#include "shell/Startup.h"
 #include "shell/Workbench.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,12 +33,21 @@ using namespace nephow;
 using namespace nephow::imagedata;
 
 constexpr const char* kUsage =
-    "usage: nephow-cli render (FILE | --period ... | DIR) --out PICTURE.png [--frame N|--time YYYYMMDDhhmm]\n"
-    "       [--size WxH] [--ini FILE] [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX]\n"
-    "       [--invert] [--blue] [--type NAME]\n";
+    "usage: nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,...\n"
+    "       [--path DIR;DIR]) --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type "
+    "NAME]\n"
+    "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
+    "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame); --frame counts from 1\n";
 
 struct Options {
-    std::string source, out, ini, time, typeName;
+    std::vector<std::string> files;
+    bool period = false;
+    RegistrationPeriod periodSpec;
+    std::string intervalText, typesText, pathText;
+    bool havePath = false;
+    PeriodTime time;
+    bool haveTime = false;
+    std::string out, ini, typeName;
     int frame = 0; // 1-based; 0: the last
     int width = 0, height = 0;
     int mode = -2; // -2: as the settings say
@@ -69,52 +81,55 @@ bool parseNumber(const char* s, double& v) {
     return end != s && *end == '\0' && std::isfinite(v);
 }
 
-struct Loaded {
-    std::unique_ptr<ImageFile> image;
-    std::string path;
-    std::string nominal; // YYYYMMDDhhmm
-};
-
-std::string timeText(const HeaderTime& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d%02d", t.century % 100, t.year % 100, t.month % 100,
-                  t.day % 100, t.hour % 100, t.minute % 100);
-    return buf;
+bool parseTime(const char* text, PeriodTime& t) {
+    int n = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &n) != 5 ||
+        text[n] != '\0')
+        return false;
+    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 23 &&
+           t.minute >= 0 && t.minute <= 59;
 }
 
-// Reads one file as registration does; nullptr when it is not an image the reader takes.
-std::unique_ptr<ImageFile> readOne(shell::Workbench& wb, platform::UserInterface& ui, const std::string& path,
-                                   int& error) {
-    const int n = wb.files.openDataFile(path);
-    if (n < 0) {
-        error = shell::kErrFileNotFound;
-        return nullptr;
+bool parseInterval(const std::string& text, RegistrationPeriod& p) {
+    int n = 0;
+    p.intervalDays = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%n", &p.intervalDays, &p.intervalHours, &p.intervalMinutes, &n) ==
+            3 &&
+        text[static_cast<std::size_t>(n)] == '\0')
+        return p.intervalDays >= 0 && p.intervalHours >= 0 && p.intervalMinutes >= 0;
+    p.intervalDays = 0;
+    n = 0;
+    return std::sscanf(text.c_str(), "%d:%d%n", &p.intervalHours, &p.intervalMinutes, &n) == 2 &&
+           text[static_cast<std::size_t>(n)] == '\0' && p.intervalHours >= 0 && p.intervalMinutes >= 0;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The image slot named `name`, -1 when none.
+int slotNamed(const ImageTypes& types, const std::string& name) {
+    for (int t = 0; t <= kRadarType; ++t)
+        if (!types.slot(t).name.empty() && sameIgnoringCase(types.slot(t).name, name)) return t;
+    return -1;
+}
+
+// Ticks the image slots named in `list` ("IR,VS"); false for an unknown name.
+bool parseTypes(const std::string& list, const ImageTypes& types, RegistrationPeriod& p) {
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t to = list.find(',', from);
+        if (to == std::string::npos) to = list.size();
+        const int t = slotNamed(types, list.substr(from, to - from));
+        if (t < 0 || !slotHasPeriodControl(t)) return false;
+        p.imageSlots[static_cast<std::size_t>(t)] = true;
+        from = to + 1;
     }
-    std::uint8_t header[kHeaderSize];
-    if (wb.files.readDataFile(n, header, kHeaderSize) != static_cast<std::int64_t>(kHeaderSize) ||
-        loadInt(header) != 256 || isRadarArchive(header)) {
-        wb.files.closeDataFile(n);
-        error = shell::kErrHeader;
-        return nullptr;
-    }
-    const int type =
-        wb.images.types.recogniseChannel(std::string_view(reinterpret_cast<const char*>(header + 4), 8));
-    if (type < 0 || type > kRadarType) {
-        wb.files.closeDataFile(n);
-        error = shell::kErrHeader;
-        return nullptr;
-    }
-    storeInt(header, type);
-    ReadContext ctx = registrationContext(wb.images, wb.files, ui, wb.settings);
-    ctx.keepInStore = false;
-    const int result = readImageFile(ctx, n, header, path);
-    wb.files.closeDataFile(n);
-    if (ctx.lastError != 0) error = ctx.lastError;
-    if (result != kReadAdded || !ctx.lastImage) {
-        if (error == 0) error = shell::kErrFileInvalid;
-        return nullptr;
-    }
-    return std::move(ctx.lastImage);
+    return true;
 }
 
 struct Layer {
@@ -148,8 +163,24 @@ int runRender(int argc, char** argv) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (a == "--period") {
-            std::fprintf(stderr, "nephow-cli render: --period is not available in this build\n");
-            return 3;
+            const char* from = next();
+            const char* to = next();
+            if (!from || !to || !parseTime(from, o.periodSpec.start) || !parseTime(to, o.periodSpec.end))
+                return usage();
+            o.period = true;
+        } else if (a == "--interval") {
+            const char* v = next();
+            if (!v) return usage();
+            o.intervalText = v;
+        } else if (a == "--types") {
+            const char* v = next();
+            if (!v) return usage();
+            o.typesText = v;
+        } else if (a == "--path") {
+            const char* v = next();
+            if (!v) return usage();
+            o.pathText = v;
+            o.havePath = true;
         } else if (a == "--out") {
             const char* v = next();
             if (!v) return usage();
@@ -165,8 +196,8 @@ int runRender(int argc, char** argv) {
             o.frame = static_cast<int>(f);
         } else if (a == "--time") {
             const char* v = next();
-            if (!v) return usage();
-            o.time = v;
+            if (!v || !parseTime(v, o.time)) return usage();
+            o.haveTime = true;
         } else if (a == "--type") {
             const char* v = next();
             if (!v) return usage();
@@ -188,69 +219,68 @@ int runRender(int argc, char** argv) {
             o.invert = true;
         } else if (a == "--blue") {
             o.blue = true;
-        } else if (o.source.empty() && !a.empty() && a[0] != '-') {
-            o.source = a;
+        } else if (!a.empty() && a[0] != '-') {
+            o.files.push_back(a);
         } else {
             return usage();
         }
     }
-    if (o.source.empty() || o.out.empty() || (o.frame && !o.time.empty())) return usage();
+    if (o.out.empty() || (o.frame && o.haveTime) || o.period == !o.files.empty()) return usage();
+    if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
+    if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
 
     shell::Workbench wb;
-    platform::BatchUserInterface ui;
-    if (!o.ini.empty() && wb.settingsFile.readSettings(o.ini, false, 0, 0) != shell::LoadResult::Read)
-        return cli::reportFailure("render", false, shell::kErrFileNotFound, o.ini);
+    platform::BatchUserInterface ui(
+        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    if (!o.ini.empty()) {
+        shell::StartupEnvironment env;
+        env.settingsPath = o.ini;
+        if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
+            return cli::reportFailure("render", false, shell::kErrFileInvalid, o.ini);
+    }
 
-    // The files: one, or every file of a folder in name order.
-    std::vector<std::string> paths;
-    std::error_code ec;
-    if (std::filesystem::is_directory(o.source, ec)) {
-        for (const auto& e : std::filesystem::directory_iterator(o.source, ec))
-            if (e.is_regular_file(ec)) paths.push_back(e.path().string());
-        std::sort(paths.begin(), paths.end());
+    // Registration, as `register` does it.
+    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, {}, {}};
+    RegistrationResult result;
+    const std::string subject = o.period ? "period" : o.files.front();
+    if (o.period) {
+        if (!parseInterval(o.intervalText, o.periodSpec) ||
+            !parseTypes(o.typesText, wb.images.types, o.periodSpec))
+            return usage();
+        o.periodSpec.path = o.havePath ? o.pathText : wb.images.types.switches().path;
+        registerPeriod(scope, o.periodSpec, volumeLocator(wb.drives), result);
     } else {
-        paths.push_back(o.source);
+        registerFiles(scope, RegistrationMode::FileList, o.files, result);
     }
-    std::vector<Loaded> images;
-    int lastError = 0;
-    for (const std::string& p : paths) {
-        int error = 0;
-        std::unique_ptr<ImageFile> img = readOne(wb, ui, p, error);
-        if (!img) {
-            lastError = error;
-            continue;
-        }
-        const HeaderTime nominal =
-            nominalTime(img->header().start, wb.settings.orb.amin, wb.images.types.switches().e30m != 0);
-        images.push_back({std::move(img), p, timeText(nominal)});
+    if (result.code < 0) return cli::reportFailure("render", false, result.code, subject);
+    if (result.registered.empty() || wb.images.store.count() == 0) {
+        const int code = result.failed.empty() ? shell::kErrNoSuchImage : result.failed.back().code;
+        return cli::reportFailure("render", false, code, subject);
     }
-    if (images.empty())
-        return cli::reportFailure("render", false, lastError ? lastError : shell::kErrNoSuchImage, o.source);
 
-    // The type shown: the one named, else that of the last image read.
-    int type = images.back().image->imageType();
+    // The type shown: the one named, else that of the last image registered.
+    ImageStore& store = wb.images.store;
+    const int amin = wb.settings.orb.amin;
+    const bool halfHours = wb.images.types.switches().e30m != 0;
+    int type = result.registered.back().imageType;
     if (!o.typeName.empty()) {
-        type = -1;
-        for (int t = 0; t <= kRadarType; ++t)
-            if (!wb.images.types.slot(t).name.empty() && wb.images.types.slot(t).name == o.typeName) type = t;
+        type = slotNamed(wb.images.types, o.typeName);
         if (type < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, o.typeName);
     }
-    std::vector<const Loaded*> frames;
-    for (const Loaded& l : images)
-        if (l.image->imageType() == type) frames.push_back(&l);
-    std::stable_sort(frames.begin(), frames.end(), [](const Loaded* a, const Loaded* b) {
-        return headerTimeToSeconds(a->image->header().start) < headerTimeToSeconds(b->image->header().start);
-    });
-    const Loaded* shown = nullptr;
-    if (!o.time.empty()) {
-        for (const Loaded* f : frames)
-            if (f->nominal == o.time) shown = f;
-    } else if (o.frame) {
-        if (o.frame <= static_cast<int>(frames.size())) shown = frames[static_cast<std::size_t>(o.frame - 1)];
-    } else if (!frames.empty()) {
-        shown = frames.back();
+    int index = -1;
+    if (o.haveTime) {
+        for (int k = 1; index < 0 && k <= store.count(type); ++k) {
+            const int i = store.kthImage(type, k);
+            const HeaderTime t = nominalTime(store.at(i).header().start, amin, halfHours);
+            if (t.century * 100 + t.year == o.time.year && t.month == o.time.month && t.day == o.time.day &&
+                t.hour == o.time.hour && t.minute == o.time.minute)
+                index = i;
+        }
+    } else {
+        index = store.kthImage(type, o.frame ? o.frame : store.count(type));
     }
-    if (!shown) return cli::reportFailure("render", false, shell::kErrNoSuchImage, o.source);
+    if (index < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+    const ImageFile& shownImage = store.at(index);
 
     // Options over the settings.
     display::Enhancement& en = wb.enhancement;
@@ -265,12 +295,12 @@ int runRender(int argc, char** argv) {
     const bool blue = o.blue || wb.settings.orb.blue != 0;
 
     Layer base;
-    base.image = shown->image.get();
+    base.image = &shownImage;
     base.slot = type;
     base.scale = display::scaleOf(*base.image, types.slot(type).celsius);
     const bool twoByte = base.image->bytesPerPixel() == 2;
     if (display::buildPalette(en, types, type, base.scale, twoByte, blue, type) != 1)
-        return cli::reportFailure("render", false, shell::kErrUnsuitable, shown->path);
+        return cli::reportFailure("render", false, shell::kErrUnsuitable, subject);
     base.palette = se.palette;
 
     // Mode Mix: the partner (and third) image of the same time, each through its own palette.
@@ -281,19 +311,18 @@ int runRender(int argc, char** argv) {
         if (display::mixHasThird(se.mixWord))
             wanted.push_back({display::mix3Slot(se.mix3), display::mix3Channels(se.mix3)});
         for (const auto& [slot, channels] : wanted) {
-            for (const Loaded& l : images) {
-                if (l.image->imageType() != slot || l.nominal != shown->nominal) continue;
-                Layer p;
-                p.image = l.image.get();
-                p.slot = slot;
-                p.scale = display::scaleOf(*p.image, types.slot(slot).celsius);
-                display::MixPartner mp;
-                if (display::buildMixPartner(en, types, slot, channels, p.scale,
-                                             p.image->bytesPerPixel() == 2, blue, mp)) {
-                    p.palette = mp.palette;
-                    partners.push_back(std::move(p));
-                }
-                break;
+            if (slot < 0 || slot > kRadarType) continue;
+            const int at = store.imageAtSameTime(slot, shownImage, amin, halfHours);
+            if (at < 0) continue;
+            Layer p;
+            p.image = &store.at(at);
+            p.slot = slot;
+            p.scale = display::scaleOf(*p.image, types.slot(slot).celsius);
+            display::MixPartner mp;
+            if (display::buildMixPartner(en, types, slot, channels, p.scale, p.image->bytesPerPixel() == 2,
+                                         blue, mp)) {
+                p.palette = mp.palette;
+                partners.push_back(std::move(p));
             }
         }
     }
@@ -305,7 +334,7 @@ int runRender(int argc, char** argv) {
         return cli::reportFailure("render", false, shell::kErrNoMemory, o.out);
 
     base.rows = wb.images.pixels.imagePixels(*base.image, base.cacheSlot);
-    if (!base.rows) return cli::reportFailure("render", false, shell::kErrImageData, shown->path);
+    if (!base.rows) return cli::reportFailure("render", false, shell::kErrImageData, subject);
     display::PaintLayer baseLayer = paintLayerOf(base, base.palette, en);
     baseLayer.noDataIndex = display::noDataIndex(types.slot(type).temperature, se.rev != 0, en.globalInvert);
     std::vector<display::PaintLayer> over;
@@ -325,6 +354,8 @@ int runRender(int argc, char** argv) {
 
     if (!display::writePng(raster, o.out))
         return cli::reportFailure("render", false, shell::kErrCannotSave, o.out);
-    std::printf("%s %s %dx%d\n", shown->path.c_str(), shown->nominal.c_str(), raster.width, raster.height);
+    const HeaderTime t = nominalTime(shownImage.header().start, amin, halfHours);
+    std::printf("%s %04d-%02d-%02dT%02d:%02d %dx%d\n", shownImage.fullName.c_str(), t.century * 100 + t.year,
+                t.month, t.day, t.hour, t.minute, raster.width, raster.height);
     return 0;
 }

@@ -13,8 +13,18 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"expand", runExpand}, {"geo", runGeo},       {"info", runInfo},
-    {"nav", runNav},       {"render", runRender}, {"settings", runSettings},
+    // clang-format off
+    // One line each, in alphabetical order.
+    {"expand", runExpand},
+    {"geo", runGeo},
+    {"info", runInfo},
+    {"nav", runNav},
+    {"register", runRegister},
+    {"render", runRender},
+    {"satview", runSatView},
+    {"settings", runSettings},
+    {"sun", runSun},
+    // clang-format on
 };
 
 } // namespace
