@@ -30,7 +30,7 @@ Enhancement::Enhancement() : visHours(defaultVisHours()), visHoursRead(defaultVi
 }
 
 void Enhancement::clearBuilt() {
-    for (SlotEnhancement& e : slots)
+    for (SlotEnhancement& e : perSlot)
         e.tablesBuilt = false;
 }
 

@@ -67,16 +67,16 @@ void defaultMix(int slot, int& mixWord, int& mix3);
 struct Enhancement {
     Enhancement();
 
-    std::array<SlotEnhancement, kEnhancementSlots> slots;
-    bool flex = false;         // rebuild for every image shown
-    bool globalInvert = false; // Ctrl + "反転"
-    bool visHour = false;      // "&hour"
-    VisHourTable visHours;     // in use
+    std::array<SlotEnhancement, kEnhancementSlots> perSlot; // by ImageType ("slots" is a word Qt takes)
+    bool flex = false;                                      // rebuild for every image shown
+    bool globalInvert = false;                              // Ctrl + "反転"
+    bool visHour = false;                                   // "&hour"
+    VisHourTable visHours;                                  // in use
     VisHourTable visHoursRead; // as read at start ("&Reset" with Ctrl, and whether to write them)
     bool dmyOption = false;    // option DMY: "<name>dmy" is written
 
-    SlotEnhancement& slot(int type) { return slots.at(static_cast<std::size_t>(type)); }
-    const SlotEnhancement& slot(int type) const { return slots.at(static_cast<std::size_t>(type)); }
+    SlotEnhancement& slot(int type) { return perSlot.at(static_cast<std::size_t>(type)); }
+    const SlotEnhancement& slot(int type) const { return perSlot.at(static_cast<std::size_t>(type)); }
     // Display reset: every palette is built again on its next display.
     void clearBuilt();
 };
