@@ -6,10 +6,12 @@
 #include "geo/PsProjection.h"
 #include "platform/Encoding.h"
 #include "platform/Numeric.h"
+#include "shell/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace nephow::geo {
 
@@ -251,6 +253,18 @@ void drawMapLines(platform::Canvas& mask, const MapData& map, const MapView& vie
     }
 }
 
+namespace {
+
+// Whether the view would show a map (map on, a sane size and a map at its level).
+bool mapShown(const MapFiles& files, const MapView& view, const MapStyle& style, int width, int height) {
+    if (!view.map || width < 2 || height < 2) return false;
+    return files
+               .levels[static_cast<std::size_t>(chooseMapLevel(style.mapDat, view.corners, width, height))] !=
+           nullptr;
+}
+
+} // namespace
+
 const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles& files, const MapView& view,
                                              const MapStyle& style, int width, int height) {
     if (!view.map || width < 2 || height < 2) return nullptr;
@@ -261,9 +275,14 @@ const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles
                           view.ps,      view.stdLon,      level,           mapElementsOf(view, style),
                           style.mapWid, style.lineStyles, files.generation};
     if (cache.key && *cache.key == key) return &cache.mask;
-    MaskCanvas mask(width, height);
-    drawMapLines(mask, *map, view, style);
-    cache.mask = mask.takeBits();
+    cache.discard();
+    try {
+        MaskCanvas mask(width, height);
+        drawMapLines(mask, *map, view, style);
+        cache.mask = mask.takeBits();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     cache.key = key;
     ++cache.builds;
     return &cache.mask;
@@ -272,7 +291,8 @@ const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles
 int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& view, const MapStyle& style,
                     int width, int height, std::uint32_t* pixels, int stride) {
     const auto* mask = viewMapMask(cache, files, view, style, width, height);
-    if (!mask) return 0;
+    if (!mask)
+        return mapShown(files, view, style, width, height) ? shell::kErrNoMemory : 0; // shown: no memory
     compositeMask(mask->data(), width, height, 0, 0, style.mapCol, width, height, pixels, stride);
     return 1;
 }

@@ -124,12 +124,14 @@ void gridCheckClicked(MapState& state, bool ctrl, bool shift);
 void drawMapLines(platform::Canvas& mask, const MapData& map, const MapView& view, const MapStyle& style);
 
 // The map of a view as a mask of width x height bytes, drawn when the cache does not hold it. Returns the
-// mask, or null when the view shows no map (map off, no map loaded, empty view).
+// mask, or null when the view shows no map (map off, no map loaded, empty view) or the mask cannot be
+// allocated (the cache is then empty).
 const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles& files, const MapView& view,
                                              const MapStyle& style, int width, int height);
 
 // The map composited in "MapCol" onto an RGB32 raster of the view (0x00RRGGBB, stride in pixels).
-// Returns 1 when a map was drawn, 0 when the view shows none.
+// Returns 1 when a map was drawn, 0 when the view shows none, shell::kErrNoMemory (-1) when the mask
+// cannot be allocated (nothing drawn; the caller reports it).
 int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& view, const MapStyle& style,
                     int width, int height, std::uint32_t* pixels, int stride);
 
