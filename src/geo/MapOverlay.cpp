@@ -212,6 +212,15 @@ MapStyle mapStyleOf(const shell::ShellSettings& s, const MapState& state) {
     return m;
 }
 
+MapView mainMapView(const GeoCorners& effective, const shell::ShellSettings& settings) {
+    MapView v;
+    v.corners = effective;
+    v.psCorners = effective;
+    v.map = settings.orb.map != 0;
+    v.grid = settings.orb.grid != 0;
+    return v;
+}
+
 void gridCheckClicked(MapState& state, bool ctrl, bool shift) {
     state.smallLabelFont = ctrl;
     state.opaqueLabels = shift;

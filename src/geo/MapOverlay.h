@@ -84,6 +84,10 @@ struct MapView {
     int elements = 0;       // 0: "Elem"
 };
 
+// The descriptor of the main view: its effective corners twice, "Map" and "Grid" from the settings, PS
+// off, no overrides.
+MapView mainMapView(const GeoCorners& effective, const shell::ShellSettings& settings);
+
 // The map mask of one view, kept until the view or the map settings change.
 struct MapMaskCache {
     struct Key {

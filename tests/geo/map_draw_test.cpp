@@ -5,6 +5,7 @@
 #include "geo/PsProjection.h"
 #include "platform/Encoding.h"
 #include "platform/RecordingCanvas.h"
+#include "shell/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,63 @@ TEST(MapLines, CullingElementsAndPens) {
         if (std::holds_alternative<call::Polyline>(d.calls()[i])) styles.push_back(d.stateAt(i).pen.style);
     EXPECT_EQ(styles, (std::vector<platform::PenStyle>{platform::PenStyle::Dot, platform::PenStyle::Solid,
                                                        platform::PenStyle::DashDot}));
+}
+
+TEST(MapLines, PsViewStartsAPieceAtEachPointOutsideTheBox) {
+    // Inside, inside, outside (north of the box), inside, inside.
+    const MapData map = mapOf({{1, {{135, 35}, {136, 36}, {137, 45}, {138, 38}, {139, 39}}}});
+    MapView v = viewOf(box(120, 160, 40, 20));
+    v.ps = true;
+    v.stdLon = 140;
+    const PsExtents e = psExtents(v.corners, 140);
+    v.psCorners = psRasterCorners(e.proj, e.frame);
+    RecordingCanvas c({0, 0, 401, 401});
+    drawMapLines(c, map, v, MapStyle{});
+    const auto lines = polylines(c);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 2u);
+    EXPECT_EQ(lines[1].size(), 3u); // the outside point leads the second piece
+    PsFrame f = e.frame;
+    f.width1 = f.height1 = 400;
+    const RasterPos at = psRasterPixel(e.proj, f, 45, 137);
+    EXPECT_NEAR(lines[1][0].x, at.px, 1.0);
+    EXPECT_NEAR(lines[1][0].y, at.py, 1.0);
+}
+
+TEST(MapStyleOf, SettingsAndRunTimeState) {
+    shell::ShellSettings s;
+    s.orb.elem = 0x7D;
+    s.orb.intv = 5;
+    s.orb.map = 0;
+    s.col.mapCol = {1, 2, 3};
+    s.col.mapWid = 2;
+    s.col.grdCol = {4, 5, 6};
+    s.col.grdWid = 3;
+    s.cst.strCol = {7, 8, 9};
+    s.cst.mapDat = 1;
+    MapState st;
+    st.lineStyles[static_cast<int>(StyledElement::River)] = LineStyle::DashDotDot;
+    st.opaqueLabels = true;
+    const MapStyle m = mapStyleOf(s, st);
+    EXPECT_EQ(m.elem, 0x7D);
+    EXPECT_EQ(m.intv, 5);
+    EXPECT_EQ(m.mapDat, 1);
+    EXPECT_EQ(m.mapCol, (platform::Colour{1, 2, 3}));
+    EXPECT_EQ(m.mapWid, 2);
+    EXPECT_EQ(m.grdCol, (platform::Colour{4, 5, 6}));
+    EXPECT_EQ(m.grdWid, 3);
+    EXPECT_EQ(m.strCol, (platform::Colour{7, 8, 9}));
+    EXPECT_EQ(m.lineStyles[static_cast<int>(StyledElement::River)], LineStyle::DashDotDot);
+    EXPECT_EQ(m.lineStyles[static_cast<int>(StyledElement::Border)], LineStyle::Dot);
+    EXPECT_TRUE(m.opaqueLabels);
+    const GeoCorners c = box(120, 160, 50, 20);
+    const MapView v = mainMapView(c, s);
+    EXPECT_FALSE(v.map);
+    EXPECT_TRUE(v.grid);
+    EXPECT_FALSE(v.ps);
+    EXPECT_EQ(v.psCorners, c);
+    EXPECT_EQ(v.elements, 0);
+    EXPECT_EQ(v.gridSpacing, 0);
 }
 
 // The mask's own pixels: end point left out, dash patterns running on across segments, wide pens.
