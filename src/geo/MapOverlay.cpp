@@ -67,8 +67,10 @@ public:
         return a >= frame_.left && a <= frame_.right && lat >= frame_.bottom && lat <= frame_.top;
     }
     Point planeToPixel(double x, double y) const {
-        return {roundHalfUp((x - xmin_) * (width_ - 1) / (xmax_ - xmin_)),
-                roundHalfUp((y - ymin_) * (height_ - 1) / (ymax_ - ymin_))};
+        // Points near the far pole lie very far out: held to a range the integer pixels can take.
+        const auto px = [](double v) { return roundHalfUp(std::clamp(v, -1e8, 1e8)); };
+        return {px((x - xmin_) * (width_ - 1) / (xmax_ - xmin_)),
+                px((y - ymin_) * (height_ - 1) / (ymax_ - ymin_))};
     }
     Point pixel(double lat, double lon) const {
         if (ps_) {
@@ -309,7 +311,8 @@ int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& v
 GridSetup gridSetup(const MapView& view, const MapStyle& style) {
     GridSetup g;
     const double spacing = view.gridSpacing != 0 ? view.gridSpacing : gridSpacingOfIndex(style.intv);
-    g.spacing = roundHalfUpLL(spacing * 10000.0);
+    // Beyond a whole turn every spacing draws the same single line; NaN draws none.
+    g.spacing = spacing > 0 ? roundHalfUpLL(std::min(spacing, 360.0) * 10000.0) : 0;
     g.top = roundHalfUpLL(view.corners.ul.latitude * 10000.0);
     g.bottom = roundHalfUpLL(view.corners.lr.latitude * 10000.0);
     g.left = roundHalfUpLL(view.corners.ul.longitude * 10000.0);
@@ -459,6 +462,20 @@ bool drawPsGrid(platform::Canvas& canvas, const Rect& rect, const MapView& view,
 }
 
 } // namespace
+
+int drawMapAndGrid(platform::Canvas& canvas, const Rect& rect, const MapView& view, const MapStyle& style,
+                   MapMaskCache& cache, const MapFiles& files) {
+    const int w = rect.width(), h = rect.height();
+    int result = 0;
+    if (const auto* mask = viewMapMask(cache, files, view, style, w, h)) {
+        canvas.fillMask({rect.left, rect.top}, w, h, mask->data(), w, style.mapCol);
+        result = 1;
+    } else if (mapShown(files, view, style, w, h)) {
+        result = shell::kErrNoMemory;
+    }
+    if (view.grid) drawGrid(canvas, rect, view, style);
+    return result;
+}
 
 void drawGrid(platform::Canvas& canvas, const Rect& rect, const MapView& view, const MapStyle& style) {
     const GridSetup g = gridSetup(view, style);

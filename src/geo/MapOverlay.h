@@ -139,6 +139,11 @@ const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles
 int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& view, const MapStyle& style,
                     int width, int height, std::uint32_t* pixels, int stride);
 
+// The main view's map and grid on a canvas: the (cached) mask filled in "MapCol" at the view rectangle,
+// then the grid when the descriptor has it on. Returns as drawMapOnRaster for the map.
+int drawMapAndGrid(platform::Canvas& canvas, const platform::Rect& rect, const MapView& view,
+                   const MapStyle& style, MapMaskCache& cache, const MapFiles& files);
+
 // The grid's set-up values (degrees x 10 000).
 struct GridSetup {
     long long top = 0, bottom = 0, left = 0, right = 0, latSpan = 0, lonSpan = 0;

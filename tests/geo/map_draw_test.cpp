@@ -288,6 +288,37 @@ TEST(MapMask, CachedPerViewAndComposited) {
     EXPECT_EQ(viewMapMask(cache, files, v, style, w, h), nullptr);
 }
 
+TEST(MapMask, MapThenGridOnACanvas) {
+    MapFiles files;
+    files.levels[0] = files.levels[1] = files.levels[2] =
+        std::make_shared<const MapData>(mapOf({{1, {{130, 35}, {132, 35}, {134, 35}}}}));
+    MapMaskCache cache;
+    MapStyle style;
+    style.mapCol = {1, 2, 3};
+    MapView v = viewOf(box(129, 141, 40, 30));
+    RecordingCanvas c({0, 0, 300, 300});
+    EXPECT_EQ(drawMapAndGrid(c, {10, 20, 131, 121}, v, style, cache, files), 1);
+    ASSERT_FALSE(c.calls().empty());
+    const auto* fill = std::get_if<call::FillMask>(&c.calls().front());
+    ASSERT_NE(fill, nullptr); // the map first
+    EXPECT_EQ(fill->topLeft, (Point{10, 20}));
+    EXPECT_EQ(fill->width, 121);
+    EXPECT_EQ(fill->colour, style.mapCol);
+    EXPECT_EQ(fill->mask[static_cast<std::size_t>(50 * 121 + 12)], 1); // 130.2E 35N
+    const auto lines = c.callsOf<call::Line>();
+    ASSERT_FALSE(lines.empty()); // then the grid, inside the rectangle
+    for (const auto& l : lines) {
+        EXPECT_GE(std::min(l.from.x, l.to.x), 10);
+        EXPECT_GE(std::min(l.from.y, l.to.y), 20);
+    }
+    v.grid = false;
+    v.map = false;
+    RecordingCanvas none({0, 0, 300, 300});
+    EXPECT_EQ(drawMapAndGrid(none, {10, 20, 131, 121}, v, style, cache, files), 0);
+    EXPECT_TRUE(none.callsOf<call::FillMask>().empty());
+    EXPECT_TRUE(none.callsOf<call::Line>().empty());
+}
+
 std::vector<call::Line> gridLines(const RecordingCanvas& c) {
     return c.callsOf<call::Line>();
 }
@@ -348,13 +379,19 @@ TEST(Grid, AcrossTheDateLineAndInsideAnOffsetRectangle) {
 
 TEST(Grid, NoSpacingDrawsNothing) {
     MapStyle style;
-    for (double g : {-5.0, 1e-9}) {
+    for (double g : {-5.0, 1e-9, std::nan("")}) {
         MapView v = viewOf(box(120, 160, 45.5, -20.5));
         v.gridSpacing = g;
         RecordingCanvas c({0, 0, 661, 661});
         drawGrid(c, {0, 0, 661, 661}, v, style);
         EXPECT_TRUE(gridLines(c).empty()) << g;
     }
+    // A huge spacing: at most the one line the first offset gives, and no overflow on the way.
+    MapView huge = viewOf(box(120, 160, 45.5, -20.5));
+    huge.gridSpacing = 1e300;
+    RecordingCanvas h({0, 0, 661, 661});
+    drawGrid(h, {0, 0, 661, 661}, huge, style);
+    EXPECT_LE(gridLines(h).size(), 2u);
     style.intv = 10; // outside the table
     RecordingCanvas c({0, 0, 661, 661});
     drawGrid(c, {0, 0, 661, 661}, viewOf(box(120, 160, 45.5, -20.5)), style);
