@@ -19,6 +19,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import unicodedata
 
 EAST_ASIA = (100.0, 190.0, -12.0, 62.0)  # west, east (may pass 180), south, north
@@ -37,7 +38,10 @@ def wrap180(lon):
 
 def gmt_segments(args):
     """Runs `gmt coast -M ...` and yields (header, [(lon, lat), ...])."""
-    out = subprocess.run(["gmt", "coast", "-M"] + args, check=True, capture_output=True, text=True).stdout
+    # GMT leaves a gmt.history in its working folder: a temporary one.
+    with tempfile.TemporaryDirectory() as work:
+        out = subprocess.run(["gmt", "coast", "-M"] + args, check=True, capture_output=True, text=True,
+                             cwd=work).stdout
     header, pts = None, []
     for line in out.splitlines():
         if line.startswith(">"):
