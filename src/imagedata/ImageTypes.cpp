@@ -56,6 +56,12 @@ constexpr const char* kExtraAliases[4] = {"EX1", "EX2", "EX3", "EX4"};
 
 } // namespace
 
+void RegistrationSwitches::clamp() {
+    if (tnum < 1) tnum = 1;
+    if (drgh < 0) drgh = 0;
+    sbit = std::clamp(sbit, 0, 15) & ~1;
+}
+
 ImageTypes::ImageTypes() {
     slots_[kIR] = makeSlot("IR", {"I1", "IR1"}, "IR", "赤外", true, true, -60, 45, kTemperatureRanges);
     slots_[kWV] = makeSlot("WV", {"I3", "IR3"}, "WV", "水蒸気", true, true, -60, 5, kTemperatureRanges);
@@ -158,6 +164,13 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
     add("Cmpr", &switches_.cmpr, SettingKind::Switch);
     add("LZcm", &switches_.lzcm, SettingKind::Switch);
     add("Nchk", &switches_.nchk, SettingKind::Switch);
+    add("Rstr", &switches_.rstr, SettingKind::Switch);
+    add("Term", &switches_.term, SettingKind::Switch);
+    add("Tnum", &switches_.tnum, SettingKind::Integer);
+    add("Drgh", &switches_.drgh, SettingKind::Integer);
+    add("Sbit", &switches_.sbit, SettingKind::Integer);
+    add("Tchk", &switches_.tchk, SettingKind::Integer);
+    add("Path", &switches_.path, SettingKind::Text);
     for (int i = 0; i < 4; ++i) {
         ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
         const std::string prefix = kExtraAliases[i];
@@ -173,6 +186,7 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
         entries[i].key = keys[i].c_str();
     shell::exchangeSection(profile, "ENT_SETUP", entries, writing);
     if (!writing) {
+        switches_.clamp();
         for (ExtraSlotSetting& e : extras_) {
             e.name = shell::cutToBytes(e.name, 8);
             e.label = shell::cutToBytes(e.label, 8);

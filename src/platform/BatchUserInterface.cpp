@@ -45,6 +45,12 @@ void BatchUserInterface::showProgress(const std::string& text) {
     progress_.push_back(text);
 }
 
+void BatchUserInterface::showOutcome(const std::string& text, int closeDelayMs) {
+    outcomes_.push_back({text, closeDelayMs});
+    if (echo_) echo_(text);
+    showProgress({});
+}
+
 bool BatchUserInterface::interruptRequested() const {
     if (interruptAfter_ == 0) {
         interrupt_ = true;

@@ -31,7 +31,13 @@ public:
     Answer askOkCancel() override;
     Answer askAbortRetryIgnore(int code) override;
     void showProgress(const std::string& text) override;
-    void setProgress(int percent) override { lastPercent_ = percent; }
+    void setProgress(int percent) override {
+        lastPercent_ = percent;
+        percents_.push_back(percent);
+    }
+    // Records the line and its delay; the window counts as closed at once (an empty progress text).
+    void showOutcome(const std::string& text, int closeDelayMs) override;
+    void processEvents() override { ++pumps_; }
     bool interruptRequested() const override;
     void clearInterrupt() override { interrupt_ = false; }
 
@@ -39,6 +45,15 @@ public:
     const std::vector<std::string>& questions() const { return questions_; }
     const std::vector<std::string>& progressTexts() const { return progress_; }
     int lastPercent() const { return lastPercent_; }
+    const std::vector<int>& percents() const { return percents_; }
+    struct Outcome {
+        std::string text;
+        int closeDelayMs = 0;
+        friend bool operator==(const Outcome&, const Outcome&) = default;
+    };
+    const std::vector<Outcome>& outcomes() const { return outcomes_; }
+    // How often the caller let waiting events be handled.
+    int pumps() const { return pumps_; }
 
 private:
     Answer next(Answer fallback);
@@ -49,6 +64,9 @@ private:
     std::vector<std::string> questions_;
     std::vector<std::string> progress_;
     int lastPercent_ = 0;
+    std::vector<int> percents_;
+    std::vector<Outcome> outcomes_;
+    int pumps_ = 0;
     mutable int interruptAfter_ = -1;
     mutable bool interrupt_ = false;
 };

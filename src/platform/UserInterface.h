@@ -27,6 +27,13 @@ public:
     // clears the interrupt request.
     virtual void showProgress(const std::string& text) = 0;
     virtual void setProgress(int percent) = 0;
+    // Shows the outcome line of a long operation in its window and closes the window `closeDelayMs`
+    // later (0: at once). An interface without such a line just closes the window.
+    virtual void showOutcome(const std::string& text, int closeDelayMs) {
+        (void)text;
+        (void)closeDelayMs;
+        showProgress({});
+    }
     // Lets the interface thread handle waiting events between steps of a long operation.
     virtual void processEvents() {}
 
@@ -34,9 +41,11 @@ public:
     virtual void clearInterrupt() = 0;
 };
 
-// Percentage shown by a gauge: integer arithmetic, rounded.
+// Percentage shown by a gauge: integer arithmetic, rounded. A pass with nothing to count is complete;
+// counts outside 0..total are held to the gauge's ends.
 inline int percentOf(long long done, long long total) {
-    if (total <= 0) return 0;
+    if (total <= 0 || done >= total) return 100;
+    if (done <= 0) return 0;
     return static_cast<int>((done * 100 + total / 2) / total);
 }
 

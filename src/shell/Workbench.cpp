@@ -1,6 +1,7 @@
 #include "shell/Workbench.h"
 
 #include "geo/PsSettingsSection.h"
+#include "geo/SatelliteSettingsSection.h"
 
 namespace nephow::shell {
 
@@ -15,6 +16,7 @@ Workbench::Workbench()
     // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
     imagedata::registerImageDataSettings(images, settingsFile.registry());
     geo::registerPsSettings(ps, settingsFile.registry());
+    geo::registerSatelliteSettings(satellite, settingsFile.registry());
 }
 
 } // namespace nephow::shell

@@ -7,6 +7,7 @@
 
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
+#include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
 #include "platform/Paths.h"
 #include "shell/FileTable.h"
@@ -28,9 +29,10 @@ struct Workbench {
     platform::DriveMap drives;           // drive letters of Windows-style paths, the DataDrive among them
     FileTable files;                     // every data reader opens its files here
     SpeechState speech;
-    imagedata::ImageData images; // ImageType slots, the ImageStore and the expanded-pixel cache
-    geo::PsSettings ps;          // the polar-stereographic view ("INF_SETUP")
-    geo::MapState maps;          // map levels, place names, line styles and the map mask cache
+    imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
+    geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
+    geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
+    geo::MapState maps;               // map levels, place names, line styles and the map mask cache
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)

@@ -6,4 +6,7 @@ int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
+int runSatView(int argc, char** argv);
+int runRegister(int argc, char** argv);
 int runSettings(int argc, char** argv);
+int runSun(int argc, char** argv);

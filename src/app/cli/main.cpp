@@ -13,7 +13,17 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"expand", runExpand}, {"geo", runGeo}, {"info", runInfo}, {"nav", runNav}, {"settings", runSettings},
+    // clang-format off
+    // One line each, in alphabetical order.
+    {"expand", runExpand},
+    {"geo", runGeo},
+    {"info", runInfo},
+    {"nav", runNav},
+    {"register", runRegister},
+    {"satview", runSatView},
+    {"settings", runSettings},
+    {"sun", runSun},
+    // clang-format on
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // nephow: the windowed workbench.
 #include "Version.h"
+#include "imagedata/ui/Registrar.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/TerminationSignals.h"
 #include "shell/CommandLine.h"
@@ -81,9 +82,19 @@ int main(int argc, char** argv) {
     shell::LoadBracket loads(workbench);
     shell::LoadSnapshot snapshot;
 
+    imagedata::ui::Registrar* registrar = nullptr;
     shell::ui::ApplicationHooks hooks;
     hooks.openGivenFile = [&](shell::Workbench& wb, const std::string& path) {
         return shell::openGivenFile(wb, path, nephowApp ? &nephowApp->userInterface() : nullptr);
+    };
+    // Image files and folders given on the command line, handed over or dropped are registered.
+    hooks.registerImageFile = [&](shell::Workbench&, const std::string& path,
+                                  shell::ui::RegistrationMode mode) {
+        if (registrar == nullptr) return;
+        registrar->registerList(mode == shell::ui::RegistrationMode::Drop
+                                    ? imagedata::RegistrationMode::Dropped
+                                    : imagedata::RegistrationMode::FileList,
+                                {path});
     };
     hooks.beginLoad = [&](shell::Workbench&, bool wantSnapshot, int& handle) {
         snapshot = {};
@@ -104,6 +115,11 @@ int main(int argc, char** argv) {
     shell::ui::Application nephow(workbench, std::move(hooks));
     nephowApp = &nephow;
     loads.hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    imagedata::ui::Registrar registration(workbench, nephow.userInterface(), loads);
+    registrar = &registration;
+    // "Edel": a new load erases what is registered, asking first only when "Cnf" is ON.
+    loads.hooks.anyImageRegistered = [&] { return workbench.images.store.count() > 0; };
+    loads.hooks.eraseAllData = [&](bool confirm) { registration.eraseAll(!confirm); };
     if (shell::prepareWorkbench(workbench, words, env, &nephow.userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();
@@ -117,6 +133,8 @@ int main(int argc, char** argv) {
                          if (nephow.mainWindow()) nephow.mainWindow()->close();
                      });
     nephow.start();
+    registration.setOwner(nephow.mainWindow());
+    registration.installMenus(*nephow.mainWindow());
     // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
     QApplication::setFont(nephow.mainWindow()->interfaceFont());
     loads.charWidth = nephow.mainWindow()->charWidth();

@@ -1,12 +1,15 @@
 #include "platform/qt/QtUserInterface.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nephow::platform {
@@ -22,6 +25,31 @@ QString trText(const std::string& text) {
 
 } // namespace
 
+void drawGauge(QPainter& painter, const QRect& area, int percent, const QColor& colour) {
+    if (area.isEmpty()) return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.fillRect(area, Qt::white);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    // A crisp figure: the merge below turns each of its pixels light, which needs no half tones.
+    QFont font = painter.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(shell::gaugeText(percent)));
+    const QRect inner = area.adjusted(1, 1, -1, -1);
+    const int bar = shell::gaugeBarWidth(percent, inner.width());
+    if (bar > 0) {
+        // Pen merged with the inverted background: the figure turns light where the bar covers it.
+        painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            painter.fillRect(QRect(inner.left(), y, bar, 1), colour);
+    }
+    painter.restore();
+}
+
 Gauge::Gauge(QWidget* parent, QColor colour) : QWidget(parent), colour_(colour) {
     setObjectName(QStringLiteral("gauge"));
 }
@@ -36,31 +64,35 @@ QSize Gauge::sizeHint() const {
     return {fontMetrics().horizontalAdvance(QStringLiteral("0000")) * 8, fontMetrics().height() + 6};
 }
 
+QImage Gauge::render() const {
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    QPainter p(&image);
+    p.setFont(font());
+    drawGauge(p, image.rect(), percent_, colour_);
+    return image;
+}
+
 void Gauge::paintEvent(QPaintEvent*) {
+    // Drawn off screen first: the merge needs pixels it can read back.
+    const QImage image = render();
     QPainter p(this);
-    const QRect outer = rect().adjusted(0, 0, -1, -1);
-    p.fillRect(rect(), Qt::white);
-    p.setPen(Qt::black);
-    p.drawRect(outer);
-    p.setPen(colour_);
-    p.drawText(rect(), Qt::AlignCenter, QString::fromStdString(shell::gaugeText(percent_)));
-    const QRect inner = rect().adjusted(1, 1, -1, -1);
-    const int bar = shell::gaugeBarWidth(percent_, inner.width());
-    if (bar > 0) {
-        // Pen merged with the inverted background: the figure stays readable under the bar.
-        p.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
-        p.fillRect(QRect(inner.left(), inner.top(), bar, inner.height()), colour_);
-    }
+    p.drawImage(0, 0, image);
 }
 
 ProgressWindow::ProgressWindow(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(trMsg("進行状況"));
     setModal(false);
+    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, true);
+    setAttribute(Qt::WA_DeleteOnClose, false);
     auto* layout = new QVBoxLayout(this);
     text_ = new QLabel(this);
+    text_->setObjectName(QStringLiteral("progressText"));
     gauge_ = new Gauge(this);
     interrupt_ = new QPushButton(trMsg("中断"), this);
+    interrupt_->setObjectName(QStringLiteral("interruptButton"));
     interrupt_->setAutoDefault(false);
     auto* row = new QHBoxLayout;
     row->addWidget(gauge_, 1);
@@ -76,10 +108,35 @@ void ProgressWindow::setText(const QString& text) {
     text_->setText(text);
 }
 
-QtUserInterface::QtUserInterface(QWidget* owner) : owner_(owner) {}
+void ProgressWindow::closeAfterOutcome(const QString& outcome, int delayMs) {
+    setText(outcome);
+    interrupt_->setEnabled(false);
+    closing_ = true;
+    setAttribute(Qt::WA_DeleteOnClose, true);
+    if (delayMs <= 0)
+        close();
+    else
+        QTimer::singleShot(delayMs, this, &QWidget::close);
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+    // Only the operation closes its window.
+    if (closing_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void ProgressWindow::reject() {
+    if (closing_) QDialog::reject();
+}
+
+QtUserInterface::QtUserInterface(QWidget* owner) : owner_(owner), beep_([] { QApplication::beep(); }) {}
 
 QtUserInterface::~QtUserInterface() {
     delete progress_.data();
+    for (const auto& w : closing_)
+        delete w.data();
 }
 
 Answer QtUserInterface::ask(shell::MessageKind kind, const QString& text) {
@@ -87,6 +144,7 @@ Answer QtUserInterface::ask(shell::MessageKind kind, const QString& text) {
     QMessageBox box(owner_);
     box.setObjectName(QStringLiteral("messageDialog"));
     box.setWindowTitle(trMsg(spec.title));
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(spec.icon == shell::MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Question);
     if (!owner_) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
@@ -100,7 +158,7 @@ Answer QtUserInterface::ask(shell::MessageKind kind, const QString& text) {
     box.setDefaultButton(static_cast<QPushButton*>(buttons[0]));
     // The close box (and Esc) gives the kind's close answer.
     box.setEscapeButton(closeButton);
-    if (spec.beep) QApplication::beep();
+    if (spec.beep && beep_) beep_();
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
     for (int i = 0; i < spec.buttonCount; ++i)
@@ -131,16 +189,13 @@ Answer QtUserInterface::askAbortRetryIgnore(int code) {
 
 void QtUserInterface::showProgress(const std::string& text) {
     if (text.empty()) {
-        if (progress_) {
-            progress_->close();
-            delete progress_.data();
-        }
+        delete progress_.data();
         return;
     }
     if (!progress_) {
         interrupt_ = false;
         progress_ = new ProgressWindow(owner_);
-        connect(progress_, &ProgressWindow::interruptPressed, this, [this] { interrupt_ = true; });
+        connect(progress_, &ProgressWindow::interruptPressed, this, &QtUserInterface::requestInterrupt);
         progress_->show();
     }
     progress_->setText(trText(text));
@@ -149,6 +204,16 @@ void QtUserInterface::showProgress(const std::string& text) {
 
 void QtUserInterface::setProgress(int percent) {
     if (progress_) progress_->gauge()->setPercent(percent);
+}
+
+void QtUserInterface::showOutcome(const std::string& text, int closeDelayMs) {
+    if (!progress_) return;
+    ProgressWindow* window = progress_;
+    // From now on the window belongs to its timer; a new operation gets a window of its own.
+    progress_ = nullptr;
+    closing_.removeAll(nullptr);
+    closing_.append(window);
+    window->closeAfterOutcome(trText(text), closeDelayMs);
 }
 
 void QtUserInterface::processEvents() {

@@ -110,7 +110,11 @@ void Application::runStartupCommand() {
         if (!workbench_.givenFile.empty()) {
             const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)))
                                      .absoluteFilePath();
-            if (hooks_.openGivenFile) hooks_.openGivenFile(workbench_, toFileBytes(full));
+            // A case opens here; anything else (image files, a folder of them) is registered.
+            const std::string bytes = toFileBytes(full);
+            const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(workbench_, bytes);
+            if (!opened && hooks_.registerImageFile)
+                hooks_.registerImageFile(workbench_, bytes, RegistrationMode::StartupFile);
         } else if (workbench_.settings.orb.arun != 0) {
             for (const char* name : {"AUTOORB.IDX", "AUTOORB.ATC"}) {
                 const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));

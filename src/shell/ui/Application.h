@@ -25,7 +25,8 @@ namespace nephow::shell::ui {
 class MainWindow;
 class LogoWindow;
 
-enum class RegistrationMode { HandOver, Drop };
+// Where a file to register came from: the command line, a second copy, or a drop on the window.
+enum class RegistrationMode { StartupFile, HandOver, Drop };
 
 struct ApplicationHooks {
     // Opens a case file or case index; false for any other file.

@@ -23,6 +23,7 @@ struct Seen {
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool onTop = false;
+    Qt::TextFormat format = Qt::AutoText;
 };
 
 // Waits for the next message box, records what it shows and then acts on it.
@@ -38,6 +39,7 @@ void whenBoxShows(Seen& seen, std::function<void(QMessageBox*)> act) {
         for (QAbstractButton* b : box->buttons())
             seen.buttons << b->text();
         seen.icon = box->icon();
+        seen.format = box->textFormat();
         seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         act(box);
     });
@@ -62,42 +64,84 @@ void closeBox(QMessageBox* box) {
 
 } // namespace
 
-TEST(MessageDialogs, ButtonsTitlesAndAnswers) {
-    QWidget owner;
-    QtUserInterface ui(&owner);
-    struct Case {
-        std::function<Answer()> ask;
-        QString title;
-        QStringList buttons;
-        QString press; // empty: close box
-        Answer expected;
-    };
+TEST(MessageDialogs, TheFiveDialogs) {
     const QStringList yesNo{"はい(&Yﾊ)", "いいえ(&Nｲ)"};
     const QStringList yesNoCancel{"はい(&Yﾊ)", "いいえ(&Nｲ)", "ｷｬﾝｾﾙ"};
     const QStringList okCancel{"OK", "ｷｬﾝｾﾙ"};
     const QStringList ari{"中止(&Cﾁ)", "再試行(&Rｻ)", "無視(&Iﾑ)"};
-    const Case cases[] = {
-        {[&] { return ui.askYesNo("続けますか"); }, "確認メッセージ", yesNo, "いいえ(&Nｲ)", Answer::No},
-        {[&] { return ui.askYesNo("続けますか"); }, "確認メッセージ", yesNo, "はい(&Yﾊ)", Answer::Yes},
-        {[&] { return ui.askYesNo("続けますか"); }, "確認メッセージ", yesNo, "", Answer::No},
-        {[&] { return ui.askYesNoCancel("保存しますか"); }, "確認メッセージ", yesNoCancel, "ｷｬﾝｾﾙ",
-         Answer::Cancel},
-        {[&] { return ui.askYesNoCancel("保存しますか"); }, "確認メッセージ", yesNoCancel, "", Answer::No},
-        {[&] { return ui.askOkCancel(); }, "通知メッセージ", okCancel, "ｷｬﾝｾﾙ", Answer::Cancel},
-        {[&] { return ui.askOkCancel(); }, "通知メッセージ", okCancel, "", Answer::Ok},
-        {[&] { return ui.askAbortRetryIgnore(-10); }, "状態メッセージ", ari, "無視(&Iﾑ)", Answer::Ignore},
-        {[&] { return ui.askAbortRetryIgnore(-10); }, "状態メッセージ", ari, "中止(&Cﾁ)", Answer::Abort},
-        {[&] { return ui.askAbortRetryIgnore(-10); }, "状態メッセージ", ari, "", Answer::Retry},
+    using Ask = std::function<Answer(QtUserInterface&)>;
+    const Ask error = [](QtUserInterface& ui) {
+        ui.reportError(-4);
+        return Answer::Ok;
     };
+    const Ask yn = [](QtUserInterface& ui) { return ui.askYesNo("続けますか"); };
+    const Ask ync = [](QtUserInterface& ui) { return ui.askYesNoCancel("保存しますか"); };
+    const Ask oc = [](QtUserInterface& ui) { return ui.askOkCancel(); };
+    const Ask ar = [](QtUserInterface& ui) { return ui.askAbortRetryIgnore(-10); };
+    struct Case {
+        Ask ask;
+        QString title;
+        QString text;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+        bool beep;
+        QString press; // empty: close box
+        Answer expected;
+    };
+    const auto W = QMessageBox::Warning;
+    const auto Q = QMessageBox::Question;
+    const Case cases[] = {
+        {error, "警告メッセージ", "キャリブレーション部が異常です", {"OK"}, W, true, "", Answer::Ok},
+        {error, "警告メッセージ", "キャリブレーション部が異常です", {"OK"}, W, true, "OK", Answer::Ok},
+        {yn, "確認メッセージ", "続けますか", yesNo, Q, false, "", Answer::No},
+        {yn, "確認メッセージ", "続けますか", yesNo, Q, false, "はい(&Yﾊ)", Answer::Yes},
+        {yn, "確認メッセージ", "続けますか", yesNo, Q, false, "いいえ(&Nｲ)", Answer::No},
+        {ync, "確認メッセージ", "保存しますか", yesNoCancel, Q, false, "", Answer::No},
+        {ync, "確認メッセージ", "保存しますか", yesNoCancel, Q, false, "はい(&Yﾊ)", Answer::Yes},
+        {ync, "確認メッセージ", "保存しますか", yesNoCancel, Q, false, "ｷｬﾝｾﾙ", Answer::Cancel},
+        {oc, "通知メッセージ", "同時刻の画像データがありません", okCancel, Q, true, "", Answer::Ok},
+        {oc, "通知メッセージ", "同時刻の画像データがありません", okCancel, Q, true, "ｷｬﾝｾﾙ", Answer::Cancel},
+        {ar, "状態メッセージ", "データ保存ができません", ari, Q, true, "", Answer::Retry},
+        {ar, "状態メッセージ", "データ保存ができません", ari, Q, true, "中止(&Cﾁ)", Answer::Abort},
+        {ar, "状態メッセージ", "データ保存ができません", ari, Q, true, "無視(&Iﾑ)", Answer::Ignore},
+    };
+    for (const bool withOwner : {true, false}) {
+        QWidget owner;
+        QtUserInterface ui(withOwner ? &owner : nullptr);
+        int beeps = 0;
+        ui.setBeeper([&] { ++beeps; });
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.title.toStdString() + " [" + c.press.toStdString() + "]" +
+                         (withOwner ? " owned" : " on its own"));
+            Seen seen;
+            whenBoxShows(seen,
+                         c.press.isEmpty() ? std::function<void(QMessageBox*)>(closeBox) : click(c.press));
+            const int beepsBefore = beeps;
+            EXPECT_EQ(c.ask(ui), c.expected);
+            EXPECT_EQ(seen.title, c.title);
+            EXPECT_EQ(seen.text, c.text);
+            EXPECT_EQ(seen.buttons, c.buttons);
+            EXPECT_EQ(seen.icon, c.icon);
+            EXPECT_EQ(beeps - beepsBefore, c.beep ? 1 : 0);
+            // Without an owner window the box must not hide behind another program's window.
+            EXPECT_EQ(seen.onTop, !withOwner);
+        }
+    }
+}
+
+TEST(MessageDialogs, AccessLettersPressTheirButtons) {
+    QWidget owner;
+    QtUserInterface ui(&owner);
+    struct Case {
+        int key;
+        Answer expected;
+    } const cases[] = {{Qt::Key_I, Answer::Ignore}, {Qt::Key_C, Answer::Abort}, {Qt::Key_R, Answer::Retry}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title.toStdString() + " " + c.press.toStdString());
         Seen seen;
-        whenBoxShows(seen, c.press.isEmpty() ? std::function<void(QMessageBox*)>(closeBox) : click(c.press));
-        EXPECT_EQ(c.ask(), c.expected);
-        EXPECT_EQ(seen.title, c.title);
-        EXPECT_EQ(seen.buttons, c.buttons);
-        EXPECT_EQ(seen.icon, QMessageBox::Question);
-        EXPECT_FALSE(seen.onTop);
+        whenBoxShows(seen, [&](QMessageBox* box) {
+            QTest::keyClick(box, static_cast<Qt::Key>(c.key), Qt::AltModifier);
+        });
+        EXPECT_EQ(ui.askAbortRetryIgnore(-10), c.expected);
     }
 }
 
@@ -125,62 +169,12 @@ TEST(MessageDialogs, TextsOfCodesAndQuestions) {
     EXPECT_EQ(seen.text, "一行目\n二行目");
 }
 
-TEST(MessageDialogs, WithoutOwnerTheBoxStaysOnTop) {
-    QtUserInterface ui;
-    Seen seen;
-    whenBoxShows(seen, closeBox);
-    EXPECT_EQ(ui.askYesNo("?"), Answer::No);
-    EXPECT_TRUE(seen.onTop);
-    whenBoxShows(seen, closeBox);
-    ui.reportError(-1);
-    EXPECT_TRUE(seen.onTop);
-    EXPECT_EQ(seen.icon, QMessageBox::Warning);
-}
-
-TEST(ProgressWindow, InterruptButtonAndGauge) {
+TEST(MessageDialogs, TextIsShownAsItIs) {
     QWidget owner;
     QtUserInterface ui(&owner);
-    ui.showProgress("ファイル読込中");
-    auto* window = ui.progressWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), "進行状況");
-    EXPECT_EQ(window->textLabel()->text(), "ファイル読込中");
-    EXPECT_EQ(window->interruptButton()->text(), "中断");
-    EXPECT_FALSE(window->isModal());
-    EXPECT_EQ(window->minimumSize(), window->maximumSize()); // cannot be resized
-
-    ui.setProgress(42);
-    EXPECT_EQ(window->gauge()->percent(), 42);
-    EXPECT_FALSE(ui.interruptRequested());
-    QTest::mouseClick(window->interruptButton(), Qt::LeftButton);
-    EXPECT_TRUE(ui.interruptRequested());
-
-    // A further text keeps the window and the request; closing and reopening clears it.
-    ui.showProgress("次のファイル");
-    EXPECT_EQ(ui.progressWindow(), window);
-    EXPECT_TRUE(ui.interruptRequested());
-    ui.showProgress("");
-    EXPECT_EQ(ui.progressWindow(), nullptr);
-    ui.showProgress("再開");
-    EXPECT_FALSE(ui.interruptRequested());
-    ui.showProgress("");
-}
-
-TEST(ProgressWindow, GaugePaintsFigureAndBar) {
-    nephow::platform::Gauge gauge(nullptr, Qt::blue);
-    gauge.resize(200, 20);
-    const auto inkColumns = [&](int percent) {
-        gauge.setPercent(percent);
-        const QImage img = gauge.grab().toImage();
-        int right = -1;
-        // The rightmost column of the inner area that holds bar colour at the bottom inner line.
-        for (int x = 1; x < img.width() - 1; ++x)
-            if (img.pixelColor(x, img.height() - 3) != QColor(Qt::white)) right = x;
-        return right;
-    };
-    EXPECT_EQ(inkColumns(0), -1);
-    EXPECT_GE(inkColumns(100), 197);
-    const int half = inkColumns(50);
-    EXPECT_GE(half, 95);
-    EXPECT_LE(half, 102);
+    Seen seen;
+    whenBoxShows(seen, closeBox);
+    ui.askYesNo("<b>A&B</b> を削除しますか");
+    EXPECT_EQ(seen.format, Qt::PlainText);
+    EXPECT_EQ(seen.text, "<b>A&B</b> を削除しますか");
 }

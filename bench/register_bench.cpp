@@ -1,0 +1,119 @@
+// Registering the demo day (every channel, every half hour) from the page cache, without and with LZSS
+// compression in memory, against reading the same files to /dev/null as `cat` does, in the same run.
+// Counters: "x_cat" the registration's time over the plain reading (targets: at most 2 without
+// compression, at most 4 with LZSS); "memory_fraction" the memory held over the uncompressed size.
+//
+// The demo volume is looked for in $NEPHOW_DEMO_DIR, then data/demo and ../../data/demo from the current
+// folder (the source tree, or a build folder inside it); make_demo writes it.
+#include "imagedata/Registration.h"
+#include "platform/BatchUserInterface.h"
+#include "shell/FileTable.h"
+#include "shell/Settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace nephow;
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::string> demoDay() {
+    std::vector<std::string> roots;
+    if (const char* env = std::getenv("NEPHOW_DEMO_DIR")) roots.emplace_back(env);
+    roots.emplace_back("data/demo");
+    roots.emplace_back("../../data/demo");
+    for (const std::string& root : roots) {
+        const std::filesystem::path day = std::filesystem::path(root) / "jp12";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(day, ec)) continue;
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(day, ec))
+            if (e.is_regular_file()) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) return files;
+    }
+    return {};
+}
+
+// What `cat FILES > /dev/null` does: read() in 128 KiB pieces, write() to /dev/null.
+double catSeconds(const std::vector<std::string>& files) {
+    static std::vector<char> buffer(128 << 10);
+    const int null = ::open("/dev/null", O_WRONLY);
+    const auto t0 = Clock::now();
+    for (const std::string& f : files) {
+        const int fd = ::open(f.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        ssize_t n;
+        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+            if (::write(null, buffer.data(), static_cast<std::size_t>(n)) != n) break;
+        ::close(fd);
+    }
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    ::close(null);
+    return s;
+}
+
+// The size of an image's block with its rows stored plainly.
+std::int64_t plainSize(const imagedata::ImageFile& f) {
+    return f.rowsOffset() + f.height() * f.rowBytes();
+}
+
+void registerDay(benchmark::State& state) {
+    const std::vector<std::string> files = demoDay();
+    if (files.empty()) {
+        state.SkipWithError("demo volume not found (set NEPHOW_DEMO_DIR)");
+        return;
+    }
+    const bool compress = state.range(0) != 0;
+    catSeconds(files); // into the page cache
+    double registering = 0, reading = 0;
+    double fraction = 0;
+    std::int64_t images = 0;
+    for (auto _ : state) {
+        imagedata::ImageData data;
+        data.types.switches().cmpr = compress ? 1 : 0;
+        data.types.switches().lzcm = 1;
+        shell::FileTable table;
+        shell::ShellSettings settings;
+        platform::BatchUserInterface ui;
+        imagedata::RegistrationScope scope{data, table, settings, ui, {}, {}};
+        imagedata::RegistrationResult result;
+        const auto t0 = Clock::now();
+        imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        registering += s;
+        reading += catSeconds(files);
+        std::int64_t plain = 0;
+        for (int i = 0; i < data.store.count(); ++i)
+            plain += plainSize(data.store.at(i));
+        fraction = plain > 0 ? static_cast<double>(data.store.memoryTotal()) / static_cast<double>(plain) : 0;
+        images = data.store.count();
+        if (static_cast<std::size_t>(images) != files.size()) {
+            state.SkipWithError("not every demo file was registered");
+            return;
+        }
+    }
+    state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
+    state.counters["memory_fraction"] = fraction;
+    state.counters["images"] = static_cast<double>(images);
+}
+
+BENCHMARK(registerDay)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("lzss")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
+} // namespace

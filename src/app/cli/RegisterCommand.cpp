@@ -1,0 +1,239 @@
+// nephow-cli register [--ini FILE] (--period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR]
+//                    | FILE|DIR ...) [--json]
+// Registers image files as the program does, without a window: every question gets its default answer.
+// Prints each registered image, the counts per type, the memory held, and the files skipped or failed.
+#include "Commands.h"
+#include "Json.h"
+
+#include "imagedata/Registration.h"
+#include "platform/BatchUserInterface.h"
+#include "platform/Encoding.h"
+#include "shell/ErrorCodes.h"
+#include "shell/Startup.h"
+#include "shell/Workbench.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nephow;
+using namespace nephow::imagedata;
+using cli::jsonString;
+
+int usage() {
+    std::fprintf(stderr, "usage: nephow-cli register [--ini FILE] (--period FROM TO --interval [D:]HH:MM "
+                         "--types IR,VS,... [--path DIR;DIR] | FILE|DIR ...) [--json]\n"
+                         "  FROM and TO in UTC as 2026-12-12T03:00; types are slot names or RGM-U, RGM-S, "
+                         "GLM, MDM\n");
+    return 2;
+}
+
+bool parseTime(const char* text, PeriodTime& t) {
+    int n = 0;
+    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &n) != 5 ||
+        text[n] != '\0')
+        return false;
+    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 23 &&
+           t.minute >= 0 && t.minute <= 59;
+}
+
+bool parseInterval(const char* text, RegistrationPeriod& p) {
+    int n = 0;
+    p.intervalDays = 0;
+    if (std::sscanf(text, "%d:%d:%d%n", &p.intervalDays, &p.intervalHours, &p.intervalMinutes, &n) == 3 &&
+        text[n] == '\0')
+        return p.intervalDays >= 0 && p.intervalHours >= 0 && p.intervalMinutes >= 0;
+    p.intervalDays = 0;
+    n = 0;
+    return std::sscanf(text, "%d:%d%n", &p.intervalHours, &p.intervalMinutes, &n) == 2 && text[n] == '\0' &&
+           p.intervalHours >= 0 && p.intervalMinutes >= 0;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Ticks the slots and models named in `list` ("IR,VS,GLM"); false for an unknown name.
+bool parseTypes(const std::string& list, const ImageTypes& types, RegistrationPeriod& p) {
+    static constexpr const char* kModelNames[kGpvModelCount] = {"RGM-U", "RGM-S", "GLM", "MDM"};
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t to = list.find(',', from);
+        if (to == std::string::npos) to = list.size();
+        const std::string word = list.substr(from, to - from);
+        bool known = false;
+        for (int t = 0; t <= kRadarType && !known; ++t)
+            if (slotHasPeriodControl(t) && !types.slot(t).name.empty() &&
+                sameIgnoringCase(word, types.slot(t).name)) {
+                p.imageSlots[static_cast<std::size_t>(t)] = true;
+                known = true;
+            }
+        for (int m = 0; m < kGpvModelCount && !known; ++m)
+            if (sameIgnoringCase(word, kModelNames[m])) {
+                p.models[static_cast<std::size_t>(m)] = true;
+                known = true;
+            }
+        if (!known) return false;
+        from = to + 1;
+    }
+    return true;
+}
+
+std::string timeText(const HeaderTime& t, bool seconds) {
+    char buf[40];
+    if (seconds)
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.century * 100 + t.year, t.month,
+                      t.day, t.hour, t.minute, t.second);
+    else
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d", t.century * 100 + t.year, t.month, t.day,
+                      t.hour, t.minute);
+    return buf;
+}
+
+const char* reasonText(SkipReason r) {
+    switch (r) {
+    case SkipReason::Folder:
+        return "folder";
+    case SkipReason::SameName:
+        return "sameName";
+    case SkipReason::SameTime:
+        return "sameTime";
+    case SkipReason::GpvFile:
+        return "gpvFile";
+    case SkipReason::RadarFile:
+        return "radarFile";
+    }
+    return "";
+}
+
+std::string typeName(const ImageTypes& types, int type) {
+    return platform::cp932ToUtf8(types.slot(type).name);
+}
+
+void printJson(const RegistrationResult& r, const ImageData& images) {
+    std::string out = "{\"registered\":[";
+    for (std::size_t i = 0; i < r.registered.size(); ++i) {
+        const RegisteredImage& g = r.registered[i];
+        out += (i ? ",\n  {" : "\n  {") + std::string("\"type\":") +
+               jsonString(typeName(images.types, g.imageType)) +
+               ",\"imageType\":" + std::to_string(g.imageType) +
+               ",\"nominal\":" + jsonString(timeText(g.nominal, false)) +
+               ",\"start\":" + jsonString(timeText(g.start, true)) +
+               ",\"file\":" + jsonString(baseName(g.path)) + ",\"path\":" + jsonString(g.path) +
+               ",\"blockSize\":" + std::to_string(g.blockSize) +
+               ",\"compressed\":" + (g.compressed ? "true" : "false") + "}";
+    }
+    out += "],\n \"counts\":{";
+    bool first = true;
+    for (int t = 0; t <= kRadarType; ++t) {
+        const int n = images.store.count(t);
+        if (n == 0) continue;
+        out += (first ? "" : ",") + jsonString(typeName(images.types, t)) + ":" + std::to_string(n);
+        first = false;
+    }
+    out += "},\n \"images\":" + std::to_string(images.store.count()) +
+           ",\n \"memoryTotal\":" + std::to_string(images.store.memoryTotal()) + ",\n \"skipped\":[";
+    for (std::size_t i = 0; i < r.skipped.size(); ++i)
+        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(r.skipped[i].path) +
+               ",\"reason\":" + jsonString(reasonText(r.skipped[i].reason)) + "}";
+    out += "],\n \"failed\":[";
+    for (std::size_t i = 0; i < r.failed.size(); ++i)
+        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(r.failed[i].path) +
+               ",\"code\":" + std::to_string(r.failed[i].code) +
+               ",\"message\":" + jsonString(shell::errorText(r.failed[i].code)) + "}";
+    out += "],\n \"total\":" + std::to_string(r.total) +
+           ",\"interrupted\":" + (r.interrupted ? "true" : "false") +
+           ",\"stopped\":" + (r.stopped ? "true" : "false") + ",\"pruned\":" + std::to_string(r.pruned) +
+           ",\"outcome\":" + jsonString(r.outcome) + "}\n";
+    std::fputs(out.c_str(), stdout);
+}
+
+void printText(const RegistrationResult& r, const ImageData& images) {
+    for (const RegisteredImage& g : r.registered)
+        std::printf("%-4s %s  %s  %s  %lld  %s\n", typeName(images.types, g.imageType).c_str(),
+                    timeText(g.nominal, false).c_str(), timeText(g.start, true).c_str(),
+                    baseName(g.path).c_str(), static_cast<long long>(g.blockSize),
+                    g.compressed ? "compressed" : "plain");
+    for (int t = 0; t <= kRadarType; ++t)
+        if (images.store.count(t) > 0)
+            std::printf("count %s %d\n", typeName(images.types, t).c_str(), images.store.count(t));
+    std::printf("memory %lld\n", static_cast<long long>(images.store.memoryTotal()));
+    for (const SkippedFile& s : r.skipped)
+        std::printf("skipped %s %s\n", reasonText(s.reason), s.path.c_str());
+    for (const FailedFile& f : r.failed)
+        std::printf("failed %d %s (%s)\n", f.code, f.path.c_str(), shell::errorText(f.code));
+    std::printf("%s\n", r.outcome.c_str());
+}
+
+} // namespace
+
+int runRegister(int argc, char** argv) {
+    std::string ini, typesText, pathText;
+    bool json = false, period = false, haveInterval = false, havePath = false;
+    RegistrationPeriod p;
+    const char* intervalText = nullptr;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--ini" && i + 1 < argc) {
+            ini = argv[++i];
+        } else if (a == "--period" && i + 2 < argc) {
+            if (!parseTime(argv[i + 1], p.start) || !parseTime(argv[i + 2], p.end)) return usage();
+            period = true;
+            i += 2;
+        } else if (a == "--interval" && i + 1 < argc) {
+            intervalText = argv[++i];
+            haveInterval = true;
+        } else if (a == "--types" && i + 1 < argc) {
+            typesText = argv[++i];
+        } else if (a == "--path" && i + 1 < argc) {
+            pathText = argv[++i];
+            havePath = true;
+        } else if (!a.empty() && a[0] != '-') {
+            files.push_back(a);
+        } else {
+            return usage();
+        }
+    }
+    if (period == !files.empty()) return usage(); // exactly one of the two forms
+    if (period && (!haveInterval || typesText.empty())) return usage();
+    if (!period && (haveInterval || !typesText.empty() || havePath)) return usage();
+
+    shell::Workbench wb;
+    platform::BatchUserInterface ui(
+        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    if (!ini.empty()) {
+        shell::StartupEnvironment env;
+        env.settingsPath = ini;
+        if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
+            return cli::reportFailure("register", json, shell::kErrFileInvalid, ini);
+    }
+    if (period) {
+        if (!parseInterval(intervalText, p) || !parseTypes(typesText, wb.images.types, p)) return usage();
+        p.path = havePath ? pathText : wb.images.types.switches().path;
+    }
+
+    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, {}, {}};
+    RegistrationResult result;
+    if (period)
+        registerPeriod(scope, p, volumeLocator(wb.drives), result);
+    else
+        registerFiles(scope, RegistrationMode::FileList, files, result);
+    if (result.code < 0)
+        return cli::reportFailure("register", json, result.code, period ? p.path : files.front());
+    if (json)
+        printJson(result, wb.images);
+    else
+        printText(result, wb.images);
+    return result.interrupted || result.stopped ? 1 : 0;
+}

@@ -1,0 +1,32 @@
+// The cursor information pop-up in viewing-geometry mode: a small window at the clicked point with the
+// satellite and sun angles. It closes on a click outside it, a click inside or Escape.
+#pragma once
+
+#include "geo/ViewingGeometryPopup.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+
+namespace nephow::geo::ui {
+
+class ViewingGeometryWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewingGeometryWindow(const ViewingGeometryPopup& popup, QWidget* parent = nullptr);
+
+    // The shown lines, as the window draws them.
+    const QStringList& lines() const { return lines_; }
+    // Opens at `globalPos` (the cursor), kept on the screen.
+    void popUpAt(const QPoint& globalPos);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QStringList lines_;
+};
+
+} // namespace nephow::geo::ui

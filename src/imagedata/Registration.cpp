@@ -1,0 +1,325 @@
+#include "imagedata/Registration.h"
+
+#include "platform/Encoding.h"
+#include "platform/UserInterface.h"
+#include "shell/ErrorCodes.h"
+#include "shell/FileTable.h"
+#include "shell/LongOperation.h"
+#include "shell/Settings.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+namespace nephow::imagedata {
+
+int RegistrationResult::skippedFor(SkipReason reason) const {
+    return static_cast<int>(std::count_if(skipped.begin(), skipped.end(),
+                                          [reason](const SkippedFile& s) { return s.reason == reason; }));
+}
+
+namespace {
+
+bool isFolder(const std::string& nativePath) {
+    struct stat st {};
+    return !nativePath.empty() && ::stat(nativePath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool hasSeparator(const std::string& name) {
+    return name.find('/') != std::string::npos || name.find('\\') != std::string::npos;
+}
+
+// The files of a folder sorted by name (hidden entries and sub-folders left out).
+std::string joined(const std::string& folder, const char* name) {
+    std::string path = folder;
+    if (path.back() != '/') path += '/';
+    return path + name;
+}
+
+// A day folder of a data volume: "jp" and the two-digit day, in any letter case.
+bool isDayFolderName(const char* name) {
+    return std::strlen(name) == 4 && std::tolower(static_cast<unsigned char>(name[0])) == 'j' &&
+           std::tolower(static_cast<unsigned char>(name[1])) == 'p' &&
+           std::isdigit(static_cast<unsigned char>(name[2])) &&
+           std::isdigit(static_cast<unsigned char>(name[3]));
+}
+
+std::vector<std::string> filesIn(const std::string& folder, std::vector<std::string>* dayFolders) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(dir)) {
+            if (e->d_name[0] == '.') continue;
+            std::string path = joined(folder, e->d_name);
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0) continue;
+            if (S_ISREG(st.st_mode))
+                names.push_back(std::move(path));
+            else if (S_ISDIR(st.st_mode) && dayFolders != nullptr && isDayFolderName(e->d_name))
+                dayFolders->push_back(std::move(path));
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files of a folder sorted by name; a data volume's folder also gives the files of its day folders
+// ("jp01" to "jp31"), day by day, so that a volume given whole registers its days.
+std::vector<std::string> folderFiles(const std::string& folder) {
+    std::vector<std::string> days;
+    std::vector<std::string> names = filesIn(folder, &days);
+    std::sort(days.begin(), days.end(), [](const std::string& a, const std::string& b) {
+        return a.substr(a.size() - 2) < b.substr(b.size() - 2);
+    });
+    for (const std::string& day : days) {
+        std::vector<std::string> files = filesIn(day, nullptr);
+        names.insert(names.end(), files.begin(), files.end());
+    }
+    return names;
+}
+
+// A model-grid file is recognised by the tag its name begins with.
+bool looksLikeGpvFile(const std::string& name) {
+    if (name.size() < 2) return false;
+    for (const char* tag : kGpvModelTags)
+        if (std::toupper(static_cast<unsigned char>(name[0])) == tag[0] &&
+            std::toupper(static_cast<unsigned char>(name[1])) == tag[1])
+            return true;
+    return false;
+}
+
+// Text shown for a file name: names from settings and case files are CP932, names from the disk UTF-8.
+std::string shownName(const std::string& path, const std::string& name) {
+    if (path.find('\\') == std::string::npos) return name;
+    bool ok = true;
+    std::string utf8 = platform::cp932ToUtf8(name, &ok);
+    return ok ? utf8 : name;
+}
+
+enum class Choice { Stop, Skip, Retry };
+
+Choice askAbout(const RegistrationSwitches& sw, platform::UserInterface& ui, int code) {
+    if (sw.ignr != 0) return Choice::Skip;
+    switch (ui.askAbortRetryIgnore(code)) {
+    case platform::Answer::Retry:
+        return Choice::Retry;
+    case platform::Answer::Ignore:
+        return Choice::Skip;
+    default:
+        return Choice::Stop;
+    }
+}
+
+// Opens `path` and reads its header. Returns the open file number (>= 0), or a negative code; `gpv` is set
+// for a file that is no image but carries a model-grid name.
+int openImageHeader(shell::FileTable& files, const std::string& path, const std::string& name,
+                    std::uint8_t* header, bool& gpv) {
+    gpv = false;
+    const int n = files.openDataFile(path);
+    if (n < 0) return shell::kErrFileNotFound;
+    if (files.readDataFile(n, header, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize) &&
+        loadInt(header) == static_cast<std::int32_t>(kHeaderSize))
+        return n;
+    files.closeDataFile(n);
+    gpv = looksLikeGpvFile(name);
+    return shell::kErrHeader;
+}
+
+} // namespace
+
+std::vector<std::string> splitNulList(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    while (from < text.size() && text[from] != '\0') {
+        std::size_t to = text.find('\0', from);
+        if (to == std::string::npos) to = text.size();
+        out.push_back(text.substr(from, to - from));
+        from = to + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> expandFileList(const std::vector<std::string>& given) {
+    std::vector<std::string> out;
+    if (given.size() > 1 && isFolder(given[0])) {
+        const bool names = std::none_of(given.begin() + 1, given.end(),
+                                        [](const std::string& s) { return hasSeparator(s) || isFolder(s); });
+        if (names) {
+            out.push_back(given[0]);
+            std::string folder = given[0];
+            if (folder.back() != '/') folder += '/';
+            for (std::size_t i = 1; i < given.size(); ++i)
+                out.push_back(folder + given[i]);
+            return out;
+        }
+    }
+    for (const std::string& entry : given) {
+        if (isFolder(entry)) {
+            std::vector<std::string> files = folderFiles(entry);
+            out.insert(out.end(), files.begin(), files.end());
+        } else {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& given,
+                   RegistrationResult& result) {
+    // A hand-over, the file command and a drop may name folders; a period list and a case's pictures
+    // name files only, and a folder among them is skipped.
+    const bool expand = mode == RegistrationMode::FileList || mode == RegistrationMode::Dropped;
+    const std::vector<std::string> list = expand ? expandFileList(given) : given;
+    result = RegistrationResult{};
+    result.total = static_cast<int>(list.size());
+    ImageStore& store = scope.images.store;
+    const RegistrationSwitches& sw = scope.images.types.switches();
+    platform::UserInterface& ui = scope.ui;
+
+    ReadContext ctx = registrationContext(scope.images, scope.files, ui, scope.settings);
+    if (scope.prepareContext) scope.prepareContext(ctx);
+    const int amin = ctx.amin;
+    const bool halfHours = sw.e30m != 0;
+
+    shell::LongOperation op(ui, kInterruptQuestion);
+    char line[160];
+    std::snprintf(line, sizeof line, "%d 件のＯＲＢ画像データを登録します.", result.total);
+    op.begin(line);
+
+    std::unordered_set<const ImageFile*> mine;
+    const long long total = static_cast<long long>(list.size());
+    std::size_t done = 0;
+    for (; done < list.size() && !result.stopped; ++done) {
+        const std::string& path = list[done];
+        // 1. A folder in the list (the head of a folder-and-names list) is no file.
+        if (isFolder(scope.files.resolvePath(path))) {
+            result.skipped.push_back({path, SkipReason::Folder});
+            continue;
+        }
+        // 2, 3.
+        const std::string name = baseName(path);
+        if (!op.step(static_cast<long long>(done), total, shownName(path, name) + " を登録しています...")) {
+            result.interrupted = true;
+            break;
+        }
+        // 4. The full name kept beside the block: two names sharing their first 32 bytes are two files.
+        if (sw.date != 0 && sw.nchk != 0) {
+            bool same = false;
+            for (int i = 0; i < store.count() && !same; ++i)
+                same = store.at(i).fullName == name;
+            if (same) {
+                result.skipped.push_back({path, SkipReason::SameName});
+                continue;
+            }
+        }
+        if (store.full()) {
+            ui.reportError(shell::kErrStoreFull);
+            result.failed.push_back({path, shell::kErrStoreFull});
+            result.stopped = true;
+            break;
+        }
+        // 5. The header decides which reader the file goes to.
+        std::uint8_t header[kHeaderSize];
+        int n = -1;
+        int type = kUnknownType;
+        bool skip = false;
+        while (true) {
+            bool gpv = false;
+            n = openImageHeader(scope.files, path, name, header, gpv);
+            int code = n < 0 ? n : 0;
+            if (gpv) {
+                result.skipped.push_back({path, SkipReason::GpvFile});
+                skip = true;
+                break;
+            }
+            if (code == 0) {
+                type = isRadarArchive(header)
+                           ? kRadarType
+                           : scope.images.types.recogniseChannel(std::string_view(
+                                 reinterpret_cast<const char*>(header + kOffIdentification), 8));
+                if (type == kRadarType) {
+                    scope.files.closeDataFile(n);
+                    result.skipped.push_back({path, SkipReason::RadarFile});
+                    skip = true;
+                    break;
+                }
+                if (type >= 0 && type < kSlotCount) break;
+                scope.files.closeDataFile(n);
+                code = shell::kErrHeader;
+            }
+            const Choice c = askAbout(sw, ui, code);
+            if (c == Choice::Retry) continue;
+            result.failed.push_back({path, code});
+            if (c == Choice::Stop) result.stopped = true;
+            skip = true;
+            break;
+        }
+        if (skip) continue;
+
+        // 6. The reader's answer.
+        storeInt(header + kOffImageType, type);
+        ctx.lastError = 0;
+        const int read = readImageFile(ctx, n, header, path);
+        scope.files.closeDataFile(n);
+        if (read == kReadAdded) {
+            const ImageFile& image = store.at(store.count() - 1);
+            const ImageHeader h = image.header();
+            result.registered.push_back(
+                {path, image.imageType(), h.start, nominalTime(h.start, amin, halfHours),
+                 static_cast<std::int64_t>(image.block.size()), (image.flags() & kFlagCompressed) != 0});
+            mine.insert(&image);
+        } else if (read == kReadSkipped) {
+            if (ctx.lastError != 0)
+                result.failed.push_back({path, ctx.lastError});
+            else
+                result.skipped.push_back({path, SkipReason::SameTime});
+        } else if (ctx.lastError != 0) {
+            result.failed.push_back({path, ctx.lastError});
+            result.stopped = true;
+        } else {
+            result.interrupted = true; // the question asked while its lines were read
+            break;
+        }
+    }
+
+    // 7. The outcome, then what follows a registration.
+    ui.setProgress(platform::percentOf(static_cast<long long>(done), total));
+    result.outcome =
+        shell::LongOperation::outcomeText(kRegistrationOutcome, result.interrupted || result.stopped);
+    op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
+    if (!result.interrupted && scope.settings.orb.dmy != 0 && scope.makePlaceholders)
+        scope.makePlaceholders();
+    if (sw.term != 0) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
+}
+
+ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index) {
+    if (index < 0 || index >= store.count()) return {};
+    if (ui.askYesNo(kEraseShownQuestion) != platform::Answer::Yes) return {};
+    return store.removeImage(index);
+}
+
+int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirmed) {
+    if (!confirmed && ui.askYesNo(kEraseAllQuestion) != platform::Answer::Yes) return -1;
+    return store.eraseAll();
+}
+
+void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, const FileLocator& locate,
+                    RegistrationResult& result) {
+    result = RegistrationResult{};
+    std::vector<std::string> list;
+    const int code = buildPeriodList(period, scope.images.types, locate, list, &scope.ui);
+    if (code != kPeriodListBuilt) {
+        result.code = code;
+        const bool quiet = code == shell::kErrNoSuchImage && scope.images.types.switches().ignr != 0;
+        if (code < 0 && !quiet) scope.ui.reportError(code);
+        return;
+    }
+    registerFiles(scope, RegistrationMode::Period, list, result);
+}
+
+} // namespace nephow::imagedata

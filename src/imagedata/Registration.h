@@ -1,0 +1,116 @@
+// Registration ("登録"): a list of files read one by one into the ImageStore, with progress, the
+// interrupt question, duplicate tests and the error questions; then "Term" pruning.
+#pragma once
+
+#include "imagedata/ImageData.h"
+#include "imagedata/PeriodList.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nephow::shell {
+class FileTable;
+struct ShellSettings;
+} // namespace nephow::shell
+namespace nephow::platform {
+class DriveMap;
+class UserInterface;
+} // namespace nephow::platform
+
+namespace nephow::imagedata {
+
+// Where a registration's list comes from.
+enum class RegistrationMode : int {
+    FileList = 0,     // a hand-over or the "ﾌｧｲﾙ" command (also a folder: its files by name)
+    Period = 1,       // the period list built from the data volume
+    CasePictures = 2, // the pictures of a case
+    Dropped = 3,      // files dropped on the main window
+};
+
+// The pieces of the workbench a registration works on.
+struct RegistrationScope {
+    ImageData& images;
+    shell::FileTable& files;
+    const shell::ShellSettings& settings; // "Amin", "Dmy", options ELP and DIF
+    platform::UserInterface& ui;
+    // Later subsystems: the calibration corrections and the other hooks of the reader.
+    std::function<void(ReadContext&)> prepareContext;
+    // Placeholder images, made after a registration that was not interrupted when "Dmy" is ON.
+    std::function<void()> makePlaceholders;
+};
+
+inline constexpr const char* kRegistrationTitle = "ＯＲＢデータ登録";
+inline constexpr const char* kRegistrationOutcome = "データ登録を%sしました.";
+
+struct RegisteredImage {
+    std::string path;
+    int imageType = 0;
+    HeaderTime start, nominal;
+    std::int64_t blockSize = 0;
+    bool compressed = false;
+};
+
+enum class SkipReason {
+    Folder,    // a folder in the list
+    SameName,  // "Date" and "Nchk": a registered image has this file name
+    SameTime,  // "Date": same type, nominal time and satellite as a registered image
+    GpvFile,   // a model-grid file: its reader is not part of this build
+    RadarFile, // a radar file: likewise
+};
+
+struct SkippedFile {
+    std::string path;
+    SkipReason reason;
+};
+
+struct FailedFile {
+    std::string path;
+    int code = 0; // the error table's code
+};
+
+struct RegistrationResult {
+    int total = 0;                           // names in the list
+    std::vector<RegisteredImage> registered; // in registration order
+    std::vector<SkippedFile> skipped;
+    std::vector<FailedFile>
+        failed;               // skipped after an error (ignore mode or "無視"), or the one that stopped it
+    bool interrupted = false; // "中断" answered yes
+    bool stopped = false;     // an error ended it (abort, store full)
+    int pruned = 0;           // images removed by "Term"
+    int code = 1;             // 1, or the code that kept the registration from starting (-8, -11, -14)
+    std::string outcome; // "データ登録を完了しました." / "データ登録を中断しました."
+
+    int skippedFor(SkipReason reason) const;
+};
+
+// The names of a list given in mode 0 or 3: a folder followed by names joins them to it (the folder itself
+// stays first and is skipped when read); a folder given alone becomes its files sorted by name, followed,
+// for a data volume, by the files of its day folders ("jp01" to "jp31") day by day.
+std::vector<std::string> expandFileList(const std::vector<std::string>& given);
+// The entries of a double-NUL-ended list.
+std::vector<std::string> splitNulList(const std::string& text);
+
+// Registers the files of `list` in `mode` and reports what happened in `result`. In modes 0 and 3 the list
+// goes through expandFileList first; in modes 1 and 2 a folder in it is skipped. Runs on the interface
+// thread: events are pumped between files and the interrupt question "データ登録を中断しますか" is asked
+// when an interrupt was requested.
+void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& list,
+                   RegistrationResult& result);
+
+inline constexpr const char* kEraseShownQuestion = "画像データを消去しますか";
+inline constexpr const char* kEraseAllQuestion = "登録データを全消去しますか";
+
+// "表示データ": asks kEraseShownQuestion and on yes removes image `index` (see ImageStore::removeImage);
+// a refusal or an index out of range removes nothing (imageType -1).
+ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index);
+// "全データ": asks kEraseAllQuestion unless `confirmed` (the load bracket erases without asking when "Cnf"
+// is OFF) and on yes removes every image. Returns how many were removed, -1 when the user declined.
+int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirmed);
+
+// Period registration: builds the list of `period` and registers it (mode 1). A list that cannot be built
+// reports its code (-8, -11, -14; -14 without a word in ignore mode) and registers nothing.
+void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, const FileLocator& locate,
+                    RegistrationResult& result);
+
+} // namespace nephow::imagedata

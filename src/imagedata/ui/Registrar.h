@@ -1,0 +1,77 @@
+// The registration commands of the main window: "ﾌｧｲﾙ", "月報", "登録設定", "全データ", and the
+// registration of handed-over, dropped and start-up files, each in the "ＯＲＢデータ登録" window.
+#pragma once
+
+#include "imagedata/Registration.h"
+#include "shell/Workbench.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMainWindow;
+class QWidget;
+
+namespace nephow::platform {
+class QtUserInterface;
+}
+namespace nephow::shell {
+class LoadBracket;
+}
+
+namespace nephow::imagedata::ui {
+
+class Registrar : public QObject {
+    Q_OBJECT
+public:
+    Registrar(shell::Workbench& workbench, platform::QtUserInterface& ui, shell::LoadBracket& loads,
+              QWidget* owner = nullptr);
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    // What the program adds to the reader's context (calibration corrections and the like).
+    std::function<void(ReadContext&)> prepareContext;
+    // Placeholder images after a registration ("Dmy"); unset until they exist.
+    std::function<void()> makePlaceholders;
+
+    // Registers `list` (file-system paths) in `mode` in the "ＯＲＢデータ登録" window: with "Cnf" ON the
+    // window waits for "続行"; "中断" there registers nothing. The caller holds the load bracket.
+    RegistrationResult registerList(RegistrationMode mode, const std::vector<std::string>& list);
+
+    // "ﾌｧｲﾙ": the multiple-selection open dialog, then file-list registration, inside a load bracket.
+    void fileCommand();
+    // "月報": the volume's year and month into the period, the dialog "画像登録", then period
+    // registration, inside a load bracket.
+    void periodCommand();
+    // "登録設定": the dialog "データ登録設定"; `extended` when Ctrl was held.
+    void settingsCommand(bool extended);
+    // "全データ": asks unless `confirmed`, then removes every image. False when the user declined.
+    bool eraseAll(bool confirmed);
+
+    // The menu bar's "登録" menu ("ﾌｧｲﾙ", "月報", "登録設定", "終了") and "ｵﾌﾟｼｮﾝ" ▸ "消去" ▸ "全データ".
+    // The whole command set replaces these when it comes; their texts and keys are already its own.
+    void installMenus(QMainWindow& window);
+
+    RegistrationPeriod& period() { return period_; }
+    const RegistrationResult& lastResult() const { return last_; }
+
+signals:
+    // Images were added or removed.
+    void storeChanged();
+    // The "ＯＲＢデータ登録" window of a registration that is about to run (tests drive it).
+    void registrationWindowOpened(QWidget* window);
+
+private:
+    RegistrationScope scopeFor(platform::UserInterface& ui);
+
+    shell::Workbench& wb_;
+    platform::QtUserInterface& ui_;
+    shell::LoadBracket& loads_;
+    QPointer<QWidget> owner_;
+    RegistrationPeriod period_;
+    RegistrationResult last_;
+};
+
+} // namespace nephow::imagedata::ui

@@ -1,0 +1,81 @@
+#include "geo/ViewingGeometryPopup.h"
+#include "imagedata/ImageHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace nephow::geo {
+namespace {
+
+// A header whose start time is 2026-12-12 03:00:00.500, made from the 256 bytes as a file holds them.
+imagedata::ImageHeader headerAt(std::int32_t hour, std::int32_t millisecond) {
+    std::array<std::uint8_t, 256> raw{};
+    const std::int32_t start[] = {20, 26, 12, 12, hour, 0, 0, millisecond}; // offsets 24 .. 52
+    for (int i = 0; i < 8; ++i)
+        for (int b = 0; b < 4; ++b)
+            raw[24 + 4 * i + b] =
+                static_cast<std::uint8_t>((static_cast<std::uint32_t>(start[i]) >> (8 * b)) & 0xFF);
+    return imagedata::parseHeader(raw.data());
+}
+
+TEST(ViewingGeometryPopup, StartTimeWithTheMillisecondWord) {
+    const UtcTime t = headerStartTime(headerAt(3, 500));
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 12);
+    EXPECT_EQ(t.hour, 3);
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.second, 0);
+    EXPECT_EQ(t.millisecond, 500);
+}
+
+// Four lines without the glint switch, five with it; labels, "%6.1f" values one blank after the label,
+// and the window's size in cells and lines.
+TEST(ViewingGeometryPopup, LinesAndSize) {
+    const imagedata::ImageHeader h = headerAt(3, 0);
+    SatellitePosition sat; // 0, 140, 35793
+    const ViewingGeometryPopup four = viewingGeometryPopup(sat, h, 0, 140);
+    ASSERT_EQ(four.lines.size(), 4u);
+    EXPECT_EQ(four.lines[0].text(), "衛星天頂角(度)：    0.0");
+    EXPECT_EQ(four.lines[1].text(), "衛星方位角(度)：    0.0");
+    EXPECT_EQ(four.lines[2].label, "太陽天頂角(度)：");
+    EXPECT_EQ(four.lines[3].label, "太陽方位角(度)：");
+    EXPECT_EQ(four.rows, 6);
+    EXPECT_EQ(four.columns, 16 + 10); // five kanji, "(度)" with its kanji, the full-width colon
+
+    // Due north of the sub-satellite point: azimuth 180; the sun values as the geometry gives them.
+    sat.sunGlint = true;
+    const ViewingGeometryPopup five = viewingGeometryPopup(sat, h, 30, 140);
+    ASSERT_EQ(five.lines.size(), 5u);
+    EXPECT_EQ(five.lines[1].value, " 180.0");
+    const ViewingGeometry g = viewingGeometry(sat, {2026, 12, 12, 3, 0, 0, 0}, 30, 140, 0);
+    char want[16];
+    std::snprintf(want, sizeof want, "%6.1f", g.sunZenith * 180 / 3.14159);
+    EXPECT_EQ(five.lines[2].value, want);
+    std::snprintf(want, sizeof want, "%6.1f", g.glint * 180 / 3.14159);
+    EXPECT_EQ(five.lines[4].text(), std::string("SunGlint角(度)： ") + want);
+    EXPECT_EQ(five.rows, 7);
+    EXPECT_EQ(five.columns, 16 + 10);
+    for (const PopupLine& l : five.lines)
+        EXPECT_EQ(l.value.size(), 6u) << l.label;
+
+    // The hour of the header moves the sun and nothing else.
+    const ViewingGeometryPopup later = viewingGeometryPopup(sat, headerAt(9, 0), 30, 140);
+    EXPECT_EQ(later.lines[0].value, five.lines[0].value);
+    EXPECT_NE(later.lines[3].value, five.lines[3].value);
+}
+
+TEST(ViewingGeometryPopup, DisplayCells) {
+    const struct {
+        const char* text;
+        int cells;
+    } cases[] = {{"", 0}, {"abc", 3}, {"衛星", 4}, {"SunGlint角(度)：", 16}, {"ｷｬﾝｾﾙ", 5}, {"太陽(度)", 8}};
+    for (const auto& c : cases)
+        EXPECT_EQ(displayCells(c.text), c.cells) << c.text;
+}
+
+} // namespace
+} // namespace nephow::geo

@@ -1,0 +1,524 @@
+#include "ImageFileBytes.h"
+
+#include "imagedata/Registration.h"
+#include "platform/BatchUserInterface.h"
+#include "platform/Paths.h"
+#include "shell/ErrorCodes.h"
+#include "shell/FileTable.h"
+#include "shell/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace nephow::imagedata {
+namespace {
+
+using testing::Bytes;
+using testing::ImageSpec;
+using testing::ScratchDir;
+
+// Requests the interrupt when the progress line names `file`; answers from a script.
+class InterruptingUi : public platform::BatchUserInterface {
+public:
+    explicit InterruptingUi(std::string file) : file_(std::move(file)) {}
+    void showProgress(const std::string& text) override {
+        BatchUserInterface::showProgress(text);
+        if (!file_.empty() && text == file_ + " を登録しています...") requested_ = true;
+    }
+    bool interruptRequested() const override { return requested_; }
+    void clearInterrupt() override { requested_ = false; }
+
+private:
+    std::string file_;
+    bool requested_ = false;
+};
+
+// A workbench's worth of registration state.
+struct Bench {
+    ImageData images;
+    shell::FileTable files;
+    shell::ShellSettings settings;
+    platform::BatchUserInterface batch;
+    RegistrationScope scope(platform::UserInterface& ui) { return {images, files, settings, ui, {}, {}}; }
+    RegistrationResult run(const std::vector<std::string>& list, platform::UserInterface* ui = nullptr,
+                           RegistrationMode mode = RegistrationMode::FileList) {
+        RegistrationScope s = scope(ui ? *ui : batch);
+        RegistrationResult r;
+        registerFiles(s, mode, list, r);
+        return r;
+    }
+};
+
+// An image of slot `ident` whose nominal time is 12 December 2026, hour:minute (Amin 50, half hours).
+ImageSpec specAt(const char* ident, int hour, int minute) {
+    ImageSpec s;
+    s.identification = ident;
+    int total = hour * 60 + minute - (minute == 0 ? 28 : 40);
+    if (total < 0) total += 24 * 60; // the day before: good enough for these tests
+    s.start[4] = total / 60;
+    s.start[5] = total % 60;
+    s.end[4] = total / 60;
+    s.end[5] = total % 60;
+    return s;
+}
+
+std::string write(const ScratchDir& dir, const std::string& name, const Bytes& bytes) {
+    testing::writeBytes(dir.file(name), bytes);
+    return dir.file(name);
+}
+
+std::vector<std::string> names(const std::vector<RegisteredImage>& images) {
+    std::vector<std::string> out;
+    for (const RegisteredImage& r : images)
+        out.push_back(baseName(r.path));
+    return out;
+}
+
+TEST(RegistrationEngine, InterruptedWithYesKeepsWhatWasRegistered) {
+    ScratchDir dir;
+    std::vector<std::string> list;
+    const char* files[] = {"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
+    for (int i = 0; i < 4; ++i)
+        list.push_back(write(dir, files[i], testing::buildImageFile(specAt("MTS-IR1", 3 + i, 0))));
+
+    Bench yes;
+    InterruptingUi ui("C.DAT");
+    ui.scriptAnswers({platform::Answer::Yes});
+    const RegistrationResult r = yes.run(list, &ui);
+    EXPECT_TRUE(r.interrupted);
+    EXPECT_EQ(names(r.registered), (std::vector<std::string>{"A.DAT", "B.DAT"}));
+    EXPECT_EQ(yes.images.store.count(), 2);
+    EXPECT_EQ(r.outcome, "データ登録を中断しました.");
+    EXPECT_EQ(ui.questions(), (std::vector<std::string>{kInterruptQuestion}));
+    ASSERT_FALSE(ui.outcomes().empty());
+    EXPECT_EQ(ui.outcomes().back().text, "データ登録を中断しました.");
+    EXPECT_EQ(ui.outcomes().back().closeDelayMs, 2000);
+    EXPECT_EQ(ui.progressTexts().front(), "4 件のＯＲＢ画像データを登録します.");
+
+    // "いいえ" goes on with the rest.
+    Bench no;
+    InterruptingUi goOn("C.DAT");
+    goOn.scriptAnswers({platform::Answer::No});
+    const RegistrationResult all = no.run(list, &goOn);
+    EXPECT_FALSE(all.interrupted);
+    EXPECT_EQ(all.registered.size(), 4u);
+    EXPECT_EQ(all.outcome, "データ登録を完了しました.");
+    EXPECT_EQ(goOn.questions().size(), 1u);
+}
+
+// A header that is no header (-3), a calibration part whose size word is wrong (-4), a file that is not
+// there (-2), among good ones.
+struct DamagedList {
+    ScratchDir dir;
+    std::vector<std::string> list;
+    DamagedList() {
+        list.push_back(write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))));
+        Bytes garbage = testing::buildImageFile(specAt("MTS-IR1", 4, 0));
+        testing::putInt(garbage, 0, 255);
+        list.push_back(write(dir, "B.DAT", garbage));
+        ImageSpec badCalibration = specAt("MTS-IR1", 5, 0);
+        badCalibration.calibrationWordDelta = 4;
+        list.push_back(write(dir, "C.DAT", testing::buildImageFile(badCalibration)));
+        list.push_back(dir.file("MISSING.DAT"));
+        list.push_back(write(dir, "D.DAT", testing::buildImageFile(specAt("MTS-VIS", 3, 0))));
+    }
+};
+
+std::vector<int> codes(const RegistrationResult& r) {
+    std::vector<int> out;
+    for (const FailedFile& f : r.failed)
+        out.push_back(f.code);
+    return out;
+}
+
+TEST(RegistrationEngine, DamagedFilesInIgnoreModeAreSkippedAndTheRestRegistered) {
+    DamagedList d;
+    Bench b;
+    b.images.types.switches().ignr = 1;
+    const RegistrationResult r = b.run(d.list);
+    EXPECT_EQ(names(r.registered), (std::vector<std::string>{"A.DAT", "D.DAT"}));
+    EXPECT_EQ(codes(r), (std::vector<int>{-3, -4, -2}));
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(r.outcome, "データ登録を完了しました.");
+    EXPECT_TRUE(b.batch.questions().empty());
+    EXPECT_TRUE(b.batch.reportedCodes().empty());
+    EXPECT_EQ(b.images.store.count(), 2);
+}
+
+TEST(RegistrationEngine, DamagedFilesAskAbortRetryIgnore) {
+    using platform::Answer;
+    {
+        // Ignore each: the same outcome as ignore mode, with the questions asked.
+        DamagedList d;
+        Bench b;
+        b.batch.scriptAnswers({Answer::Ignore, Answer::Ignore, Answer::Ignore});
+        const RegistrationResult r = b.run(d.list);
+        EXPECT_EQ(names(r.registered), (std::vector<std::string>{"A.DAT", "D.DAT"}));
+        EXPECT_EQ(b.batch.questions(),
+                  (std::vector<std::string>{"コントロール部が異常です", "キャリブレーション部が異常です",
+                                            "ファイルが見つかりません"}));
+    }
+    {
+        // Retry reads the file again (and asks again), abort ends the registration as interrupted.
+        DamagedList d;
+        Bench b;
+        b.batch.scriptAnswers({Answer::Retry, Answer::Abort});
+        const RegistrationResult r = b.run(d.list);
+        EXPECT_EQ(names(r.registered), (std::vector<std::string>{"A.DAT"}));
+        EXPECT_EQ(b.batch.questions().size(), 2u);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(codes(r), (std::vector<int>{-3}));
+        EXPECT_EQ(r.outcome, "データ登録を中断しました.");
+    }
+}
+
+TEST(RegistrationEngine, NamesSharingTheirFirst32BytesAreTwoFiles) {
+    ScratchDir dir;
+    const std::string stem = "IR_SAME_FIRST_THIRTY_TWO_BYTES_X"; // 32 bytes
+    ASSERT_EQ(stem.size(), 32u);
+    const std::vector<std::string> list = {
+        write(dir, stem + "_1.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+        write(dir, stem + "_2.DAT", testing::buildImageFile(specAt("MTS-IR1", 4, 0))),
+    };
+    Bench b;
+    const RegistrationResult first = b.run(list);
+    EXPECT_EQ(first.registered.size(), 2u);
+    // Again with "Date" and "Nchk": both are known by their whole names.
+    const RegistrationResult again = b.run(list);
+    EXPECT_TRUE(again.registered.empty());
+    EXPECT_EQ(again.skippedFor(SkipReason::SameName), 2);
+    EXPECT_EQ(b.images.store.count(), 2);
+    // With "Date" OFF the same files are registered again.
+    b.images.types.switches().date = 0;
+    EXPECT_EQ(b.run(list).registered.size(), 2u);
+    EXPECT_EQ(b.images.store.count(), 4);
+}
+
+TEST(RegistrationEngine, SameTimeDuplicatesRadarAndModelFiles) {
+    ScratchDir dir;
+    ImageSpec radar = specAt("MTS-IR1", 3, 0);
+    Bytes radarBytes = testing::buildImageFile(radar);
+    testing::putText(radarBytes, 4, "NWXRAP01", 8);
+    Bytes grid(600, 7);
+    const std::vector<std::string> list = {
+        write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+        write(dir, "A_COPY.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+        write(dir, "RADAR.DAT", radarBytes),
+        write(dir, "gl20261212.z0000", grid),
+    };
+    Bench b;
+    const RegistrationResult r = b.run(list);
+    EXPECT_EQ(r.registered.size(), 1u);
+    EXPECT_EQ(r.skippedFor(SkipReason::SameTime), 1);
+    EXPECT_EQ(r.skippedFor(SkipReason::RadarFile), 1);
+    EXPECT_EQ(r.skippedFor(SkipReason::GpvFile), 1);
+    EXPECT_TRUE(r.failed.empty());
+}
+
+TEST(RegistrationEngine, RegisteredRecordAndTermPruning) {
+    ScratchDir dir;
+    Bench b;
+    // Yesterday's image first, then today's three hours later with "Term" keeping 2 hours.
+    ImageSpec old = specAt("MTS-IR1", 3, 0);
+    old.start[3] = old.end[3] = 11;
+    b.run({write(dir, "OLD.DAT", testing::buildImageFile(old))});
+    ASSERT_EQ(b.images.store.count(), 1);
+    b.images.types.switches().term = 1;
+    b.images.types.switches().tnum = 2;
+    const RegistrationResult r =
+        b.run({write(dir, "NEW.DAT", testing::buildImageFile(specAt("MTS-IR1", 6, 30))),
+               write(dir, "NEW2.DAT", testing::buildImageFile(specAt("MTS-VIS", 3, 0)))});
+    // NEW2 (03:00) is three hours before NEW (06:30) but was registered now: it stays.
+    EXPECT_EQ(r.pruned, 1);
+    ASSERT_EQ(b.images.store.count(), 2);
+    EXPECT_EQ(b.images.store.at(0).fullName, "NEW.DAT");
+    ASSERT_EQ(r.registered.size(), 2u);
+    const RegisteredImage& reg = r.registered[0];
+    EXPECT_EQ(reg.imageType, kIR);
+    EXPECT_EQ(reg.nominal, (HeaderTime{20, 26, 12, 12, 6, 30, 0}));
+    EXPECT_EQ(reg.start.hour, 5);
+    EXPECT_EQ(reg.start.minute, 50);
+    EXPECT_EQ(reg.blockSize, static_cast<std::int64_t>(b.images.store.at(0).block.size()));
+    EXPECT_FALSE(reg.compressed);
+    EXPECT_EQ(r.registered[1].imageType, kVS);
+}
+
+TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
+    ScratchDir dir;
+    for (const char* name : {"C.DAT", "A.DAT", "B.DAT"})
+        write(dir, name, testing::buildImageFile(specAt("MTS-IR1", 3, 0)));
+    std::filesystem::create_directory(dir.file("SUB"));
+    const std::string folder = dir.file("");
+    EXPECT_EQ(expandFileList({folder}),
+              (std::vector<std::string>{dir.file("A.DAT"), dir.file("B.DAT"), dir.file("C.DAT")}));
+    const std::vector<std::string> joined = expandFileList({folder, "C.DAT", "A.DAT"});
+    EXPECT_EQ(joined, (std::vector<std::string>{folder, dir.file("C.DAT"), dir.file("A.DAT")}));
+    // The folder at the head is skipped when read.
+    Bench b;
+    b.images.types.switches().date = 0;
+    const RegistrationResult r = b.run({folder, "C.DAT", "A.DAT"});
+    EXPECT_EQ(r.total, 3);
+    EXPECT_EQ(r.skippedFor(SkipReason::Folder), 1);
+    EXPECT_EQ(names(r.registered), (std::vector<std::string>{"C.DAT", "A.DAT"}));
+    // A dropped folder gives its files; in a case's picture list a folder is only skipped.
+    EXPECT_EQ(names(b.run({folder}, nullptr, RegistrationMode::Dropped).registered),
+              (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
+    const RegistrationResult picture =
+        b.run({folder, dir.file("B.DAT")}, nullptr, RegistrationMode::CasePictures);
+    EXPECT_EQ(picture.skippedFor(SkipReason::Folder), 1);
+    EXPECT_EQ(names(picture.registered), (std::vector<std::string>{"B.DAT"}));
+    EXPECT_EQ(splitNulList(std::string("X\0Y.DAT\0\0", 9)), (std::vector<std::string>{"X", "Y.DAT"}));
+
+    // A data volume given whole: its own files, then its day folders' files day by day (other folders
+    // are not looked into).
+    for (const char* day : {"jp13", "JP02", "notes"}) {
+        std::filesystem::create_directory(dir.file(day));
+        testing::writeBytes(dir.file(std::string(day) + "/Z.DAT"),
+                            testing::buildImageFile(specAt("MTS-IR1", 4, 0)));
+    }
+    EXPECT_EQ(expandFileList({folder}),
+              (std::vector<std::string>{dir.file("A.DAT"), dir.file("B.DAT"), dir.file("C.DAT"),
+                                        dir.file("JP02/Z.DAT"), dir.file("jp13/Z.DAT")}));
+}
+
+TEST(RegistrationErasing, QuestionsBeforeErasing) {
+    ScratchDir dir;
+    Bench b;
+    b.run({write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+           write(dir, "B.DAT", testing::buildImageFile(specAt("MTS-VIS", 3, 0)))});
+    ASSERT_EQ(b.images.store.count(), 2);
+    platform::BatchUserInterface ui;
+    ui.scriptAnswers(
+        {platform::Answer::No, platform::Answer::Yes, platform::Answer::No, platform::Answer::Yes});
+    EXPECT_EQ(eraseShownImage(b.images.store, ui, 0).imageType, -1); // declined
+    const ImageStore::Removal r = eraseShownImage(b.images.store, ui, 0);
+    EXPECT_TRUE(r.typeEmptied);
+    EXPECT_EQ(r.nextType, kVS);
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, false), -1);
+    EXPECT_EQ(b.images.store.count(), 1);
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, false), 1);
+    EXPECT_EQ(ui.questions(), (std::vector<std::string>{kEraseShownQuestion, kEraseShownQuestion,
+                                                        kEraseAllQuestion, kEraseAllQuestion}));
+    // Confirmed beforehand: no question.
+    b.run({write(dir, "C.DAT", testing::buildImageFile(specAt("MTS-IR1", 5, 0)))});
+    EXPECT_EQ(eraseAllImages(b.images.store, ui, true), 1);
+    EXPECT_EQ(ui.questions().size(), 4u);
+    EXPECT_EQ(b.images.store.memoryTotal(), 0);
+}
+
+// The fixture volume of make_period_volume.py.
+class PeriodVolume : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!testing::haveTool("/usr/bin/mscompress") || !testing::haveTool("/usr/bin/python3")) return;
+        dir_ = new ScratchDir;
+        const std::string cmd = std::string("/usr/bin/python3 '") + NEPHOW_SOURCE_DIR +
+                                "/tests/imagedata/make_period_volume.py' '" + dir_->file("") + "'";
+        if (std::system(cmd.c_str()) != 0) return;
+        std::ifstream in(dir_->file("expected.json"));
+        std::stringstream text;
+        text << in.rdbuf();
+        expected_ = text.str();
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override {
+        if (expected_.empty()) GTEST_SKIP() << "mscompress or python3 missing";
+    }
+
+    // The relative names of expected.json's "list" (a flat array of strings, read without a JSON library).
+    static std::vector<std::string> expectedList(const char* key) {
+        std::vector<std::string> out;
+        const std::size_t at = expected_.find(std::string("\"") + key + "\"");
+        const std::size_t open = expected_.find('[', at);
+        const std::size_t close = expected_.find(']', open);
+        for (std::size_t q = expected_.find('"', open); q < close; q = expected_.find('"', q + 1)) {
+            const std::size_t end = expected_.find('"', q + 1);
+            out.push_back(expected_.substr(q + 1, end - q - 1));
+            q = end;
+        }
+        return out;
+    }
+    static RegistrationPeriod period() {
+        RegistrationPeriod p;
+        p.start = {2026, 12, 12, 22, 0};
+        p.end = {2026, 12, 13, 1, 0};
+        p.intervalHours = 0;
+        p.intervalMinutes = 30;
+        p.imageSlots[kIR] = p.imageSlots[kWV] = p.imageSlots[kVS] = p.imageSlots[kI4] = true;
+        p.models[2] = true; // GLM
+        p.path = dir_->file("VOL1") + ";" + dir_->file("VOL2");
+        return p;
+    }
+    static std::string relative(const std::string& path) { return path.substr(dir_->file("").size()); }
+
+    static ScratchDir* dir_;
+    static std::string expected_;
+};
+ScratchDir* PeriodVolume::dir_ = nullptr;
+std::string PeriodVolume::expected_;
+
+TEST_F(PeriodVolume, TheExactList) {
+    platform::DriveMap drives;
+    ImageTypes types;
+    std::vector<std::string> list;
+    ASSERT_EQ(buildPeriodList(period(), types, volumeLocator(drives), list), kPeriodListBuilt);
+    std::vector<std::string> got;
+    for (const std::string& p : list)
+        got.push_back(relative(p));
+    EXPECT_EQ(got, expectedList("list"));
+}
+
+TEST_F(PeriodVolume, RegisteredOnceThenNothingAdded) {
+    platform::DriveMap drives;
+    Bench b;
+    RegistrationScope scope = b.scope(b.batch);
+    RegistrationResult r;
+    registerPeriod(scope, period(), volumeLocator(drives), r);
+    const std::size_t listed = expectedList("list").size();
+    const std::size_t grids = expectedList("gpv").size();
+    EXPECT_EQ(r.total, static_cast<int>(listed));
+    EXPECT_EQ(r.registered.size(), listed - grids);
+    EXPECT_EQ(r.skippedFor(SkipReason::GpvFile), static_cast<int>(grids));
+    EXPECT_TRUE(r.failed.empty());
+    EXPECT_EQ(b.images.store.count(kIR), 5);
+    EXPECT_EQ(b.images.store.count(kWV), 2);
+    EXPECT_EQ(b.images.store.count(kVS), 4);
+    EXPECT_EQ(b.images.store.count(kI4), 1);
+    // SZDD files read as the plain ones: the WV image of 00:30 has its nominal time.
+    const int wv = b.images.store.kthImage(kWV, 2);
+    ASSERT_GE(wv, 0);
+    EXPECT_EQ(nominalTime(b.images.store.at(wv).header().start, 50, true),
+              (HeaderTime{20, 26, 12, 13, 0, 30, 0}));
+
+    const std::int64_t memory = b.images.store.memoryTotal();
+    RegistrationResult again;
+    registerPeriod(scope, period(), volumeLocator(drives), again);
+    EXPECT_TRUE(again.registered.empty());
+    EXPECT_EQ(again.skippedFor(SkipReason::SameName), static_cast<int>(listed - grids));
+    EXPECT_EQ(b.images.store.count(), static_cast<int>(listed - grids));
+    EXPECT_EQ(b.images.store.memoryTotal(), memory);
+}
+
+TEST_F(PeriodVolume, EmptyPeriodAndZeroInterval) {
+    platform::DriveMap drives;
+    RegistrationPeriod empty = period();
+    empty.start = {2026, 12, 14, 0, 0};
+    empty.end = {2026, 12, 14, 23, 30};
+    Bench b;
+    RegistrationScope scope = b.scope(b.batch);
+    RegistrationResult r;
+    registerPeriod(scope, empty, volumeLocator(drives), r);
+    EXPECT_EQ(r.code, shell::kErrNoSuchImage);
+    EXPECT_EQ(b.batch.reportedCodes(), (std::vector<int>{shell::kErrNoSuchImage}));
+    EXPECT_STREQ(shell::errorText(b.batch.reportedCodes().front()), "該当の画像データがありません");
+    EXPECT_TRUE(b.batch.progressTexts().empty()); // no registration was opened
+    // In ignore mode without a word.
+    b.images.types.switches().ignr = 1;
+    registerPeriod(scope, empty, volumeLocator(drives), r);
+    EXPECT_EQ(r.code, shell::kErrNoSuchImage);
+    EXPECT_EQ(b.batch.reportedCodes().size(), 1u);
+
+    RegistrationPeriod zero = period();
+    zero.intervalDays = zero.intervalHours = zero.intervalMinutes = 0;
+    registerPeriod(scope, zero, volumeLocator(drives), r);
+    EXPECT_EQ(r.code, shell::kErrUnsuitable);
+    EXPECT_EQ(b.batch.reportedCodes().back(), shell::kErrUnsuitable);
+    EXPECT_EQ(b.images.store.count(), 0);
+}
+
+TEST(PeriodList, CandidateNamesAndPrefixes) {
+    EXPECT_EQ(longCandidateName("IR", {2026, 12, 3, 4, 30}), "IR20261203.z0430");
+    EXPECT_EQ(shortCandidateName("IR", {2026, 12, 3, 4, 30}), "IR261203.w04");
+    EXPECT_EQ(shortCandidateName("VS", {1999, 1, 31, 23, 5}), "VS990131.z23");
+    EXPECT_EQ(alternativePrefix("I4"), "SW");
+    EXPECT_EQ(alternativePrefix("SP"), "S1");
+    EXPECT_EQ(alternativePrefix("I2"), "");
+}
+
+TEST(PeriodList, CandidatesPerTimeAndTheTwoMegabyteLimit) {
+    ImageTypes types;
+    RegistrationPeriod p;
+    p.start = {2026, 12, 31, 0, 0};
+    p.end = {2027, 1, 1, 0, 0}; // 25 hours
+    p.imageSlots[kIR] = p.imageSlots[kVS] = true;
+    p.imageSlots[12] = p.imageSlots[kRadarType] = true; // no panel control: never a candidate
+    p.models[0] = true;
+    p.path = "F";
+    std::vector<std::string> asked;
+    const FileLocator everything = [&asked](const std::string& c) {
+        asked.push_back(c);
+        return c;
+    };
+    std::vector<std::string> list;
+    ASSERT_EQ(buildPeriodList(p, types, everything, list), kPeriodListBuilt);
+    // 25 times x 2 slots, and the model at the 9 hours that are multiples of 3.
+    EXPECT_EQ(list.size(), 50u + 9u);
+    EXPECT_EQ(list[0], "F\\jp31\\IR20261231.z0000");
+    EXPECT_EQ(list[2], "F\\jp31\\UP20261231.z0000");
+    EXPECT_EQ(list[list.size() - 2], "F\\jp01\\VS20270101.z0000");
+    EXPECT_EQ(list.back(), "F\\jp01\\UP20270101.z0000");
+
+    // Names long enough that the period needs more than 2 MB: refused whole, not cut.
+    const std::string longFolder(2000, 'D');
+    const FileLocator longNames = [&longFolder](const std::string& c) { return longFolder + c; };
+    p.intervalHours = 0;
+    p.intervalMinutes = 30;
+    p.end = {2027, 1, 10, 0, 0}; // 481 times: over 1000 names of about 2 kB
+
+    EXPECT_EQ(buildPeriodList(p, types, longNames, list), shell::kErrTooManySelected);
+    EXPECT_TRUE(list.empty());
+    p.end = {2027, 1, 1, 0, 0}; // 49 times: 107 names
+    EXPECT_EQ(buildPeriodList(p, types, longNames, list), kPeriodListBuilt);
+    EXPECT_EQ(list.size(), 107u);
+
+    // The search stops when the user asks.
+    platform::BatchUserInterface ui;
+    ui.interruptAfterPolls(3);
+    EXPECT_EQ(buildPeriodList(p, types, everything, list, &ui), kPeriodListStopped);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(PeriodList, VolumeMonth) {
+    struct Case {
+        std::vector<std::string> files; // relative to the volume's two folders A and B
+        int wantYear, wantMonth;        // 0: nothing found
+    };
+    const Case cases[] = {
+        {{"A/jpinf/jinf9912"}, 1999, 12},
+        {{"A/JPINF/JINF2612.DAT"}, 2026, 12},
+        {{"A/jpinf/jinf3701", "A/jp05/IR261205.z03"}, 2026, 12}, // 2037 refused, the day folder decides
+        {{"A/jp31/VS991231.w23"}, 1999, 12},
+        {{"A/jp07/IR20261207.z0300", "B/jp07/IR350107.z03"}, 2035, 1}, // "2026" is no YYMM: B decides
+        {{"A/jp07/IR361207.z03"}, 0, 0},
+        {{"A/other/IR261207.z03"}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        for (const std::string& f : c.files) {
+            std::filesystem::create_directories(std::filesystem::path(dir.file(f)).parent_path());
+            testing::writeBytes(dir.file(f), Bytes(20, 1));
+        }
+        RegistrationPeriod p;
+        p.start = {2000, 3, 4, 5, 6};
+        p.end = {2000, 3, 9, 7, 8};
+        platform::DriveMap drives;
+        const int got = detectVolumeMonth(dir.file("A") + ";" + dir.file("B"), drives, p);
+        EXPECT_EQ(got, c.wantYear ? 1 : 0) << c.files.front();
+        const int year = c.wantYear ? c.wantYear : 2000;
+        const int month = c.wantYear ? c.wantMonth : 3;
+        EXPECT_EQ(p.start, (PeriodTime{year, month, 4, 5, 6})) << c.files.front();
+        EXPECT_EQ(p.end, (PeriodTime{year, month, 9, 7, 8})) << c.files.front();
+    }
+}
+
+} // namespace
+} // namespace nephow::imagedata
