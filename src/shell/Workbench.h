@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
@@ -31,6 +32,7 @@ struct Workbench {
     imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
+    geo::MapState maps;               // map levels, place names, line styles and the map mask cache
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)
