@@ -7,6 +7,7 @@ namespace nephow::imagedata {
 
 void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry) {
     data.types.registerSettings(registry);
+    registerCalibrationDisplaySettings(data.display, registry);
 }
 
 void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings) {

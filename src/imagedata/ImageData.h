@@ -2,6 +2,7 @@
 // calls that tie them to start-up and settings.
 #pragma once
 
+#include "imagedata/Calibration.h"
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageReader.h"
 #include "imagedata/ImageStore.h"
@@ -23,9 +24,10 @@ struct ImageData {
     ImageStore store;
     PixelCache pixels;
     ImageTypes::StartupOptions options; // VS3 and SP3 as they apply after start-up
+    CalibrationDisplaySettings display; // "InfKlv"
 };
 
-// Registers "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP". Call once when the
+// Registers "ENT_SETUP", the per-type "max"/"min" entries of "EMP_SETUP" and "InfKlv". Call once when the
 // workbench is built; `data` must live as long as the registry.
 void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry);
 
