@@ -44,6 +44,28 @@ std::int32_t valueToCount(const CalibrationTable& table, double value) {
     return static_cast<std::int32_t>(above < below ? k : k - 1);
 }
 
+CountLookup::CountLookup(const CalibrationTable& table)
+    : level1_(table.level1), celsius_(table.celsius), ascending_(true) {
+    values_.reserve(static_cast<std::size_t>(std::int64_t{table.level2} - table.level1 + 1));
+    for (std::int64_t k = table.level1; k <= table.level2; ++k) {
+        values_.push_back(table.entry(k));
+        if (values_.size() > 1 && values_.back() < values_[values_.size() - 2]) ascending_ = false;
+    }
+}
+
+std::int32_t CountLookup::operator()(double value) const {
+    const double v = celsius_ ? value + kCelsiusOffset : value;
+    const auto above = ascending_
+                           ? std::upper_bound(values_.begin(), values_.end(), v)
+                           : std::find_if(values_.begin(), values_.end(), [v](double e) { return e > v; });
+    const auto i = above - values_.begin();
+    if (i == 0) return level1_;
+    if (above == values_.end()) return level1_ + static_cast<std::int32_t>(values_.size()) - 1;
+    const double below = v - values_[static_cast<std::size_t>(i - 1)];
+    const double over = *above - v;
+    return level1_ + static_cast<std::int32_t>(over < below ? i : i - 1);
+}
+
 int valueDecimals(const ImageTypes& types, int type, double value) {
     if (type == kRadarType) return 0;
     if (type < 0 || type > kRadarType) return value >= 0 && value < 10 ? 3 : 2;

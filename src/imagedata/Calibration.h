@@ -38,6 +38,20 @@ double countToValue(const CalibrationTable& table, std::int64_t count);
 // equal distance the lower count; below the first entry level1, above the last level2.
 std::int32_t valueToCount(const CalibrationTable& table, double value);
 
+// valueToCount for many values of one table: the entries are taken once and an ascending table is
+// searched by halving, with the same result as the upward search.
+class CountLookup {
+public:
+    explicit CountLookup(const CalibrationTable& table);
+    std::int32_t operator()(double value) const;
+
+private:
+    std::vector<double> values_; // level1..level2
+    std::int32_t level1_;
+    bool celsius_;
+    bool ascending_; // never falling, so the first entry above a value can be found by halving
+};
+
 // The digits after the point for a value of slot `type`: 1 shown in Celsius, 2 other temperatures, 3 other
 // values in [0, 10), 2 other values, 0 for radar.
 int valueDecimals(const ImageTypes& types, int type, double value);
