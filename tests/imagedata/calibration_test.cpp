@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,32 @@ TEST(Calibration, ConversionsBothWays) {
     for (const Table* t : {&ir, &vs, &sp})
         for (std::int64_t k = t->table.level1; k <= t->table.level2; ++k)
             EXPECT_EQ(valueToCount(t->table, countToValue(t->table, k)), k);
+}
+
+// The lookup used for whole images gives what valueToCount gives, also on tables that fall somewhere
+// (searched upwards there) or repeat a value.
+TEST(Calibration, LookupAgreesWithTheUpwardSearch) {
+    const Table tables[] = {
+        Table({200.0f, 250.0f, 300.0f, 330.0f}, 0, true),
+        Table({0.1f, 0.5f, 0.3f, 0.7f, 0.2f, 0.9f}, 7, false),
+        Table({0.0f, 0.2f, 0.2f, 0.2f, 0.6f}, 0, false),
+        Table({-5.0f}, 3, false),
+    };
+    std::mt19937 random(20261212);
+    for (const Table& t : tables) {
+        const CountLookup lookup(t.table);
+        std::vector<double> values;
+        for (std::int64_t k = t.table.level1; k <= t.table.level2; ++k) {
+            values.push_back(countToValue(t.table, k));
+            if (k < t.table.level2)
+                values.push_back((countToValue(t.table, k) + countToValue(t.table, k + 1)) / 2);
+        }
+        std::uniform_real_distribution<double> any(-400.0, 400.0);
+        for (int i = 0; i < 2000; ++i)
+            values.push_back(i % 2 ? any(random) : any(random) / 300.0);
+        for (const double v : values)
+            EXPECT_EQ(lookup(v), valueToCount(t.table, v)) << v;
+    }
 }
 
 TEST(Calibration, FormatsAndUnitsPerSlot) {
