@@ -7,3 +7,4 @@ int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
 int runSettings(int argc, char** argv);
+int runValue(int argc, char** argv);

@@ -13,7 +13,8 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"expand", runExpand}, {"geo", runGeo}, {"info", runInfo}, {"nav", runNav}, {"settings", runSettings},
+    {"expand", runExpand}, {"geo", runGeo},           {"info", runInfo},
+    {"nav", runNav},       {"settings", runSettings}, {"value", runValue},
 };
 
 } // namespace
