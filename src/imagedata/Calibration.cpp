@@ -55,14 +55,26 @@ CountLookup::CountLookup(const CalibrationTable& table)
 
 std::int32_t CountLookup::operator()(double value) const {
     const double v = celsius_ ? value + kCelsiusOffset : value;
-    const auto above = ascending_
-                           ? std::upper_bound(values_.begin(), values_.end(), v)
-                           : std::find_if(values_.begin(), values_.end(), [v](double e) { return e > v; });
-    const auto i = above - values_.begin();
+    const auto size = static_cast<std::ptrdiff_t>(values_.size());
+    if (std::isnan(v)) return level1_ + static_cast<std::int32_t>(size) - 1; // no entry is above it
+    std::ptrdiff_t i; // the first entry above v, size when none
+    if (ascending_) {
+        // Halving without branches: an image asks this for millions of pixels in no predictable order.
+        const double* base = values_.data();
+        for (std::ptrdiff_t n = size; n > 1;) {
+            const std::ptrdiff_t half = n / 2;
+            base = base[half] <= v ? base + half : base;
+            n -= half;
+        }
+        i = (base - values_.data()) + (*base <= v ? 1 : 0);
+    } else {
+        i = std::find_if(values_.begin(), values_.end(), [v](double e) { return e > v; }) - values_.begin();
+    }
     if (i == 0) return level1_;
-    if (above == values_.end()) return level1_ + static_cast<std::int32_t>(values_.size()) - 1;
-    const double below = v - values_[static_cast<std::size_t>(i - 1)];
-    const double over = *above - v;
+    if (i == size) return level1_ + static_cast<std::int32_t>(size) - 1;
+    const auto at = static_cast<std::size_t>(i);
+    const double below = v - values_[at - 1];
+    const double over = values_[at] - v;
     return level1_ + static_cast<std::int32_t>(over < below ? i : i - 1);
 }
 

@@ -93,6 +93,7 @@ TEST(Calibration, LookupAgreesWithTheUpwardSearch) {
         Table({0.1f, 0.5f, 0.3f, 0.7f, 0.2f, 0.9f}, 7, false),
         Table({0.0f, 0.2f, 0.2f, 0.2f, 0.6f}, 0, false),
         Table({-5.0f}, 3, false),
+        Table({1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f}, 0, false),
     };
     std::mt19937 random(20261212);
     for (const Table& t : tables) {
@@ -106,6 +107,9 @@ TEST(Calibration, LookupAgreesWithTheUpwardSearch) {
         std::uniform_real_distribution<double> any(-400.0, 400.0);
         for (int i = 0; i < 2000; ++i)
             values.push_back(i % 2 ? any(random) : any(random) / 300.0);
+        values.push_back(NAN);
+        values.push_back(INFINITY);
+        values.push_back(-INFINITY);
         for (const double v : values)
             EXPECT_EQ(lookup(v), valueToCount(t.table, v)) << v;
     }

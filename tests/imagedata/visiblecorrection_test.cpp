@@ -310,69 +310,104 @@ TEST(LineBands, EveryLineOnceInContiguousBands) {
     }
 }
 
-// Answers the interrupt question after checking that no line moves while it is asked.
-class PausingInterface : public platform::BatchUserInterface {
+// Asks for the interrupt at the first poll; the work of every line waits for that poll, so no worker can be
+// past its first line when the question comes.
+class InterruptingInterface : public platform::BatchUserInterface {
 public:
-    PausingInterface(const ImageFile& image, Answer answer) : image_(image), answer_(answer) {
-        interruptAfterPolls(0);
+    InterruptingInterface(Answer answer, const std::atomic<int>& linesDone)
+        : answer_(answer), linesDone_(linesDone) {}
+    bool interruptRequested() const override {
+        const bool first = !polled.exchange(true);
+        return first || BatchUserInterface::interruptRequested();
     }
     Answer askYesNo(const std::string& text) override {
         BatchUserInterface::askYesNo(text);
-        const auto before = rowsOf(image_);
+        doneWhenAsked = linesDone_.load();
         for (int i = 0; i < 2000; ++i)
             std::this_thread::yield();
-        stillWhileAsked = rowsOf(image_) == before;
+        stillWhileAsked = linesDone_.load() == doneWhenAsked;
         return answer_;
     }
+    mutable std::atomic<bool> polled{false};
+    int doneWhenAsked = -1;
     bool stillWhileAsked = false;
 
 private:
-    const ImageFile& image_;
     Answer answer_;
+    const std::atomic<int>& linesDone_;
 };
 
-TEST(VisibleCorrection, InterruptPausesAndStopsOnYes) {
+TEST(LineBands, InterruptPausesThenStopsOrGoesOn) {
+    for (const int workers : {1, 2, 3}) {
+        for (const Answer answer : {Answer::Yes, Answer::No}) {
+            std::atomic<int> done{0};
+            std::vector<std::atomic<int>> times(40);
+            InterruptingInterface ui(answer, done);
+            const bool finished = runLineBands(40, workers, ui, [&](std::int64_t line, int) {
+                while (!ui.polled.load())
+                    std::this_thread::yield();
+                times[static_cast<std::size_t>(line)].fetch_add(1);
+                done.fetch_add(1);
+            });
+            ASSERT_EQ(ui.questions().size(), 1u);
+            EXPECT_EQ(ui.questions()[0], kInterruptQuestion);
+            // Asked with every worker paused: none had gone past its first line.
+            EXPECT_LE(ui.doneWhenAsked, workers);
+            EXPECT_TRUE(ui.stillWhileAsked);
+            if (answer == Answer::Yes) {
+                EXPECT_FALSE(finished);
+                EXPECT_EQ(done.load(), ui.doneWhenAsked); // nothing after the answer
+                std::vector<bool> bandStart(40, false);
+                for (int w = 0; w < workers; ++w)
+                    bandStart[static_cast<std::size_t>(w * 40 / workers)] = true;
+                for (std::size_t line = 0; line < 40; ++line) {
+                    if (!bandStart[line]) {
+                        EXPECT_EQ(times[line].load(), 0) << line;
+                    }
+                }
+            } else {
+                EXPECT_TRUE(finished);
+                EXPECT_EQ(done.load(), 40);
+                EXPECT_FALSE(ui.interruptRequested()); // the request is taken back
+            }
+        }
+    }
+}
+
+TEST(VisibleCorrection, InterruptedImage) {
     Registration reg(1);
     reg.data.types.switches().vadj = 0;
     std::unique_ptr<ImageFile> plain;
     ASSERT_EQ(reg.read(visibleSpec(), plain), kReadAdded);
-    const auto uncorrected = rowsOf(*plain);
     reg.data.types.switches().vadj = 1;
     std::unique_ptr<ImageFile> full;
     ASSERT_EQ(reg.read(visibleSpec(), full), kReadAdded);
 
     for (const int workers : {1, 2}) {
-        // No: paused while asked, then finished exactly as without the question.
+        // No: finished exactly as without the question.
         ImageFile image = *plain;
-        PausingInterface no(image, Answer::No);
+        platform::BatchUserInterface no;
+        no.interruptAfterPolls(0);
         EXPECT_EQ(correctVisible(image, reg.data.types, reg.satellite, workers, no),
                   VisibleResult::Corrected);
-        ASSERT_EQ(no.questions().size(), 1u);
-        EXPECT_EQ(no.questions()[0], kInterruptQuestion);
-        EXPECT_TRUE(no.stillWhileAsked) << workers;
+        EXPECT_EQ(no.questions().size(), 1u);
         EXPECT_TRUE(rowsOf(image) == rowsOf(*full)) << workers;
 
-        // Yes: each worker ends after the line it was on.
+        // Yes: stopped, and not marked as corrected.
         ImageFile stopped = *plain;
-        PausingInterface yes(stopped, Answer::Yes);
+        platform::BatchUserInterface yes;
+        yes.interruptAfterPolls(0);
+        yes.scriptAnswers({Answer::Yes});
         EXPECT_EQ(correctVisible(stopped, reg.data.types, reg.satellite, workers, yes),
                   VisibleResult::Stopped);
         EXPECT_EQ(stopped.flags() & kFlagCorrected, 0);
-        const auto rows = rowsOf(stopped);
-        const auto rowBytes = static_cast<std::size_t>(stopped.rowBytes());
-        int changed = 0;
-        for (std::size_t r = 0; r < static_cast<std::size_t>(kHeight); ++r)
-            changed += !std::equal(rows.begin() + static_cast<std::ptrdiff_t>(r * rowBytes),
-                                   rows.begin() + static_cast<std::ptrdiff_t>((r + 1) * rowBytes),
-                                   uncorrected.begin() + static_cast<std::ptrdiff_t>(r * rowBytes));
-        EXPECT_LE(changed, workers);
     }
 
-    // Through the reader: the registration stops and the partly corrected image is not kept.
+    // Through the reader: the registration stops and the partly corrected image is not kept. The reader
+    // polls once between line records first: let those polls pass.
     reg.ui.scriptAnswers({Answer::Yes});
-    std::unique_ptr<ImageFile> none;
-    // The reader polls between its line records first: let those polls pass.
     reg.ui.interruptAfterPolls(kHeight);
+    std::unique_ptr<ImageFile> none;
     EXPECT_EQ(reg.read(visibleSpec(), none), kReadStop);
     EXPECT_FALSE(none);
     ASSERT_EQ(reg.ui.questions().size(), 1u);
