@@ -1,6 +1,6 @@
 // The sun-zenith normalisation of a 2000 x 2000 2-byte visible image with 1 and with 2 workers, each
 // iteration timing both on fresh copies of the same rows. Counter "x_speedup": the 1-worker time over the
-// 2-worker time (target: at least 1.7 on a 2-core machine).
+// 2-worker time (target: at least 1.7 on an otherwise idle 2-core machine).
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/VisibleCorrection.h"
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -60,16 +61,25 @@ imagedata::ImageFile makeImage() {
     return f;
 }
 
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// Wall-clock seconds of one normalisation; `cpu` receives the processor seconds all threads used.
 double timeCorrection(const imagedata::ImageFile& source, const imagedata::ImageTypes& types, int workers,
-                      benchmark::State& state) {
+                      benchmark::State& state, double& cpu) {
     imagedata::ImageFile image = source;
     platform::BatchUserInterface ui;
     const geo::SatellitePosition satellite;
+    const double cpu0 = processCpuSeconds();
     const auto t0 = Clock::now();
     if (imagedata::correctVisible(image, types, satellite, workers, ui) !=
         imagedata::VisibleResult::Corrected)
         state.SkipWithError("not corrected");
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    cpu = processCpuSeconds() - cpu0;
     benchmark::DoNotOptimize(image.block.data());
     return seconds;
 }
@@ -77,16 +87,21 @@ double timeCorrection(const imagedata::ImageFile& source, const imagedata::Image
 void BM_VisibleCorrection(benchmark::State& state) {
     const imagedata::ImageFile source = makeImage();
     const imagedata::ImageTypes types;
-    double one = 0, two = 0;
+    double one = 0, two = 0, cpuTwo = 0;
     for (auto _ : state) {
-        one += timeCorrection(source, types, 1, state);
-        const double t = timeCorrection(source, types, 2, state);
+        double cpu = 0;
+        one += timeCorrection(source, types, 1, state, cpu);
+        const double t = timeCorrection(source, types, 2, state, cpu);
         two += t;
+        cpuTwo += cpu;
         state.SetIterationTime(t);
     }
     state.counters["ms_1_worker"] = 1000 * one / static_cast<double>(state.iterations());
     state.counters["ms_2_workers"] = 1000 * two / static_cast<double>(state.iterations());
     state.counters["x_speedup"] = one / two;
+    // Processors kept busy by the 2 workers (2 on an idle 2-core machine): tells a loaded machine from
+    // work that does not spread.
+    state.counters["cpus_2_workers"] = cpuTwo / two;
 }
 BENCHMARK(BM_VisibleCorrection)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
