@@ -27,13 +27,23 @@ using platform::Answer;
 using testing::Bytes;
 using testing::ImageSpec;
 
-// A uniform albedo of 0.15 (count 150 of a table of 0.001 per count) over 100..160 E, 40..20 N on
-// 12 December 2026 07:30 to 07:40 UTC: the sun is high in the west of it, low in the middle and down in
-// the east. 601 pixels give a sample spacing of 12 with the last pixel on a multiple of it.
+// Where and when the image lies: corners 0 and 2 (latitudes), 0 and 1 (longitudes), first and last line
+// times on 12 December 2026.
+struct Scene {
+    float lat0, lat2, lon0, lon1;
+    int startHour, startMinute, endHour, endMinute;
+};
+constexpr Scene kEveningScene{40, 20, 100, 160, 7, 30, 7, 40};
+// Around noon near the sub-satellite point (0 N, 140 E): a wide area of strong sun glint.
+constexpr Scene kGlintScene{10, -30, 120, 160, 2, 35, 2, 45};
+
+// A uniform albedo of 0.15 (count 150 of a table of 0.001 per count); in the evening scene the sun is high
+// in the west of it, low in the middle and down in the east. 601 pixels give a sample spacing of 12 with the
+// last pixel on a multiple of it.
 constexpr int kWidth = 601, kHeight = 41;
 constexpr std::uint32_t kAlbedoCount = 150;
 
-ImageSpec visibleSpec() {
+ImageSpec visibleSpec(const Scene& scene = kEveningScene) {
     ImageSpec s;
     s.identification = "MTS-VIS";
     s.bytesPerPixel = 2;
@@ -44,11 +54,12 @@ ImageSpec visibleSpec() {
     s.level2 = 1023;
     s.calibrationCount = 1024;
     s.table = [](int k) { return 0.001f * static_cast<float>(k); };
-    const int start[7] = {20, 26, 12, 12, 7, 30, 0};
-    const int end[7] = {20, 26, 12, 12, 7, 40, 0};
+    const int start[7] = {20, 26, 12, 12, scene.startHour, scene.startMinute, 0};
+    const int end[7] = {20, 26, 12, 12, scene.endHour, scene.endMinute, 0};
     std::copy(start, start + 7, s.start);
     std::copy(end, end + 7, s.end);
-    const float cut[8] = {40, 100, 40, 160, 20, 100, 20, 160};
+    const float cut[8] = {scene.lat0, scene.lon0, scene.lat0, scene.lon1,
+                          scene.lat2, scene.lon0, scene.lat2, scene.lon1};
     std::copy(cut, cut + 8, s.cutOut);
     // Two pixels without data.
     s.pixel = [](int x, int y) -> std::uint32_t {
@@ -100,17 +111,27 @@ std::vector<std::uint8_t> rowsOf(const ImageFile& f) {
     return {f.data() + f.rowsOffset(), f.data() + f.block.size()};
 }
 
-// cos Z of every pixel from python3-ephem, positions and line times worked out independently.
-std::vector<std::vector<double>> ephemSunCosines() {
+// cos Z of every pixel from python3-ephem, positions and line times worked out independently; with
+// `glint`, each followed by the cosine of the glint angle (the view towards the satellite against the
+// sun's mirror image in the level surface).
+std::vector<std::vector<double>> ephemGeometry(const Scene& scene, bool glint) {
     testing::ScratchDir dir;
     const std::string script = dir.file("sun.py");
     std::ofstream(script) << R"(import datetime, math, sys
 import ephem
 w, h = 601, 41
-lat0, lat2, lon0, lon1 = 40.0, 20.0, 100.0, 160.0
-start = datetime.datetime(2026, 12, 12, 7, 30, 0)
-end = datetime.datetime(2026, 12, 12, 7, 40, 0)
+lat0, lat2, lon0, lon1 = (float(v) for v in sys.argv[1:5])
+sh, sm, eh, em, glint = (int(v) for v in sys.argv[5:10])
+start = datetime.datetime(2026, 12, 12, sh, sm, 0)
+end = datetime.datetime(2026, 12, 12, eh, em, 0)
 span = (end - start).total_seconds()
+a, e2 = 6378.136, 0.006694385
+def ecef(lat, lon, hkm):
+    p, l = math.radians(lat), math.radians(lon)
+    n = a / math.sqrt(1 - e2 * math.sin(p) ** 2)
+    return ((n + hkm) * math.cos(p) * math.cos(l), (n + hkm) * math.cos(p) * math.sin(l),
+            (n * (1 - e2) + hkm) * math.sin(p))
+sat = ecef(0.0, 140.0, 35793.0)
 obs = ephem.Observer()
 obs.pressure = 0  # geometric altitude, no refraction
 obs.elevation = 0
@@ -118,15 +139,33 @@ sun = ephem.Sun()
 for r in range(h):
     t = start + datetime.timedelta(seconds=int(r / (h - 1) * span + 0.5))
     obs.date = ephem.Date(t)
-    obs.lat = math.radians(lat0 - (lat0 - lat2) * r / (h - 1))
+    lat = lat0 - (lat0 - lat2) * r / (h - 1)
+    obs.lat = math.radians(lat)
     out = []
     for x in range(w):
-        obs.lon = math.radians(lon0 + (lon1 - lon0) * x / (w - 1))
+        lon = lon0 + (lon1 - lon0) * x / (w - 1)
+        obs.lon = math.radians(lon)
         sun.compute(obs)
         out.append('%.9f' % math.sin(sun.alt))
+        if glint:
+            g = ecef(lat, lon, 0.0)
+            d = [s - q for s, q in zip(sat, g)]
+            p, l = math.radians(lat), math.radians(lon)
+            east = (-math.sin(l), math.cos(l), 0.0)
+            north = (-math.sin(p) * math.cos(l), -math.sin(p) * math.sin(l), math.cos(p))
+            up = (math.cos(p) * math.cos(l), math.cos(p) * math.sin(l), math.sin(p))
+            v = [sum(i * j for i, j in zip(d, axis)) for axis in (east, north, up)]
+            norm = math.sqrt(sum(i * i for i in v))
+            mirror = (-math.cos(sun.alt) * math.sin(sun.az), -math.cos(sun.alt) * math.cos(sun.az),
+                      math.sin(sun.alt))
+            out.append('%.9f' % (sum(i * j for i, j in zip(v, mirror)) / norm))
     print(' '.join(out))
 )";
-    const std::string command = "/usr/bin/python3 " + script;
+    char args[160];
+    std::snprintf(args, sizeof args, " %g %g %g %g %d %d %d %d %d", scene.lat0, scene.lat2, scene.lon0,
+                  scene.lon1, scene.startHour, scene.startMinute, scene.endHour, scene.endMinute,
+                  glint ? 1 : 0);
+    const std::string command = "/usr/bin/python3 " + script + args;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string text;
@@ -146,7 +185,7 @@ for r in range(h):
 }
 
 TEST(VisibleCorrection, AgainstAnIndependentSun) {
-    const auto sun = ephemSunCosines();
+    const auto sun = ephemGeometry(kEveningScene, false);
     ASSERT_EQ(sun.size(), static_cast<std::size_t>(kHeight)) << "python3-ephem (/usr/bin/python3) is needed";
     Registration reg(2);
     std::unique_ptr<ImageFile> image;
@@ -183,6 +222,42 @@ TEST(VisibleCorrection, AgainstAnIndependentSun) {
     EXPECT_GT(night, 1000);
     EXPECT_GT(low, 1000);
     EXPECT_GT(day, 1000);
+}
+
+// With the sun-glint switch on, where the glint cosine G exceeds 0.6 the divisor becomes
+// max(0.3, cos Z) / (1.6 - G).
+TEST(VisibleCorrection, SunGlintAgainstIndependentGeometry) {
+    const auto geometry = ephemGeometry(kGlintScene, true);
+    ASSERT_EQ(geometry.size(), static_cast<std::size_t>(kHeight))
+        << "python3-ephem (/usr/bin/python3) is needed";
+    Registration reg(3);
+    reg.satellite.sunGlint = true;
+    std::unique_ptr<ImageFile> image;
+    ASSERT_EQ(reg.read(visibleSpec(kGlintScene), image), kReadAdded);
+    int glinting = 0, plain = 0;
+    for (int r = 0; r < kHeight; ++r) {
+        const auto& line = geometry[static_cast<std::size_t>(r)];
+        ASSERT_EQ(line.size(), static_cast<std::size_t>(2 * kWidth));
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t got = countAt(*image, r, x);
+            if ((x == 5 && r == 2) || (x == kWidth - 1 && r == kHeight - 1)) continue;
+            const double c = line[2 * static_cast<std::size_t>(x)];
+            const double g = line[2 * static_cast<std::size_t>(x) + 1];
+            ASSERT_GT(c, 0.002) << "the glint scene is all daylight";
+            double divisor = std::max(0.3, c);
+            if (g > 0.6) {
+                divisor /= 1.6 - g;
+                ++glinting;
+            } else {
+                ++plain;
+            }
+            const double want = 0.15 / divisor / 0.001;
+            EXPECT_LE(std::fabs(static_cast<double>(got) - want), 1.0)
+                << x << "," << r << " cos Z " << c << " cos G " << g << " got " << got << " want " << want;
+        }
+    }
+    EXPECT_GT(glinting, 1000);
+    EXPECT_GT(plain, 500);
 }
 
 TEST(VisibleCorrection, SameBytesForAnyNumberOfWorkers) {
