@@ -32,7 +32,7 @@ std::vector<std::int64_t> sunSamplePositions(std::int64_t width) {
 
 namespace {
 
-// What every line shares, read only.
+// What every line shares: read only, except the rows, each of which only the worker of its line writes.
 struct Image {
     std::uint8_t* rows;
     std::int64_t width, height, rowBytes;

@@ -7,6 +7,9 @@
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace nephow::platform {
 class UserInterface;
 }
