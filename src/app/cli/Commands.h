@@ -10,3 +10,4 @@ int runSatView(int argc, char** argv);
 int runRegister(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
+int runValue(int argc, char** argv);
