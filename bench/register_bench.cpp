@@ -85,7 +85,8 @@ void registerDay(benchmark::State& state) {
         shell::FileTable table;
         shell::ShellSettings settings;
         platform::BatchUserInterface ui;
-        imagedata::RegistrationScope scope{data, table, settings, ui, {}, {}};
+        const geo::SatellitePosition satellite;
+        imagedata::RegistrationScope scope{data, table, settings, ui, satellite, {}, {}};
         imagedata::RegistrationResult result;
         const auto t0 = Clock::now();
         imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result);

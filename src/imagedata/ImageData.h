@@ -2,6 +2,8 @@
 // calls that tie them to start-up and settings.
 #pragma once
 
+#include "geo/ViewingGeometry.h"
+#include "imagedata/Calibration.h"
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageReader.h"
 #include "imagedata/ImageStore.h"
@@ -23,17 +25,21 @@ struct ImageData {
     ImageStore store;
     PixelCache pixels;
     ImageTypes::StartupOptions options; // VS3 and SP3 as they apply after start-up
+    CalibrationDisplaySettings display; // "InfKlv"
 };
 
-// Registers "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP". Call once when the
+// Registers "ENT_SETUP", the per-type "max"/"min" entries of "EMP_SETUP" and "InfKlv". Call once when the
 // workbench is built; `data` must live as long as the registry.
 void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry);
 
 // The start-up renames of options VS3 and SP3, after the settings and the command line are read.
 void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings);
 
-// The reader's context for a registration from this workbench ("Amin", option ELP, option DIF as set).
+// The reader's context for a registration from this workbench ("Amin", option ELP, option DIF as set,
+// the visible-channel normalisation with "Cpu" workers and the sun geometry of `satellite`). `ui` and
+// `satellite` must outlive the context.
 ReadContext registrationContext(ImageData& data, shell::FileTable& files, platform::UserInterface& ui,
-                                const shell::ShellSettings& settings);
+                                const shell::ShellSettings& settings,
+                                const geo::SatellitePosition& satellite);
 
 } // namespace nephow::imagedata

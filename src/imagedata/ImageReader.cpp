@@ -338,7 +338,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     normaliseCounts(rows, width, height - rowsRead, rowBytes, bpp, h.level1, h.level2, flags);
     if (sw.vadj != 0 && ctx.visibleCorrection) {
         if (compress) std::memcpy(block + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
-        ctx.visibleCorrection(*image);
+        // The user stopped the registration during it: the image is only partly corrected.
+        if (!ctx.visibleCorrection(*image)) return kReadStop;
         if (compress) std::memcpy(rows, block + 256 + lc, static_cast<std::size_t>(rowsBytes));
         flags = image->flags();
     }

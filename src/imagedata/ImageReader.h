@@ -47,7 +47,7 @@ struct ReadContext {
 
     std::function<void(ImageFile&)> correctCalibration; // after orientation and the KESTR 3.7 um table
     std::function<void(ImageFile&)> headerRead;         // current header and display tables of the type
-    std::function<void(ImageFile&)> visibleCorrection;  // with "Vadj", after normalisation
+    std::function<bool(ImageFile&)> visibleCorrection;  // with "Vadj", after normalisation; false: stop
     std::function<void(ImageFile&)> deriveDifferences;  // with option DIF, before the append
 
     int lastError = 0; // the last error code met (also those skipped silently in ignore mode)

@@ -181,7 +181,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     const RegistrationSwitches& sw = scope.images.types.switches();
     platform::UserInterface& ui = scope.ui;
 
-    ReadContext ctx = registrationContext(scope.images, scope.files, ui, scope.settings);
+    ReadContext ctx = registrationContext(scope.images, scope.files, ui, scope.settings, scope.satellite);
     if (scope.prepareContext) scope.prepareContext(ctx);
     const int amin = ctx.amin;
     const bool halfHours = sw.e30m != 0;

@@ -2,6 +2,7 @@
 // interrupt question, duplicate tests and the error questions; then "Term" pruning.
 #pragma once
 
+#include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/PeriodList.h"
 
@@ -34,6 +35,7 @@ struct RegistrationScope {
     shell::FileTable& files;
     const shell::ShellSettings& settings; // "Amin", "Dmy", options ELP and DIF
     platform::UserInterface& ui;
+    const geo::SatellitePosition& satellite; // the sun and satellite geometry of the visible correction
     // Later subsystems: the calibration corrections and the other hooks of the reader.
     std::function<void(ReadContext&)> prepareContext;
     // Placeholder images, made after a registration that was not interrupted when "Dmy" is ON.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "display/Enhancement.h"
+#include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
@@ -33,6 +34,7 @@ struct Workbench {
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
     display::Enhancement enhancement; // palettes and enhancement state per slot ("EMP_SETUP")
+    geo::MapState maps;               // map levels, place names, line styles and the map mask cache
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)

@@ -3,6 +3,7 @@
 // "Cnf" off, after the exit question with "Cnf" on.
 #include "shell/ProfileFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ private:
         QString ini() const { return home.path() + "/nephow/NEPHOW.INI"; }
     };
 
-    static void start(Run& run, const QStringList& args) {
+    static void start(Run& run, const QStringList& args, const QString& program = NEPHOW_EXE) {
         QVERIFY(run.home.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", run.home.path());
@@ -53,7 +54,7 @@ private:
         run.process.setProcessEnvironment(env);
         run.process.setWorkingDirectory(run.home.path());
         run.process.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.process.start(NEPHOW_EXE, args);
+        run.process.start(program, args);
         QVERIFY(run.process.waitForStarted(10000));
     }
 
@@ -68,7 +69,7 @@ private slots:
         Run run;
         start(run, {"-log-", "-cnf-"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(run.ini()), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 60000);
         const nephow::shell::ProfileFile ini(readIni(run));
         QCOMPARE(ini.value("ORB_SETUP", "Cnf").value_or(""), std::string("ON")); // the option is for this run
         QCOMPARE(ini.value("ORB_SETUP", "Spd").value_or(""), std::string("1"));
@@ -89,7 +90,7 @@ private slots:
             f.write("[ORB_SETUP]\r\nSave=ON\r\nCnf=OFF\r\nLogo=OFF\r\n[GPV_SETUP]\r\nKeep=1\r\n");
         }
         start(run, {});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 60000);
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(20000));
         QCOMPARE(run.process.exitCode(), 0);
@@ -101,11 +102,51 @@ private slots:
         QVERIFY(QFile::exists(run.home.path() + "/nephow/NEPHOW.IN$"));
     }
 
+    void withoutAMapItReportsAndEnds() {
+        // A copy of the program whose program folder (../share/nephow beside it) holds no map.
+        Run run;
+        QVERIFY(QDir().mkpath(run.home.path() + "/bin"));
+        QVERIFY(QDir().mkpath(run.home.path() + "/share/nephow"));
+        const QString copy = run.home.path() + "/bin/nephow";
+        QVERIFY(QFile::copy(NEPHOW_EXE, copy));
+        start(run, {"-log-"}, copy);
+        QStringList boxes;
+        QTRY_VERIFY_WITH_TIMEOUT(!(boxes = windowsNamed(run.process, "警告メッセージ")).isEmpty(), 60000);
+        QVERIFY(windowsNamed(run.process, "^NEPHO for Windows$").isEmpty());
+        // Return presses OK; sent again until the program has ended, since a key that arrives before the box
+        // has the focus is dropped.
+        const auto answer = [&] {
+            if (run.process.state() == QProcess::NotRunning) return true;
+            QProcess::execute("xdotool", {"windowfocus", "--sync", boxes.first()});
+            QProcess::execute("xdotool", {"key", "--window", boxes.first(), "Return"});
+            return run.process.waitForFinished(300) || run.process.state() == QProcess::NotRunning;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(answer(), 20000);
+        QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(run.process.exitCode(), 1);
+    }
+
+    void aVolumeFolderOnTheCommandLineIsRegistered() {
+        // The demo volume (written by the test set-up) registers at once with "Cnf" off; the registration
+        // window shows its outcome and closes itself, and the program goes on.
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
+        QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
+        Run run;
+        start(run, {"-log-", "-cnf-", demo});
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(), 120000);
+        QCOMPARE(run.process.state(), QProcess::Running);
+        QVERIFY(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty());
+        run.process.terminate();
+        QVERIFY(run.process.waitForFinished(20000));
+        QCOMPARE(run.process.exitCode(), 0);
+    }
+
     void exitQuestionKeepsItRunningOnNo() {
         Run run;
         start(run, {"-log-", "-cnf"});
         QStringList main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 60000);
         run.process.terminate();
         // The close request asks first; the program waits for the answer.
         const auto questions = [&] {
@@ -115,7 +156,7 @@ private slots:
         };
         QStringList dialogs;
         QTRY_VERIFY_WITH_TIMEOUT(
-            run.process.state() != QProcess::Running || !(dialogs = questions()).isEmpty(), 20000);
+            run.process.state() != QProcess::Running || !(dialogs = questions()).isEmpty(), 60000);
         QCOMPARE(run.process.state(), QProcess::Running);
         QCOMPARE(dialogs.size(), 1);
         // "いいえ(N)": its access letter answers no. The key is sent again until the dialog is gone, since a

@@ -61,6 +61,7 @@ struct ImageSpec {
     int linesWritten = -1;                 // -1: all
     int badRecordLine = -1;                // this line's length word is wrong
     std::int32_t calibrationWordDelta = 0; // added to the size word
+    float (*table)(int k) = nullptr;       // value of count k; nullptr: tableValue below
 };
 
 inline std::size_t calibrationBytesOf(int count) {
@@ -69,6 +70,7 @@ inline std::size_t calibrationBytesOf(int count) {
 
 // Value of count k in the file's table: ascending k, or descending.
 inline float tableValue(const ImageSpec& s, int k) {
+    if (s.table) return s.table(k);
     return s.descending ? 400.0f - 0.5f * static_cast<float>(k) : 100.0f + 0.5f * static_cast<float>(k);
 }
 

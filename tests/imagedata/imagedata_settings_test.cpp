@@ -44,7 +44,8 @@ TEST(ImageDataSettings, StartUpReadThenRenames) {
 
     shell::FileTable files;
     platform::BatchUserInterface ui;
-    const ReadContext ctx = registrationContext(data, files, ui, settings);
+    const geo::SatellitePosition satellite;
+    const ReadContext ctx = registrationContext(data, files, ui, settings, satellite);
     EXPECT_EQ(ctx.amin, 40);
     EXPECT_TRUE(ctx.dif);
     EXPECT_FALSE(ctx.elp);

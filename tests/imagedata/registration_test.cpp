@@ -45,7 +45,10 @@ struct Bench {
     shell::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface batch;
-    RegistrationScope scope(platform::UserInterface& ui) { return {images, files, settings, ui, {}, {}}; }
+    geo::SatellitePosition satellite;
+    RegistrationScope scope(platform::UserInterface& ui) {
+        return {images, files, settings, ui, satellite, {}, {}};
+    }
     RegistrationResult run(const std::vector<std::string>& list, platform::UserInterface* ui = nullptr,
                            RegistrationMode mode = RegistrationMode::FileList) {
         RegistrationScope s = scope(ui ? *ui : batch);

@@ -11,3 +11,4 @@ int runRegister(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
+int runValue(int argc, char** argv);

@@ -223,7 +223,7 @@ int runRegister(int argc, char** argv) {
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 
-    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, {}, {}};
+    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
     RegistrationResult result;
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);

@@ -24,6 +24,7 @@ constexpr Subcommand kSubcommands[] = {
     {"satview", runSatView},
     {"settings", runSettings},
     {"sun", runSun},
+    {"value", runValue},
     // clang-format on
 };
 

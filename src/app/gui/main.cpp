@@ -1,5 +1,6 @@
 // nephow: the windowed workbench.
 #include "Version.h"
+#include "geo/MapData.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/TerminationSignals.h"
@@ -123,6 +124,12 @@ int main(int argc, char** argv) {
     if (shell::prepareWorkbench(workbench, words, env, &nephow.userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();
+        return 1;
+    }
+
+    // Without a map of the first level there is nothing to draw positions against: report and end.
+    if (geo::loadMapsAtStartup(workbench.maps.files, workbench.files, workbench.programFolder) < 0) {
+        nephow.userInterface().reportError(shell::kErrMapData);
         return 1;
     }
 

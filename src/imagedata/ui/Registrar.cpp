@@ -51,7 +51,8 @@ Registrar::Registrar(shell::Workbench& workbench, platform::QtUserInterface& ui,
       period_(initialPeriod(workbench.images.types.switches())) {}
 
 RegistrationScope Registrar::scopeFor(platform::UserInterface& ui) {
-    return RegistrationScope{wb_.images, wb_.files, wb_.settings, ui, prepareContext, makePlaceholders};
+    return RegistrationScope{wb_.images,    wb_.files,      wb_.settings,    ui,
+                             wb_.satellite, prepareContext, makePlaceholders};
 }
 
 RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vector<std::string>& given) {

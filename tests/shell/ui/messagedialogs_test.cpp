@@ -42,6 +42,11 @@ void whenBoxShows(Seen& seen, std::function<void(QMessageBox*)> act) {
         seen.format = box->textFormat();
         seen.onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         act(box);
+        // A box the action failed to close must not hang the run.
+        QTimer::singleShot(10000, box, [box] {
+            ADD_FAILURE() << "the box stayed open";
+            box->done(-1);
+        });
     });
     timer->start(5);
 }
@@ -139,6 +144,9 @@ TEST(MessageDialogs, AccessLettersPressTheirButtons) {
     for (const auto& c : cases) {
         Seen seen;
         whenBoxShows(seen, [&](QMessageBox* box) {
+            // Access letters act in the active window only.
+            box->activateWindow();
+            if (!QTest::qWaitForWindowActive(box)) ADD_FAILURE() << "the box did not become active";
             QTest::keyClick(box, static_cast<Qt::Key>(c.key), Qt::AltModifier);
         });
         EXPECT_EQ(ui.askAbortRetryIgnore(-10), c.expected);

@@ -1,0 +1,132 @@
+// nephow-cli value [--ini FILE] FILE PIXEL LINE [--json]: the count and the physical value at one position
+// of an image data file, read and corrected as registration does it (the KESTR 3.7 um table, count
+// normalisation, with "Vadj" the sun-zenith normalisation). PIXEL counts from the left, LINE from the top
+// (the file's first line), both from 0. Without --ini the settings are the defaults.
+#include "Commands.h"
+#include "Json.h"
+
+#include "imagedata/Calibration.h"
+#include "imagedata/ImageData.h"
+#include "platform/BatchUserInterface.h"
+#include "platform/Encoding.h"
+#include "shell/ErrorCodes.h"
+#include "shell/Workbench.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nephow;
+using namespace nephow::imagedata;
+using cli::jsonString;
+
+int usage() {
+    std::fprintf(stderr, "usage: nephow-cli value [--ini FILE] FILE PIXEL LINE [--json]\n");
+    return 2;
+}
+
+bool parsePosition(const char* text, std::int64_t& out) {
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+std::string real(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.9g", v);
+    return buf;
+}
+
+} // namespace
+
+int runValue(int argc, char** argv) {
+    std::string ini;
+    bool json = false;
+    std::vector<const char*> words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (std::strcmp(argv[i], "--ini") == 0 && i + 1 < argc)
+            ini = argv[++i];
+        else
+            words.push_back(argv[i]);
+    }
+    std::int64_t pixel = 0, line = 0;
+    if (words.size() != 3 || !parsePosition(words[1], pixel) || !parsePosition(words[2], line))
+        return usage();
+    const std::string path = words[0];
+    const auto failure = [&](int code) { return cli::reportFailure("value", json, code, path); };
+
+    shell::Workbench wb;
+    if (!ini.empty() && wb.settingsFile.readSettings(ini, false, 0, 0) != shell::LoadResult::Read)
+        return cli::reportFailure("value", json, shell::kErrFileInvalid, ini);
+    platform::BatchUserInterface ui(
+        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+
+    const int n = wb.files.openDataFile(path);
+    if (n < 0) return failure(shell::kErrFileNotFound);
+    std::uint8_t header[kHeaderSize];
+    const bool whole =
+        wb.files.readDataFile(n, header, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
+    if (!whole || loadInt(header) != 256 || isRadarArchive(header)) {
+        wb.files.closeDataFile(n);
+        return failure(whole && isRadarArchive(header) ? shell::kErrNotSupported : shell::kErrHeader);
+    }
+    const int type =
+        recogniseChannel(wb.images.types, std::string_view(reinterpret_cast<char*>(header + 4), 8));
+    if (type < 0 || type >= kRadarType) {
+        wb.files.closeDataFile(n);
+        return failure(shell::kErrHeader);
+    }
+    storeInt(header, type);
+    ReadContext ctx = registrationContext(wb.images, wb.files, ui, wb.settings, wb.satellite);
+    ctx.keepInStore = false;
+    const int result = readImageFile(ctx, n, header, path);
+    wb.files.closeDataFile(n);
+    if (ctx.lastError != 0) return failure(ctx.lastError);
+    if (result != kReadAdded || !ctx.lastImage) return failure(shell::kErrFileInvalid);
+    const ImageFile& image = *ctx.lastImage;
+    if (pixel < 0 || pixel >= image.width() || line < 0 || line >= image.height())
+        return failure(shell::kErrUnsuitable);
+
+    int slot = -1;
+    const std::uint8_t* rows = wb.images.pixels.imagePixels(image, slot);
+    if (!rows) return failure(shell::kErrImageData);
+    const int bpp = image.bytesPerPixel();
+    const std::uint8_t* p = rows + (image.height() - 1 - line) * image.rowBytes() + pixel * bpp;
+    const std::uint32_t count = bpp == 1 ? p[0] : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+    wb.images.pixels.release(slot);
+    const bool noData =
+        (bpp == 2 && count == 65535) || (bpp == 1 && count == 255 && (image.flags() & kFlagVersion11) != 0);
+    const double value = countToValue(calibrationTable(image, wb.images.types), count);
+    const std::string text = formatValue(wb.images.types, type, value);
+    const std::string unit = valueUnit(wb.images.types, type);
+    const std::string typeName = platform::cp932ToUtf8(wb.images.types.slot(type).name);
+
+    if (json) {
+        std::printf("{\"file\":%s,\"imageType\":%d,\"typeName\":%s,\"pixel\":%" PRId64 ",\"line\":%" PRId64
+                    ",\"count\":%" PRIu32
+                    ",\"noData\":%s,\"value\":%s,\"text\":%s,\"unit\":%s,\"flags\":%" PRId32 "}\n",
+                    jsonString(baseName(path)).c_str(), type, jsonString(typeName).c_str(), pixel, line,
+                    count, noData ? "true" : "false", noData ? "null" : real(value).c_str(),
+                    jsonString(noData ? "" : text).c_str(), jsonString(unit).c_str(), image.flags());
+    } else if (noData) {
+        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", no data\n", baseName(path).c_str(),
+                    typeName.c_str(), pixel, line, count);
+    } else {
+        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", value %s%s%s\n",
+                    baseName(path).c_str(), typeName.c_str(), pixel, line, count, text.c_str(),
+                    unit.empty() ? "" : " ", unit.c_str());
+    }
+    return 0;
+}
