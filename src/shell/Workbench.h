@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "display/DisplayState.h"
 #include "display/Enhancement.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
@@ -34,6 +35,7 @@ struct Workbench {
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
     display::Enhancement enhancement; // palettes and enhancement state per slot ("EMP_SETUP")
+    display::DisplayState display;    // the type and image the view shows
     geo::MapState maps;               // map levels, place names, line styles and the map mask cache
 
     std::string settingsPath;   // the settings file in use

@@ -1,5 +1,6 @@
 // nephow: the windowed workbench.
 #include "Version.h"
+#include "display/ui/DisplayWindows.h"
 #include "geo/MapData.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/SystemInfo.h"
@@ -142,6 +143,10 @@ int main(int argc, char** argv) {
     nephow.start();
     registration.setOwner(nephow.mainWindow());
     registration.installMenus(*nephow.mainWindow());
+    // The view shows the first image after a registration, the start-up picture when the store empties.
+    auto* displayWindows = new display::ui::DisplayWindows(workbench, *nephow.mainWindow());
+    QObject::connect(&registration, &imagedata::ui::Registrar::storeChanged, &displayWindows->controller(),
+                     &display::ui::DisplayController::storeChanged);
     // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
     QApplication::setFont(nephow.mainWindow()->interfaceFont());
     loads.charWidth = nephow.mainWindow()->charWidth();

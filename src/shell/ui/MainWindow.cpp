@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
 
@@ -40,13 +41,36 @@ void ImageView::setPicture(const QImage& picture) {
     update();
 }
 
+void ImageView::setFrame(const QImage& frame) {
+    frame_ = frame;
+    update();
+}
+
 void ImageView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
+    if (!frame_.isNull()) {
+        p.drawImage(QPoint(0, 0), frame_);
+        return;
+    }
     if (picture_.isNull()) return;
     const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
     p.drawImage(target, picture_);
+}
+
+void ImageView::resizeEvent(QResizeEvent*) {
+    emit resized();
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) emit leftDrag(event->position().toPoint(), true);
+    QWidget::mousePressEvent(event);
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) emit leftDrag(event->position().toPoint(), false);
+    QWidget::mouseMoveEvent(event);
 }
 
 MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidget* parent)

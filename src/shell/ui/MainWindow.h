@@ -16,21 +16,34 @@ class UserInterface;
 
 namespace nephow::shell::ui {
 
-// The view area: the start-up picture when one was loaded, else black.
+// The view area: the painted frame of the image shown; without one the start-up picture when one was
+// loaded, else black.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
     ImageView(int width, int height, QWidget* parent = nullptr);
     void setPicture(const QImage& picture);
     const QImage& picture() const { return picture_; }
+    // The off-screen picture of the image shown, drawn one to one; a null image shows the start-up picture.
+    void setFrame(const QImage& frame);
+    const QImage& frame() const { return frame_; }
     QSize sizeHint() const override { return viewSize_; }
+
+signals:
+    void resized();
+    // The left button went down (`pressed`) or moved with it held, at `at` in view pixels.
+    void leftDrag(QPoint at, bool pressed);
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     QSize viewSize_;
     QImage picture_;
+    QImage frame_;
 };
 
 class MainWindow : public QMainWindow {

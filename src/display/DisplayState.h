@@ -1,0 +1,42 @@
+// What the image view shows: one ImageType and one image of it. The control panel that changes it
+// comes later; for now a registration shows the first image of the first type that has images.
+#pragma once
+
+#include "display/CountScale.h"
+#include "display/ViewPaint.h"
+
+#include <vector>
+
+namespace nephow::imagedata {
+struct ImageData;
+struct ImageFile;
+} // namespace nephow::imagedata
+
+namespace nephow::display {
+
+struct Enhancement;
+
+struct DisplayState {
+    int type = -1;                    // the ImageType shown, -1: nothing
+    int index = -1;                   // the store index of the image shown
+    std::vector<StretchCache> caches; // per layer of the last paint (base first)
+
+    bool shows() const { return type >= 0 && index >= 0; }
+};
+
+// After images were added or removed: the first image of the first type that has images, or nothing.
+void showFirstImage(DisplayState& state, const imagedata::ImageData& data);
+
+// The image shown, or nullptr (also when the state no longer matches the store).
+const imagedata::ImageFile* shownImage(const DisplayState& state, const imagedata::ImageData& data);
+
+// The count scale of the image shown; false when nothing is shown.
+bool shownScale(const DisplayState& state, const imagedata::ImageData& data, CountScale& scale);
+
+// Paints the image shown into `out` (already at the view's size): its palette is built when it must be,
+// the Mix partner and the third component of the same time are ORed over it. Returns 1 when painted,
+// 0 when nothing is shown (the raster is black), or a negative error code (the raster is black).
+int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
+               Raster& out);
+
+} // namespace nephow::display

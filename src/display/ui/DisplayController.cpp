@@ -1,0 +1,91 @@
+#include "display/ui/DisplayController.h"
+
+#include "display/Enhancement.h"
+#include "imagedata/ImageFile.h"
+#include "shell/ui/MainWindow.h"
+
+namespace nephow::display::ui {
+
+namespace {
+// Local time of the hour table: UTC plus nine hours ("VS_H21" is local 6 o'clock).
+constexpr int kZoneHours = 9;
+} // namespace
+
+DisplayController::DisplayController(shell::Workbench& workbench, shell::ui::ImageView* view, QObject* parent)
+    : QObject(parent), wb_(workbench), view_(view) {
+    if (view_ != nullptr) {
+        connect(view_, &shell::ui::ImageView::resized, this, &DisplayController::refreshView);
+        connect(view_, &shell::ui::ImageView::leftDrag, this, [this](QPoint at, bool) { pointerDrag(at); });
+    }
+}
+
+bool DisplayController::shownScale(CountScale& scale) const {
+    return display::shownScale(wb_.display, wb_.images, scale);
+}
+
+int DisplayController::shownLocalHour() const {
+    const imagedata::ImageFile* image = shownImage(wb_.display, wb_.images);
+    if (image == nullptr) return -1;
+    return localNominalHour(image->header().start, wb_.settings.orb.amin, kZoneHours);
+}
+
+void DisplayController::setViewSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+void DisplayController::enhancementChanged() {
+    if (shownType() >= 0) wb_.enhancement.slot(shownType()).tablesBuilt = false;
+    refreshView();
+}
+
+void DisplayController::refreshView() {
+    const int w = view_ != nullptr ? view_->width() : width_;
+    const int h = view_ != nullptr ? view_->height() : height_;
+    int painted = 0;
+    if (shownType() >= 0 && w > 0 && h > 0) {
+        if (raster_.width != w || raster_.height != h) raster_.resize(w, h);
+        if (raster_.width == w && raster_.height == h) {
+            // VIS hour: the range of a visible slot follows the image's hour.
+            if (wb_.enhancement.visHour) {
+                const int hour = shownLocalHour();
+                if (hour >= 0) applyVisHour(wb_.enhancement, wb_.images.types, shownType(), hour);
+            }
+            painted = paintShown(wb_.display, wb_.images, wb_.enhancement, wb_.settings.orb.blue != 0,
+                                 wb_.settings.orb.amin, raster_);
+        }
+    }
+    if (painted == 1) {
+        // The raster is 0xFFRRGGBB per pixel: exactly QImage's RGB32 layout.
+        frame_ = QImage(reinterpret_cast<const uchar*>(raster_.pixels.data()), raster_.width, raster_.height,
+                        raster_.width * 4, QImage::Format_RGB32)
+                     .copy();
+    } else if (shownType() >= 0 && w > 0 && h > 0) {
+        // Something is shown but could not be painted: the view stays black.
+        frame_ = QImage(w, h, QImage::Format_RGB32);
+        frame_.fill(Qt::black);
+    } else {
+        frame_ = QImage();
+    }
+    if (view_ != nullptr) view_->setFrame(frame_);
+    emit viewRefreshed();
+}
+
+void DisplayController::storeChanged() {
+    showFirstImage(wb_.display, wb_.images);
+    wb_.enhancement.clearBuilt();
+    refreshView();
+}
+
+void DisplayController::pointerDrag(QPoint at) {
+    const int type = shownType();
+    CountScale scale;
+    if (type < 0 || !shownScale(scale)) return;
+    const int w = view_ != nullptr ? view_->width() : width_;
+    const int h = view_ != nullptr ? view_->height() : height_;
+    if (w < 2 || h < 2) return;
+    if (!applyPointer(wb_.enhancement, wb_.images.types, type, scale, at.x(), at.y(), w, h)) return;
+    enhancementChanged();
+}
+
+} // namespace nephow::display::ui

@@ -1,0 +1,63 @@
+// Drives the image view from the display state: paints the image shown through the view paint into an
+// off-screen picture of the view's size and follows the store, the enhancement windows and the mouse.
+#pragma once
+
+#include "display/CountScale.h"
+#include "display/DisplayState.h"
+#include "display/ViewPaint.h"
+#include "shell/Workbench.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+
+namespace nephow::shell::ui {
+class ImageView;
+}
+
+namespace nephow::display::ui {
+
+class DisplayController : public QObject {
+    Q_OBJECT
+public:
+    // The view may be null (tests paint into a size of their own with setViewSize).
+    DisplayController(shell::Workbench& workbench, shell::ui::ImageView* view, QObject* parent = nullptr);
+
+    shell::Workbench& workbench() { return wb_; }
+    DisplayState& state() { return wb_.display; }
+    // The slot shown, -1 when nothing is shown.
+    int shownType() const { return wb_.display.shows() ? wb_.display.type : -1; }
+    // The count scale of the image shown; false when nothing is shown.
+    bool shownScale(CountScale& scale) const;
+    // The local hour of the image shown (for the VIS hour table), -1 when nothing is shown.
+    int shownLocalHour() const;
+
+    // The view size used when there is no view widget.
+    void setViewSize(int width, int height);
+    // The last painted picture (null when nothing is shown).
+    const QImage& frame() const { return frame_; }
+
+    // The enhancement of the slot shown changed: its palette is built again and the view repainted.
+    void enhancementChanged();
+    // Repaints the view from the state (the palette is built only when it must be).
+    void refreshView();
+
+public slots:
+    // Images were added or removed: the first image of the first type that has images is shown.
+    void storeChanged();
+    // The pointer enhancement of a drag over the view.
+    void pointerDrag(QPoint at);
+
+signals:
+    // After every repaint (the count bar and the panels follow the state).
+    void viewRefreshed();
+
+private:
+    shell::Workbench& wb_;
+    shell::ui::ImageView* view_;
+    int width_ = 0, height_ = 0;
+    Raster raster_;
+    QImage frame_;
+};
+
+} // namespace nephow::display::ui

@@ -1,0 +1,54 @@
+#include "display/ui/DisplayWindows.h"
+
+#include "display/Enhancement.h"
+#include "display/ui/EnhancementDialog.h"
+#include "shell/ui/MainWindow.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+namespace nephow::display::ui {
+
+DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindow& window)
+    : QObject(&window) {
+    shell::ui::ImageView* view = window.imageView();
+    controller_ = new DisplayController(workbench, view, this);
+    QWidget* panelHost = window.controlPanel();
+    auto* layout = qobject_cast<QVBoxLayout*>(panelHost->layout());
+    if (layout == nullptr) {
+        layout = new QVBoxLayout(panelHost);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->addStretch(1);
+    }
+    panel_ = new GreyScalePanel(*controller_, panelHost);
+    layout->insertWidget(0, panel_);
+
+    view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto add = [&](const char* text, const char* name, void (DisplayWindows::*slot)()) {
+        auto* a = new QAction(QString::fromUtf8(text), view);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        view->addAction(a);
+    };
+    add("強調設定(&E)", "enhancementAction", &DisplayWindows::openEnhancementDialog);
+    add("階調編集(&T)", "toneAction", &DisplayWindows::openToneEditor);
+    add("画像合成設定(&M)", "mixAction", &DisplayWindows::openMixDialog);
+    controller_->storeChanged();
+}
+
+void DisplayWindows::openEnhancementDialog() {
+    panel_->openEnhancementDialog();
+}
+
+void DisplayWindows::openToneEditor() {
+    // The table of the mode in use, else the first.
+    const int type = controller_->shownType();
+    const int mode = type >= 0 ? controller_->workbench().enhancement.slot(type).mode : kModeGrey;
+    panel_->openEnhancementDialog()->openToneEditor(isExtMode(mode) ? mode - kModeExt0 : 0);
+}
+
+void DisplayWindows::openMixDialog() {
+    panel_->openEnhancementDialog()->openMixDialog();
+}
+
+} // namespace nephow::display::ui
