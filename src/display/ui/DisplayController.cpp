@@ -53,6 +53,7 @@ void DisplayController::refreshView() {
             }
             painted = paintShown(wb_.display, wb_.images, wb_.enhancement, wb_.settings.orb.blue != 0,
                                  wb_.settings.orb.amin, raster_);
+            if (keepSliders_) wb_.enhancement.slot(shownType()).sliders = kept_;
         }
     }
     if (painted == 1) {
@@ -77,15 +78,24 @@ void DisplayController::storeChanged() {
     refreshView();
 }
 
-void DisplayController::pointerDrag(QPoint at) {
+void DisplayController::applySliderState(SliderState state) {
     const int type = shownType();
     CountScale scale;
     if (type < 0 || !shownScale(scale)) return;
+    applySliders(wb_.enhancement, wb_.images.types, type, scale, state);
+    kept_ = wb_.enhancement.slot(type).sliders; // clamped
+    keepSliders_ = true;
+    enhancementChanged();
+    keepSliders_ = false;
+}
+
+void DisplayController::pointerDrag(QPoint at) {
+    const int type = shownType();
+    if (type < 0 || isExtMode(wb_.enhancement.slot(type).mode)) return; // no drag enhancement in Ext modes
     const int w = view_ != nullptr ? view_->width() : width_;
     const int h = view_ != nullptr ? view_->height() : height_;
     if (w < 2 || h < 2) return;
-    if (!applyPointer(wb_.enhancement, wb_.images.types, type, scale, at.x(), at.y(), w, h)) return;
-    enhancementChanged();
+    applySliderState(sliderStateFromPointer(at.x(), at.y(), w, h, wb_.images.types.slot(type).temperature));
 }
 
 } // namespace nephow::display::ui

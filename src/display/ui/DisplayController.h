@@ -4,6 +4,7 @@
 
 #include "display/CountScale.h"
 #include "display/DisplayState.h"
+#include "display/Palette.h"
 #include "display/ViewPaint.h"
 #include "shell/Workbench.h"
 
@@ -39,6 +40,9 @@ public:
 
     // The enhancement of the slot shown changed: its palette is built again and the view repainted.
     void enhancementChanged();
+    // The trackbars or a pointer drag set the slider states of the slot shown: its range follows, and the
+    // states stay as set (the rebuild would derive them from the range again, possibly a step off).
+    void applySliderState(SliderState state);
     // Repaints the view from the state (the palette is built only when it must be).
     void refreshView();
 
@@ -58,6 +62,8 @@ private:
     int width_ = 0, height_ = 0;
     Raster raster_;
     QImage frame_;
+    bool keepSliders_ = false;
+    SliderState kept_;
 };
 
 } // namespace nephow::display::ui

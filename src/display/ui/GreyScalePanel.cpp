@@ -68,14 +68,12 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
 
 void GreyScalePanel::barsMoved() {
     const int type = c_.shownType();
-    CountScale scale;
-    if (type < 0 || !c_.shownScale(scale)) return;
+    if (type < 0) return;
     const bool temperature = c_.workbench().images.types.slot(type).temperature;
     SliderState s;
     s.brightness = brightnessFromPosition(brightness_->value(), temperature);
     s.density = densityFromPosition(density_->value());
-    applySliders(c_.workbench().enhancement, c_.workbench().images.types, type, scale, s);
-    c_.enhancementChanged();
+    c_.applySliderState(s);
 }
 
 void GreyScalePanel::followState() {
