@@ -240,7 +240,7 @@ int runRender(int argc, char** argv) {
     }
 
     // Registration, as `register` does it.
-    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, {}, {}};
+    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
     RegistrationResult result;
     const std::string subject = o.period ? "period" : o.files.front();
     if (o.period) {
