@@ -147,10 +147,11 @@ private slots:
         };
         QVERIFY(!redCurveShows());
         const auto setPoint = [&] {
+            // Keys through the server's input (not sent to a window), which keeps their order.
             xdo({"windowfocus", "--sync", editor});
-            xdo({"key", "--window", editor, "ctrl+a"});
-            xdo({"type", "--window", editor, "10,200"});
-            xdo({"key", "--window", editor, "alt+s"});
+            xdo({"key", "ctrl+a"});
+            xdo({"type", "--delay", "30", "10,200"});
+            xdo({"key", "alt+s"});
             return redCurveShows();
         };
         QTRY_VERIFY_WITH_TIMEOUT(setPoint(), 30000);
@@ -163,7 +164,8 @@ private slots:
         stop(run);
         {
             const nephow::shell::ProfileFile ini(readIni(run));
-            QCOMPARE(ini.value("EMP_SETUP", "IRext0r").value_or(""), std::string("(10.0, 200)"));
+            QCOMPARE(QString::fromStdString(ini.value("EMP_SETUP", "IRext0r").value_or("")),
+                     QStringLiteral("(10.0, 200)"));
         }
 
         // The next start reads the table and its save at exit writes it again.
@@ -173,7 +175,8 @@ private slots:
         stop(run);
         QVERIFY(QFile::exists(run.folder() + "/NEPHOW.IN$")); // the settings were written again
         const nephow::shell::ProfileFile ini(readIni(run));
-        QCOMPARE(ini.value("EMP_SETUP", "IRext0r").value_or(""), std::string("(10.0, 200)"));
+        QCOMPARE(QString::fromStdString(ini.value("EMP_SETUP", "IRext0r").value_or("")),
+                 QStringLiteral("(10.0, 200)"));
     }
 };
 
