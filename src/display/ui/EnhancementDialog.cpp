@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <array>
 
 namespace nephow::display::ui {
 
@@ -47,7 +48,15 @@ void CountBar::paintEvent(QPaintEvent*) {
     if (type < 0) return;
     const SlotEnhancement& e = c_.workbench().enhancement.slot(type);
     if (!e.tablesBuilt) return;
-    const bool twoByte = shownIsTwoByte(c_);
+    // Which palette entries hold a marked count (2-byte images: the indices their counts map to).
+    std::array<bool, 256> marked{};
+    if (!shownIsTwoByte(c_)) {
+        for (std::size_t k = 0; k < 256; ++k)
+            marked[k] = e.marks[k] != 0;
+    } else {
+        for (std::size_t n = 0; n < kCountTableSize; ++n)
+            if (e.marks[n] != 0) marked[e.countToIndex[n]] = true;
+    }
     const int inner = std::max(1, width() - 2);
     const int h = height();
     for (int k = 0; k < 256; ++k) {
@@ -55,15 +64,8 @@ void CountBar::paintEvent(QPaintEvent*) {
         const int x1 = 1 + (k + 1) * inner / 256;
         p.fillRect(x0, 1, std::max(1, x1 - x0), h - 2,
                    QColor::fromRgb(e.palette[static_cast<std::size_t>(k)]));
-        // 2-byte images: the marks of their counts show on the index they map to.
-        bool marked = false;
-        if (!twoByte) {
-            marked = e.marks[static_cast<std::size_t>(k)] != 0;
-        } else {
-            for (std::size_t n = 0; n < kCountTableSize && !marked; ++n)
-                marked = e.countToIndex[n] == k && e.marks[n] != 0;
-        }
-        if (marked) p.fillRect(x0, h - 5, std::max(1, x1 - x0), 4, QColor::fromRgb(kMarkedLight));
+        if (marked[static_cast<std::size_t>(k)])
+            p.fillRect(x0, h - 5, std::max(1, x1 - x0), 4, QColor::fromRgb(kMarkedLight));
     }
     if (first_ >= 0) {
         p.setPen(Qt::red);
