@@ -29,7 +29,7 @@ std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, 
     const std::size_t limit = keepLimit(size);
     std::vector<std::uint8_t> out(limit);
     if (method == RowCompression::Lzss) {
-        const auto n = shell::lzssCompress(rows, size, out.data(), limit);
+        const auto n = shell::lzssCompress(rows, size, out.data(), limit, shell::LzssEffort::Quick);
         if (!n) return std::nullopt;
         out.resize(*n);
         // A stream read as run-length by its head would expand wrongly. The match finder never starts

@@ -128,6 +128,7 @@ constexpr std::size_t kMaxDistance = kLzssRingSize - kLzssMaxMatch;
 constexpr int kHashBits = 15;
 // Candidates tried per position: enough for image rows, bounded so that flat data stays fast.
 constexpr int kMaxChain = 16;
+constexpr int kQuickChain = 2;
 // A match shorter than this is held back one byte in case the next position starts a longer one.
 constexpr std::size_t kLazyBelow = 8;
 
@@ -169,7 +170,8 @@ class MatchFinder {
 public:
     // `buf` holds kMaxDistance blanks (the ring before the first write), the data, then 8 bytes of slack
     // for the hash's word loads.
-    explicit MatchFinder(const std::uint8_t* buf) : buf_(buf), head_(std::size_t{1} << kHashBits, -1) {
+    MatchFinder(const std::uint8_t* buf, int maxChain)
+        : buf_(buf), maxChain_(maxChain), head_(std::size_t{1} << kHashBits, -1) {
         prev_.fill(-1);
     }
 
@@ -188,7 +190,7 @@ public:
         const std::ptrdiff_t minPos = p - static_cast<std::ptrdiff_t>(kMaxDistance);
         const std::uint8_t* cur = buf_ + p;
         std::ptrdiff_t cand = head_[hash3(cur)];
-        for (int chain = kMaxChain; cand >= minPos && chain > 0; --chain) {
+        for (int chain = maxChain_; cand >= minPos && chain > 0; --chain) {
             const std::uint8_t* c = buf_ + cand;
             if (c[bestLen] == cur[bestLen]) {
                 const std::size_t len = commonLength(c, cur, maxLen);
@@ -205,6 +207,7 @@ public:
 
 private:
     const std::uint8_t* buf_;
+    int maxChain_;
     std::vector<std::ptrdiff_t> head_;
     std::array<std::ptrdiff_t, kLzssRingSize> prev_;
 };
@@ -256,14 +259,15 @@ private:
 } // namespace
 
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                                        std::size_t outLimit) {
+                                        std::size_t outLimit, LzssEffort effort) {
     if (inSize == 0) return 0;
+    const bool quick = effort == LzssEffort::Quick;
     const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(kMaxDistance + inSize + 8);
     std::memset(buf.get(), kLzssRingFill, kMaxDistance);
     std::memcpy(buf.get() + kMaxDistance, in, inSize);
     std::memset(buf.get() + kMaxDistance + inSize, 0, 8);
 
-    MatchFinder finder(buf.get());
+    MatchFinder finder(buf.get(), quick ? kQuickChain : kMaxChain);
     for (std::size_t p = 0; p < kMaxDistance; ++p)
         finder.insert(static_cast<std::ptrdiff_t>(p));
 
@@ -275,7 +279,7 @@ std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSi
         Match m = finder.find(static_cast<std::ptrdiff_t>(p), maxLenAt(p));
         finder.insert(static_cast<std::ptrdiff_t>(p));
         // Lazy step: a literal now may let the next position take a longer match.
-        while (m.len != 0 && m.len < kLazyBelow && p + 1 < end) {
+        while (!quick && m.len != 0 && m.len < kLazyBelow && p + 1 < end) {
             const Match next = finder.find(static_cast<std::ptrdiff_t>(p + 1), maxLenAt(p + 1));
             if (next.len <= m.len) break;
             if (!writer.literal(buf[p])) return std::nullopt;
@@ -289,7 +293,8 @@ std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSi
             continue;
         }
         if (!writer.match(p - kMaxDistance, m)) return std::nullopt;
-        for (std::size_t k = 1; k < m.len; ++k)
+        // The quick search remembers only the last two positions a match covers.
+        for (std::size_t k = quick && m.len > 3 ? m.len - 2 : 1; k < m.len; ++k)
             finder.insert(static_cast<std::ptrdiff_t>(p + k));
         p += m.len;
     }

@@ -34,11 +34,16 @@ constexpr std::uint64_t lzssMaxExpandedSize(std::uint64_t streamSize) {
     return groups * 144 + items / 2 * kLzssMaxMatch + items % 2;
 }
 
+// How hard the encoder looks for matches. Files written once and read many times take the thorough
+// search; pixel rows compressed in memory while a day of images registers take the quick one, which
+// follows fewer candidates and takes the first match it finds good enough.
+enum class LzssEffort { Thorough, Quick };
+
 // Compresses in[0, inSize) into the stream lzssExpand reads, writing at most outLimit bytes to out.
 // Returns the stream's length, or none as soon as the stream would need more than outLimit bytes (the
 // data did not fit). Matches are found through hash chains over 3-byte prefixes and may reach into the
 // initial blanks of the ring, which pays for blank-padded data.
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                                        std::size_t outLimit);
+                                        std::size_t outLimit, LzssEffort effort = LzssEffort::Thorough);
 
 } // namespace nephow::shell

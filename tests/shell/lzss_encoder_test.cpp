@@ -21,9 +21,9 @@ std::size_t literalBound(std::size_t n) {
 }
 
 // Compresses with room for the worst case and checks that nothing lands past the limit.
-Bytes compress(const Bytes& in, std::size_t limit) {
+Bytes compress(const Bytes& in, std::size_t limit, LzssEffort effort = LzssEffort::Thorough) {
     Bytes out(limit + 32, kGuard);
-    const auto n = lzssCompress(in.data(), in.size(), out.data(), limit);
+    const auto n = lzssCompress(in.data(), in.size(), out.data(), limit, effort);
     for (std::size_t k = limit; k < out.size(); ++k)
         EXPECT_EQ(out[k], kGuard) << "written past the limit at " << k;
     if (!n) return {};
@@ -32,9 +32,11 @@ Bytes compress(const Bytes& in, std::size_t limit) {
     return out;
 }
 
-Bytes compress(const Bytes& in) {
-    return compress(in, literalBound(in.size()));
+Bytes compress(const Bytes& in, LzssEffort effort = LzssEffort::Thorough) {
+    return compress(in, literalBound(in.size()), effort);
 }
+
+constexpr LzssEffort kEfforts[] = {LzssEffort::Thorough, LzssEffort::Quick};
 
 Bytes expand(const Bytes& stream, std::size_t size) {
     Bytes out(size);
@@ -98,12 +100,13 @@ std::vector<Input> inputs() {
 }
 
 TEST(LzssCompress, RoundTripsThroughTheExpander) {
-    for (const Input& in : inputs()) {
-        SCOPED_TRACE(in.what);
-        const Bytes stream = compress(in.bytes);
-        EXPECT_EQ(expand(stream, in.bytes.size()), in.bytes);
-        EXPECT_LE(stream.size(), literalBound(in.bytes.size()));
-    }
+    for (const LzssEffort effort : kEfforts)
+        for (const Input& in : inputs()) {
+            SCOPED_TRACE(in.what);
+            const Bytes stream = compress(in.bytes, effort);
+            EXPECT_EQ(expand(stream, in.bytes.size()), in.bytes);
+            EXPECT_LE(stream.size(), literalBound(in.bytes.size()));
+        }
 }
 
 // The match finder earns its keep: repetitive inputs shrink to about what 18-byte matches allow, image
@@ -125,11 +128,12 @@ TEST(LzssCompress, FindsTheMatchesThereAre) {
          }(),
          0.35},
     };
-    for (const auto& c : cases) {
-        const Bytes stream = compress(c.bytes);
-        EXPECT_LE(static_cast<double>(stream.size()), c.most * static_cast<double>(c.bytes.size()))
-            << "size " << c.bytes.size();
-    }
+    for (const LzssEffort effort : kEfforts)
+        for (const auto& c : cases) {
+            const Bytes stream = compress(c.bytes, effort);
+            EXPECT_LE(static_cast<double>(stream.size()), c.most * static_cast<double>(c.bytes.size()))
+                << "size " << c.bytes.size() << (effort == LzssEffort::Quick ? " quick" : "");
+        }
 }
 
 // Blanks before the data are the ring's initial contents: 40 blanks and "abc" take two 18-byte matches,
@@ -147,18 +151,19 @@ TEST(LzssCompress, MatchesReachIntoTheInitialBlanks) {
 // The limit is exact: the stream fits a limit of its own size, and one byte less is refused, for
 // inputs whose stream ends on a literal, on a match and on a full group.
 TEST(LzssCompress, StopsAtTheOutputLimit) {
-    for (const Input& in : inputs()) {
-        if (in.bytes.empty()) continue;
-        SCOPED_TRACE(in.what);
-        const Bytes full = compress(in.bytes);
-        ASSERT_FALSE(full.empty());
-        EXPECT_EQ(compress(in.bytes, full.size()), full);
-        Bytes out(full.size() + 32, kGuard);
-        EXPECT_FALSE(lzssCompress(in.bytes.data(), in.bytes.size(), out.data(), full.size() - 1));
-        for (std::size_t k = full.size() - 1; k < out.size(); ++k)
-            ASSERT_EQ(out[k], kGuard) << "written past the limit at " << k;
-        EXPECT_FALSE(lzssCompress(in.bytes.data(), in.bytes.size(), out.data(), 0));
-    }
+    for (const LzssEffort effort : kEfforts)
+        for (const Input& in : inputs()) {
+            if (in.bytes.empty()) continue;
+            SCOPED_TRACE(in.what);
+            const Bytes full = compress(in.bytes, effort);
+            ASSERT_FALSE(full.empty());
+            EXPECT_EQ(compress(in.bytes, full.size(), effort), full);
+            Bytes out(full.size() + 32, kGuard);
+            EXPECT_FALSE(lzssCompress(in.bytes.data(), in.bytes.size(), out.data(), full.size() - 1, effort));
+            for (std::size_t k = full.size() - 1; k < out.size(); ++k)
+                ASSERT_EQ(out[k], kGuard) << "written past the limit at " << k;
+            EXPECT_FALSE(lzssCompress(in.bytes.data(), in.bytes.size(), out.data(), 0, effort));
+        }
     Bytes none;
     EXPECT_EQ(lzssCompress(none.data(), 0, none.data(), 0), std::optional<std::size_t>{0});
 }
