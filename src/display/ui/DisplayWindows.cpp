@@ -21,6 +21,8 @@ DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindo
         layout->addStretch(1);
     }
     panel_ = new GreyScalePanel(*controller_, panelHost);
+    // The panel takes the width the control panel has: the view keeps the size the window was made for.
+    panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->insertWidget(0, panel_);
 
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
