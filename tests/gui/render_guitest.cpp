@@ -54,9 +54,18 @@ private:
         env.insert("QT_QPA_PLATFORM", "xcb");
         run.process.setProcessEnvironment(env);
         run.process.setWorkingDirectory(run.home.path());
-        run.process.setProcessChannelMode(QProcess::ForwardedChannels);
-        run.process.start(NEPHOW_EXE, args);
-        QVERIFY(run.process.waitForStarted(10000));
+        run.process.setProcessChannelMode(QProcess::MergedChannels);
+        // A busy X server now and then refuses a connection: the program then ends before any window,
+        // saying so; it is started again in that case only.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run.process.start(NEPHOW_EXE, args);
+            QVERIFY(run.process.waitForStarted(10000));
+            if (run.process.waitForFinished(3000) &&
+                run.process.readAll().contains("could not connect to display"))
+                continue;
+            return;
+        }
+        QFAIL("the X server refused every connection");
     }
 
     static void stop(Run& run) {
@@ -105,15 +114,15 @@ private slots:
             f.write("[ORB_SETUP]\r\nSave=ON\r\nLogo=OFF\r\n");
         }
         start(run, {"-log-", "-cnf-", demo});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(), 120000);
+        // The registration window may come and go between two looks: wait for the image it leaves in the
+        // view (many greys, not the black of an empty view) with the window gone.
         QStringList main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 60000);
         const QString window = main.first();
-
-        // An image is shown: the view holds many greys, not the black of an empty view.
         QImage before;
-        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(before = grabView(run, window)) > 20, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(before = grabView(run, window)) > 20 &&
+                                     windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(),
+                                 120000);
 
         // A drag over the view sets brightness and density from the pointer: the picture changes.
         xdo({"mousemove", "--window", window, "60", "80"});
