@@ -410,7 +410,7 @@ void Animation::followMark(int fromType, Mark mark) {
 // --- the shown type ---
 
 int Animation::showType(int type, bool keepOwnFrame, platform::UserInterface& ui) {
-    if (type == shown_ && type != kNoType) {
+    if (type == shown_ || type == kNoType) {
         stopAuto();
         shown_ = kNoType;
         return 1;

@@ -136,8 +136,9 @@ public:
     bool setMark(int type, Mark mark, int frame);
 
     // --- the shown type ---
-    // The type radio buttons. Returns 1 when the shown type changed (or was deselected: kNoType), 0 when
-    // the switch was cancelled at the -15 question, -14 for a type without images to show (reported).
+    // The type radio buttons; the shown type again (or kNoType) shows none and stops AUTO. Returns 1
+    // when the shown type changed (or was deselected), 0 when the switch was cancelled at the -15
+    // question, -14 for a type without images to show (reported).
     int showType(int type, bool keepOwnFrame, platform::UserInterface& ui);
 
     // --- the timer ---

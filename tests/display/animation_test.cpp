@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -527,6 +528,36 @@ TEST(AnimationLabels, TimeZoneAndStampCorner) {
         EXPECT_EQ(b.anim.stampCornerClick(c.right, c.shift), c.after);
         EXPECT_EQ(b.settings.orb.dtm, c.after);
     }
+}
+
+TEST(AnimationLabels, LocalZoneComesFromTz) {
+    struct Case {
+        const char* tz; // nullptr: unset
+        int offset;
+        const char* name;
+    };
+    const Case cases[] = {{nullptr, 540, "JST"},
+                          {"", 540, "JST"},
+                          {"UTC0", 0, "UTC"},
+                          {"KST-9", 540, "KST"},
+                          {"EST5", -300, "EST"}};
+    const char* saved = std::getenv("TZ");
+    const std::string keep = saved ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tz ? c.tz : "unset");
+        if (c.tz)
+            setenv("TZ", c.tz, 1);
+        else
+            unsetenv("TZ");
+        const LocalZone z = localZoneFromEnvironment();
+        EXPECT_EQ(z.offsetMinutes, c.offset);
+        EXPECT_EQ(z.name, c.name);
+    }
+    if (saved)
+        setenv("TZ", keep.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(AnimationList, LineFormatWithMarksAndBoundedIdentification) {
