@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "display/Animation.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
@@ -33,6 +34,7 @@ struct Workbench {
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
     geo::MapState maps;               // map levels, place names, line styles and the map mask cache
+    display::Animation animation{images, settings}; // frame lists, marks and the animation timer's state
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)
