@@ -1,5 +1,6 @@
 #include "shell/Workbench.h"
 
+#include "display/EnhancementSettings.h"
 #include "geo/PsSettingsSection.h"
 #include "geo/SatelliteSettingsSection.h"
 
@@ -17,6 +18,8 @@ Workbench::Workbench()
     imagedata::registerImageDataSettings(images, settingsFile.registry());
     geo::registerPsSettings(ps, settingsFile.registry());
     geo::registerSatelliteSettings(satellite, settingsFile.registry());
+    display::registerEnhancementSettings(enhancement, images.types, &settings.orb.dmy,
+                                         settingsFile.registry());
 }
 
 } // namespace nephow::shell

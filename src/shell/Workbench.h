@@ -6,6 +6,7 @@
 #pragma once
 
 #include "display/Animation.h"
+#include "display/Enhancement.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
@@ -35,6 +36,7 @@ struct Workbench {
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
     geo::MapState maps;               // map levels, place names, line styles and the map mask cache
     display::Animation animation{images, settings}; // frame lists, marks and the animation timer's state
+    display::Enhancement enhancement;               // palettes and enhancement state per slot ("EMP_SETUP")
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)

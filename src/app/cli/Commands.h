@@ -8,6 +8,7 @@ int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
 int runSatView(int argc, char** argv);
 int runRegister(int argc, char** argv);
+int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
 int runValue(int argc, char** argv);

@@ -20,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"info", runInfo},
     {"nav", runNav},
     {"register", runRegister},
+    {"render", runRender},
     {"satview", runSatView},
     {"settings", runSettings},
     {"sun", runSun},

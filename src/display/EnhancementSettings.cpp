@@ -1,0 +1,263 @@
+#include "display/EnhancementSettings.h"
+
+#include "imagedata/ImageTypes.h"
+#include "platform/Numeric.h"
+#include "shell/SettingEntry.h"
+#include "shell/SettingsRegistry.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+namespace nephow::display {
+
+namespace {
+
+constexpr char kChannelLetters[3] = {'r', 'g', 'b'};
+// UTC hours of the local hours 6 to 18.
+constexpr const char* kVisHourKeys[13] = {"21", "22", "23", "00", "01", "02", "03",
+                                          "04", "05", "06", "07", "08", "09"};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// "%f" at `pos` (blanks skipped); finite values only.
+std::optional<double> scanReal(const std::string& s, std::size_t& pos) {
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    const char* begin = s.c_str() + pos;
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v)) return std::nullopt;
+    // strtod also takes hexadecimal and "inf"; neither is finite-decimal text the file would hold.
+    pos += static_cast<std::size_t>(end - begin);
+    return v;
+}
+
+// "%d" at `pos`: blanks, a sign, digits; saturates.
+std::optional<long long> scanInt(const std::string& s, std::size_t& pos) {
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+    const std::size_t first = pos;
+    long long n = 0;
+    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
+        if (n < 1000000000LL) n = n * 10 + (s[pos] - '0');
+    if (pos == first) return std::nullopt;
+    return negative ? -n : n;
+}
+
+// "%X": blanks, hexadecimal digits.
+std::optional<long long> scanHex(const std::string& s) {
+    std::size_t pos = 0;
+    while (pos < s.size() && isBlank(s[pos]))
+        ++pos;
+    const std::size_t first = pos;
+    long long n = 0;
+    for (; pos < s.size() && std::isxdigit(static_cast<unsigned char>(s[pos])); ++pos) {
+        const char c = s[pos];
+        const int d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        if (n < (1LL << 40)) n = n * 16 + d;
+    }
+    if (pos == first) return std::nullopt;
+    return n;
+}
+
+// A nibble taken as a signed 4-bit number is positive: 1..7.
+bool positiveNibble(long long v) {
+    const long long n = v & 0xF;
+    return n >= 1 && n <= 7;
+}
+
+std::string hexText(int v) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(v));
+    return buf;
+}
+
+std::string text(const shell::ProfileFile& profile, const std::string& key, bool& present) {
+    std::string v;
+    const shell::SettingEntry e{key.c_str(), &v, shell::SettingKind::Text};
+    present = profile.value(kEnhancementSection, key).has_value();
+    shell::readSettingEntry(profile, kEnhancementSection, e);
+    return v;
+}
+
+void writeText(shell::ProfileFile& profile, const std::string& key, std::string v) {
+    const shell::SettingEntry e{key.c_str(), &v, shell::SettingKind::Text};
+    shell::writeSettingEntry(profile, kEnhancementSection, e);
+}
+
+std::string visHourText(const VisHourEntry& e) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%7.2f, %7.2f)", e.min / 100.0, e.max / 100.0);
+    return buf;
+}
+
+int hundredths(double v) {
+    return static_cast<int>(roundHalfUpLL(std::clamp(v * 100, -32768.0, 32767.0)));
+}
+
+void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, shell::ProfileFile& profile,
+                  bool writing, bool dmyOption) {
+    SlotEnhancement& e = en.slot(t);
+    const std::string& name = s.name;
+    for (int d = 0; d < 4; ++d) {
+        for (int c = 0; c < 3; ++c) {
+            const std::string key = name + "ext" + std::to_string(d) + kChannelLetters[c];
+            ToneChannel& ch = e.ext[static_cast<std::size_t>(d)][static_cast<std::size_t>(c)];
+            if (writing) {
+                writeText(profile, key, formatToneChannel(ch, t, s));
+            } else {
+                bool present = false;
+                const std::string v = text(profile, key, present);
+                if (present) ch = parseToneChannel(v);
+            }
+        }
+    }
+    const std::string dmyKey = name + "dmy";
+    if (writing) {
+        if (dmyOption && e.dummyValue != kDummyNotSet) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%7.2f", e.dummyValue / 100.0);
+            writeText(profile, dmyKey, buf);
+        }
+    } else {
+        bool present = false;
+        const std::string v = text(profile, dmyKey, present);
+        std::size_t pos = 0;
+        if (present)
+            if (const auto f = scanReal(v, pos)) e.dummyValue = hundredths(*f);
+    }
+
+    const std::string revKey = name + "rev";
+    const std::string colKey = name + "col";
+    int rev = e.rev, mode = e.mode;
+    const shell::SettingEntry entries[2] = {{revKey.c_str(), &rev, shell::SettingKind::Switch},
+                                            {colKey.c_str(), &mode, shell::SettingKind::Integer}};
+    const std::string mixKey = name + "mix";
+    const std::string mx3Key = name + "mx3";
+    if (writing) {
+        shell::writeSettingEntry(profile, kEnhancementSection, entries[0]);
+        writeText(profile, mixKey, hexText(e.mixWord));
+        writeText(profile, mx3Key, hexText(e.mix3));
+        shell::writeSettingEntry(profile, kEnhancementSection, entries[1]);
+        return;
+    }
+    shell::readSettingEntry(profile, kEnhancementSection, entries[0]);
+    e.rev = rev ? 1 : 0;
+    bool present = false;
+    const std::string mix = text(profile, mixKey, present);
+    if (present)
+        if (const auto v = scanHex(mix); v && positiveNibble(*v >> 4) && positiveNibble(*v))
+            e.mixWord = static_cast<int>(*v & 0x1FFF);
+    const std::string mx3 = text(profile, mx3Key, present);
+    if (present)
+        if (const auto v = scanHex(mx3); v && positiveNibble(*v)) e.mix3 = static_cast<int>(*v & 0xFF);
+    shell::readSettingEntry(profile, kEnhancementSection, entries[1]);
+    if (mode >= kModeGrey && mode <= kModeExt3) e.mode = mode;
+}
+
+} // namespace
+
+std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double value) {
+    int n;
+    if (slot == imagedata::kRadarType)
+        n = 0;
+    else if (s.celsius)
+        n = 1;
+    else if (s.temperature)
+        n = 2;
+    else
+        n = (value >= 0 && value < 10) ? 3 : 2;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%6.*f", n, value);
+    std::string_view v = buf;
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    return std::string(v);
+}
+
+bool parseTonePointField(const std::string& text, TonePoint& point) {
+    std::size_t pos = 0;
+    const auto v = scanInt(text, pos);
+    if (!v || pos >= text.size() || text[pos] != ',') return false;
+    ++pos;
+    const auto n = scanInt(text, pos);
+    if (!n) return false;
+    point = {static_cast<float>(std::clamp<long long>(*v, -1000000, 1000000)),
+             static_cast<int>(std::clamp<long long>(*n, 0, 255))};
+    return true;
+}
+
+std::string formatToneChannel(const ToneChannel& channel, int slot, const imagedata::ImageTypeSlot& s) {
+    std::string out;
+    for (const TonePoint& p : channel) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "(%s, %d)", formatSlotValue(slot, s, p.value).c_str(), p.level);
+        out += buf;
+    }
+    return out;
+}
+
+ToneChannel parseToneChannel(const std::string& text) {
+    ToneChannel points;
+    std::size_t pos = 0;
+    while ((pos = text.find('(', pos)) != std::string::npos) {
+        ++pos;
+        std::size_t at = pos;
+        const auto v = scanReal(text, at);
+        if (!v || at >= text.size() || text[at] != ',') continue;
+        ++at;
+        const auto n = scanInt(text, at);
+        if (!n) continue;
+        if (std::fabs(*v) > 3.0e38) continue;
+        points.push_back({static_cast<float>(*v), static_cast<int>(std::clamp<long long>(*n, 0, 255))});
+        pos = at;
+    }
+    return normaliseTone(std::move(points));
+}
+
+void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, shell::ProfileFile& profile,
+                         bool writing, bool dmyOption) {
+    for (int t = 0; t < kEnhancementSlots; ++t) {
+        const imagedata::ImageTypeSlot& s = types.slot(t);
+        if (s.name.empty()) continue;
+        exchangeSlot(en, t, s, profile, writing, dmyOption);
+    }
+    if (writing) {
+        if (en.visHours == en.visHoursRead) return;
+        for (std::size_t i = 0; i < 13; ++i)
+            writeText(profile, std::string("VS_H") + kVisHourKeys[i], visHourText(en.visHours[i]));
+        return;
+    }
+    for (std::size_t i = 0; i < 13; ++i) {
+        bool present = false;
+        const std::string v = text(profile, std::string("VS_H") + kVisHourKeys[i], present);
+        if (!present) continue;
+        std::size_t pos = v.find('(');
+        if (pos == std::string::npos) continue;
+        ++pos;
+        const auto lo = scanReal(v, pos);
+        if (!lo || pos >= v.size() || v[pos] != ',') continue;
+        ++pos;
+        const auto hi = scanReal(v, pos);
+        if (!hi) continue;
+        en.visHours[i] = {hundredths(*lo), hundredths(*hi)};
+    }
+    en.visHoursRead = en.visHours;
+}
+
+void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const int* dmyOption,
+                                 shell::SettingsRegistry& registry) {
+    registry.registerOwner(kEnhancementSection, [&en, &types, dmyOption](shell::ProfileFile& profile,
+                                                                         bool writing, bool /*reload*/) {
+        exchangeEnhancement(en, types, profile, writing, dmyOption && *dmyOption);
+    });
+}
+
+} // namespace nephow::display
