@@ -5,6 +5,7 @@
 // display state) and register their settings sections with settingsFile.registry().
 #pragma once
 
+#include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/Enhancement.h"
 #include "geo/MapOverlay.h"
@@ -34,9 +35,10 @@ struct Workbench {
     imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
     geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
     geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
-    display::Enhancement enhancement; // palettes and enhancement state per slot ("EMP_SETUP")
-    display::DisplayState display;    // the type and image the view shows
     geo::MapState maps;               // map levels, place names, line styles and the map mask cache
+    display::Animation animation{images, settings}; // frame lists, marks and the animation timer's state
+    display::Enhancement enhancement;               // palettes and enhancement state per slot ("EMP_SETUP")
+    display::DisplayState display;                  // the type and image the view shows
 
     std::string settingsPath;   // the settings file in use
     std::string programFolder;  // read-only resources (start-up picture, maps, help)

@@ -1,5 +1,6 @@
 #include "display/ui/DisplayController.h"
 
+#include "display/Animation.h"
 #include "display/Enhancement.h"
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
@@ -73,7 +74,16 @@ void DisplayController::refreshView() {
 }
 
 void DisplayController::storeChanged() {
-    showFirstImage(wb_.display, wb_.images);
+    // The animation's frame lists decide what is shown once they have a shown type; until then (and for
+    // a store the lists have not followed) the first image of the first type that has images.
+    const int type = wb_.animation.shownType();
+    const int index = type != display::kNoType ? wb_.animation.currentImage() : -1;
+    if (index >= 0 && index < wb_.images.store.count() && wb_.images.store.at(index).imageType() == type) {
+        wb_.display.type = type;
+        wb_.display.index = index;
+    } else {
+        showFirstImage(wb_.display, wb_.images);
+    }
     wb_.enhancement.clearBuilt();
     refreshView();
 }

@@ -69,7 +69,14 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     }
     RegistrationScope scope = scopeFor(*window);
     registerFiles(scope, mode, given, last_);
-    if (!last_.registered.empty() || last_.pruned > 0) emit storeChanged();
+    if (!last_.registered.empty() || last_.pruned > 0) {
+        // The frame lists follow the store before anything is shown from it; with nothing shown yet, the
+        // first type that has images is.
+        wb_.animation.imagesChanged(ui_);
+        if (wb_.animation.shownType() == display::kNoType && wb_.images.store.count() > 0)
+            wb_.animation.showType(wb_.images.store.firstTypeWithImages(), false, ui_);
+        emit storeChanged();
+    }
     return last_;
 }
 
@@ -116,7 +123,10 @@ void Registrar::settingsCommand(bool extended) {
 bool Registrar::eraseAll(bool confirmed) {
     const int removed = eraseAllImages(wb_.images.store, ui_, confirmed);
     if (removed < 0) return false;
-    if (removed > 0) emit storeChanged();
+    if (removed > 0) {
+        wb_.animation.imagesChanged(ui_);
+        emit storeChanged();
+    }
     return true;
 }
 
