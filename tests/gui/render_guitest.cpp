@@ -1,6 +1,7 @@
 // The image view of the real program: after the demo day is registered the view shows an image, a drag of
 // the mouse over it and a trackbar of "階調" change the picture (the grey-scale enhancement), and a point set
 // in "階調編集" for "Ext&0" is written to NEPHOW.INI on exit and read again at the next start.
+#include "GuiProgram.h"
 #include "shell/ProfileFile.h"
 
 #include <QDir>
@@ -16,73 +17,21 @@ class RenderGuiTest : public QObject {
     Q_OBJECT
 
 private:
-    // Visible windows of `process` whose title matches `name` (other tests show windows with the same
-    // titles on the same server, so each window's owner is checked).
-    static QStringList windowsNamed(const QProcess& process, const QString& name) {
-        QByteArray found;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            QProcess x;
-            x.start("xdotool", {"search", "--onlyvisible", "--name", name});
-            if (!x.waitForFinished(10000)) return {};
-            found = x.readAllStandardOutput();
-            if (!x.readAllStandardError().contains("X Error")) break;
-        }
-        QStringList mine;
-        for (const QString& id : QString::fromLocal8Bit(found).split('\n', Qt::SkipEmptyParts)) {
-            QProcess pid;
-            pid.start("xdotool", {"getwindowpid", id});
-            if (pid.waitForFinished(10000) &&
-                QString::fromLocal8Bit(pid.readAllStandardOutput()).trimmed().toLongLong() ==
-                    process.processId())
-                mine << id;
-        }
-        return mine;
-    }
-
-    struct Run {
-        QTemporaryDir home;
-        QProcess process;
-        QString folder() const { return home.path() + "/nephow"; }
-        QString ini() const { return folder() + "/NEPHOW.INI"; }
-    };
-
-    static void start(Run& run, const QStringList& args) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", run.home.path());
-        env.insert("XDG_DATA_HOME", run.home.path() + "/data");
-        env.insert("TMPDIR", run.home.path()); // a single-instance name of its own
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        run.process.setProcessEnvironment(env);
-        run.process.setWorkingDirectory(run.home.path());
-        run.process.setProcessChannelMode(QProcess::MergedChannels);
-        // A busy X server now and then refuses a connection: the program then ends before any window,
-        // saying so; it is started again in that case only.
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            run.process.start(NEPHOW_EXE, args);
-            QVERIFY(run.process.waitForStarted(10000));
-            if (run.process.waitForFinished(3000) &&
-                run.process.readAll().contains("could not connect to display"))
-                continue;
-            return;
-        }
-        QFAIL("the X server refused every connection");
-    }
-
-    static void stop(Run& run) {
+    static void stop(guitest::Run& run) {
         run.process.terminate();
         QVERIFY(run.process.waitForFinished(20000));
         QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(run.process.exitCode(), 0);
     }
 
-    static std::string readIni(const Run& run) {
+    static std::string readIni(const guitest::Run& run) {
         QFile f(run.ini());
         if (!f.open(QIODevice::ReadOnly)) return {};
         return f.readAll().toStdString();
     }
 
     // The part of the window `id` where the view lies (below the menu bar), as the X server shows it.
-    static QImage grabView(const Run& run, const QString& id) {
+    static QImage grabView(const guitest::Run& run, const QString& id) {
         const QString file = run.home.path() + "/grab.png";
         QFile::remove(file);
         QProcess::execute("import", {"-window", id, file});
@@ -105,7 +54,7 @@ private slots:
     void dragAndToneTableSurviveARestart() {
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
-        Run run;
+        guitest::Run run;
         QVERIFY(run.home.isValid());
         QVERIFY(QDir().mkpath(run.folder()));
         {
@@ -113,15 +62,16 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("[ORB_SETUP]\r\nSave=ON\r\nLogo=OFF\r\n");
         }
-        start(run, {"-log-", "-cnf-", demo});
+        guitest::start(run, {"-log-", "-cnf-", demo});
         // The registration window may come and go between two looks: wait for the image it leaves in the
         // view (many greys, not the black of an empty view) with the window gone.
         QStringList main;
-        QTRY_VERIFY_WITH_TIMEOUT(!(main = windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(main = guitest::windowsNamed(run.process, "^NEPHO for Windows$")).isEmpty(), 60000);
         const QString window = main.first();
         QImage before;
         QTRY_VERIFY_WITH_TIMEOUT(distinctColours(before = grabView(run, window)) > 20 &&
-                                     windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(),
+                                     guitest::windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(),
                                  120000);
 
         // A drag over the view sets brightness and density from the pointer: the picture changes.
@@ -151,15 +101,15 @@ private slots:
 
         // The view's menu opens "階調編集"; a red point for "Ext&0" is set with "&S" and kept with OK.
         const auto openEditor = [&] {
-            if (!windowsNamed(run.process, "階調編集").isEmpty()) return true;
+            if (!guitest::windowsNamed(run.process, "階調編集").isEmpty()) return true;
             xdo({"mousemove", "--window", window, "150", "200"});
             xdo({"click", "3"});
             QTest::qWait(200); // a click that lands before the menu maps is lost
             xdo({"key", "t"});
-            return !windowsNamed(run.process, "階調編集").isEmpty();
+            return !guitest::windowsNamed(run.process, "階調編集").isEmpty();
         };
         QTRY_VERIFY_WITH_TIMEOUT(openEditor(), 30000);
-        const QString editor = windowsNamed(run.process, "階調編集").first();
+        const QString editor = guitest::windowsNamed(run.process, "階調編集").first();
         // The curves are drawn red, green, blue: the red one shows only once it leaves the others. Keys
         // that arrive before the dialog has the focus are dropped, so the point is typed again until then.
         const auto redCurveShows = [&] {
@@ -185,7 +135,7 @@ private slots:
         const auto pressOk = [&] {
             xdo({"windowfocus", "--sync", editor});
             xdo({"key", "--window", editor, "Return"});
-            return windowsNamed(run.process, "階調編集").isEmpty();
+            return guitest::windowsNamed(run.process, "階調編集").isEmpty();
         };
         QTRY_VERIFY_WITH_TIMEOUT(pressOk(), 20000);
         stop(run);
@@ -197,8 +147,8 @@ private slots:
 
         // The next start reads the table and its save at exit writes it again.
         QVERIFY(QFile::remove(run.folder() + "/NEPHOW.IN$"));
-        start(run, {"-log-", "-cnf-"});
-        QTRY_VERIFY_WITH_TIMEOUT(!windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 30000);
+        guitest::start(run, {"-log-", "-cnf-"});
+        QTRY_VERIFY_WITH_TIMEOUT(!guitest::windowsNamed(run.process, "^NEPHO for Windows$").isEmpty(), 30000);
         stop(run);
         QVERIFY(QFile::exists(run.folder() + "/NEPHOW.IN$")); // the settings were written again
         const nephow::shell::ProfileFile ini(readIni(run));
