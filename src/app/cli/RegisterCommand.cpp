@@ -4,6 +4,7 @@
 // Prints each registered image, the counts per type, the memory held, and the files skipped or failed.
 #include "Commands.h"
 #include "Json.h"
+#include "PeriodOptions.h"
 
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
@@ -30,61 +31,6 @@ int usage() {
                          "  FROM and TO in UTC as 2026-12-12T03:00; types are slot names or RGM-U, RGM-S, "
                          "GLM, MDM\n");
     return 2;
-}
-
-bool parseTime(const char* text, PeriodTime& t) {
-    int n = 0;
-    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &n) != 5 ||
-        text[n] != '\0')
-        return false;
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 23 &&
-           t.minute >= 0 && t.minute <= 59;
-}
-
-bool parseInterval(const char* text, RegistrationPeriod& p) {
-    int n = 0;
-    p.intervalDays = 0;
-    if (std::sscanf(text, "%d:%d:%d%n", &p.intervalDays, &p.intervalHours, &p.intervalMinutes, &n) == 3 &&
-        text[n] == '\0')
-        return p.intervalDays >= 0 && p.intervalHours >= 0 && p.intervalMinutes >= 0;
-    p.intervalDays = 0;
-    n = 0;
-    return std::sscanf(text, "%d:%d%n", &p.intervalHours, &p.intervalMinutes, &n) == 2 && text[n] == '\0' &&
-           p.intervalHours >= 0 && p.intervalMinutes >= 0;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// Ticks the slots and models named in `list` ("IR,VS,GLM"); false for an unknown name.
-bool parseTypes(const std::string& list, const ImageTypes& types, RegistrationPeriod& p) {
-    static constexpr const char* kModelNames[kGpvModelCount] = {"RGM-U", "RGM-S", "GLM", "MDM"};
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        std::size_t to = list.find(',', from);
-        if (to == std::string::npos) to = list.size();
-        const std::string word = list.substr(from, to - from);
-        bool known = false;
-        for (int t = 0; t <= kRadarType && !known; ++t)
-            if (slotHasPeriodControl(t) && !types.slot(t).name.empty() &&
-                sameIgnoringCase(word, types.slot(t).name)) {
-                p.imageSlots[static_cast<std::size_t>(t)] = true;
-                known = true;
-            }
-        for (int m = 0; m < kGpvModelCount && !known; ++m)
-            if (sameIgnoringCase(word, kModelNames[m])) {
-                p.models[static_cast<std::size_t>(m)] = true;
-                known = true;
-            }
-        if (!known) return false;
-        from = to + 1;
-    }
-    return true;
 }
 
 std::string timeText(const HeaderTime& t, bool seconds) {
@@ -188,7 +134,8 @@ int runRegister(int argc, char** argv) {
         } else if (a == "--ini" && i + 1 < argc) {
             ini = argv[++i];
         } else if (a == "--period" && i + 2 < argc) {
-            if (!parseTime(argv[i + 1], p.start) || !parseTime(argv[i + 2], p.end)) return usage();
+            if (!cli::parsePeriodTime(argv[i + 1], p.start) || !cli::parsePeriodTime(argv[i + 2], p.end))
+                return usage();
             period = true;
             i += 2;
         } else if (a == "--interval" && i + 1 < argc) {
@@ -219,7 +166,9 @@ int runRegister(int argc, char** argv) {
             return cli::reportFailure("register", json, shell::kErrFileInvalid, ini);
     }
     if (period) {
-        if (!parseInterval(intervalText, p) || !parseTypes(typesText, wb.images.types, p)) return usage();
+        if (!cli::parsePeriodInterval(intervalText, p) ||
+            !cli::parsePeriodTypes(typesText, wb.images.types, p))
+            return usage();
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 

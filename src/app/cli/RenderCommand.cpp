@@ -5,6 +5,7 @@
 // "EMP_SETUP" of the settings file applies unless an option overrides it.
 #include "Commands.h"
 #include "Json.h"
+#include "PeriodOptions.h"
 
 #include "display/CountScale.h"
 #include "display/Enhancement.h"
@@ -81,57 +82,6 @@ bool parseNumber(const char* s, double& v) {
     return end != s && *end == '\0' && std::isfinite(v);
 }
 
-bool parseTime(const char* text, PeriodTime& t) {
-    int n = 0;
-    if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &n) != 5 ||
-        text[n] != '\0')
-        return false;
-    return t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.hour >= 0 && t.hour <= 23 &&
-           t.minute >= 0 && t.minute <= 59;
-}
-
-bool parseInterval(const std::string& text, RegistrationPeriod& p) {
-    int n = 0;
-    p.intervalDays = 0;
-    if (std::sscanf(text.c_str(), "%d:%d:%d%n", &p.intervalDays, &p.intervalHours, &p.intervalMinutes, &n) ==
-            3 &&
-        text[static_cast<std::size_t>(n)] == '\0')
-        return p.intervalDays >= 0 && p.intervalHours >= 0 && p.intervalMinutes >= 0;
-    p.intervalDays = 0;
-    n = 0;
-    return std::sscanf(text.c_str(), "%d:%d%n", &p.intervalHours, &p.intervalMinutes, &n) == 2 &&
-           text[static_cast<std::size_t>(n)] == '\0' && p.intervalHours >= 0 && p.intervalMinutes >= 0;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-// The image slot named `name`, -1 when none.
-int slotNamed(const ImageTypes& types, const std::string& name) {
-    for (int t = 0; t <= kRadarType; ++t)
-        if (!types.slot(t).name.empty() && sameIgnoringCase(types.slot(t).name, name)) return t;
-    return -1;
-}
-
-// Ticks the image slots named in `list` ("IR,VS"); false for an unknown name.
-bool parseTypes(const std::string& list, const ImageTypes& types, RegistrationPeriod& p) {
-    std::size_t from = 0;
-    while (from <= list.size()) {
-        std::size_t to = list.find(',', from);
-        if (to == std::string::npos) to = list.size();
-        const int t = slotNamed(types, list.substr(from, to - from));
-        if (t < 0 || !slotHasPeriodControl(t)) return false;
-        p.imageSlots[static_cast<std::size_t>(t)] = true;
-        from = to + 1;
-    }
-    return true;
-}
-
 struct Layer {
     const ImageFile* image = nullptr;
     int slot = 0;
@@ -165,7 +115,8 @@ int runRender(int argc, char** argv) {
         if (a == "--period") {
             const char* from = next();
             const char* to = next();
-            if (!from || !to || !parseTime(from, o.periodSpec.start) || !parseTime(to, o.periodSpec.end))
+            if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
+                !cli::parsePeriodTime(to, o.periodSpec.end))
                 return usage();
             o.period = true;
         } else if (a == "--interval") {
@@ -196,7 +147,7 @@ int runRender(int argc, char** argv) {
             o.frame = static_cast<int>(f);
         } else if (a == "--time") {
             const char* v = next();
-            if (!v || !parseTime(v, o.time)) return usage();
+            if (!v || !cli::parsePeriodTime(v, o.time)) return usage();
             o.haveTime = true;
         } else if (a == "--type") {
             const char* v = next();
@@ -244,8 +195,8 @@ int runRender(int argc, char** argv) {
     RegistrationResult result;
     const std::string subject = o.period ? "period" : o.files.front();
     if (o.period) {
-        if (!parseInterval(o.intervalText, o.periodSpec) ||
-            !parseTypes(o.typesText, wb.images.types, o.periodSpec))
+        if (!cli::parsePeriodInterval(o.intervalText.c_str(), o.periodSpec) ||
+            !cli::parsePeriodTypes(o.typesText, wb.images.types, o.periodSpec))
             return usage();
         o.periodSpec.path = o.havePath ? o.pathText : wb.images.types.switches().path;
         registerPeriod(scope, o.periodSpec, volumeLocator(wb.drives), result);
@@ -264,7 +215,7 @@ int runRender(int argc, char** argv) {
     const bool halfHours = wb.images.types.switches().e30m != 0;
     int type = result.registered.back().imageType;
     if (!o.typeName.empty()) {
-        type = slotNamed(wb.images.types, o.typeName);
+        type = cli::slotNamed(wb.images.types, o.typeName);
         if (type < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, o.typeName);
     }
     int index = -1;
