@@ -14,9 +14,12 @@
 #include "platform/BatchUserInterface.h"
 #include "shell/Workbench.h"
 
+#include "geo/MapData.h"
+#include "geo/MapOverlay.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +61,8 @@ QRgb rgbOf(int r, int g, int b) {
     return qRgb(r, g, b);
 }
 
-// An infrared image registered into a workbench, the controller painting a 50 x 40 view of it.
+// An infrared image registered into a workbench, the controller painting a 50 x 40 view of it (map and grid
+// OFF).
 struct Shown {
     ScratchDir dir;
     shell::Workbench wb;
@@ -74,6 +78,9 @@ struct Shown {
         imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
         imagedata::RegistrationResult result;
         imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, {dir.file("IR.DAT")}, result);
+        // The palette checks read corner pixels: no grid or map over them unless a test asks.
+        wb.settings.orb.map = 0;
+        wb.settings.orb.grid = 0;
         controller = std::make_unique<DisplayController>(wb, nullptr);
         controller->setViewSize(kViewW, kViewH);
         controller->storeChanged();
@@ -111,6 +118,32 @@ TEST(DisplayView, ShowsTheFirstImageThroughItsPaletteAndNothingOnceTheStoreIsEmp
     s.controller->storeChanged();
     EXPECT_EQ(s.controller->shownType(), -1);
     EXPECT_TRUE(s.controller->frame().isNull());
+}
+
+// The shipped maps over the fixture (100E..180, 0..60N, Japan among it): coast in "MapCol" and grid lines in
+// "GrdCol" over the picture while "Map" and "Grid" are ON, neither once they are OFF.
+TEST(DisplayView, MapAndGridAreDrawnOverTheImageAsTheSettingsSay) {
+    Shown s;
+    ASSERT_EQ(geo::loadMapsAtStartup(s.wb.maps.files, s.wb.files, NEPHOW_SOURCE_DIR "/data/"), 1);
+    const geo::MapStyle style = geo::mapStyleOf(s.wb.settings, s.wb.maps);
+    const auto count = [&](platform::Colour c) {
+        const QImage& f = s.controller->frame();
+        int n = 0;
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x)
+                n += f.pixel(x, y) == qRgb(c.r, c.g, c.b) ? 1 : 0;
+        return n;
+    };
+    s.wb.settings.orb.map = 1;
+    s.wb.settings.orb.grid = 1;
+    s.controller->refreshView();
+    EXPECT_GT(count(style.mapCol), 0);
+    EXPECT_GT(count(style.grdCol), 0);
+    s.wb.settings.orb.map = 0;
+    s.wb.settings.orb.grid = 0;
+    s.controller->refreshView();
+    EXPECT_EQ(count(style.mapCol), 0);
+    EXPECT_EQ(count(style.grdCol), 0);
 }
 
 TEST(DisplayView, APointerDragSetsTheSliderStatesOfItsPosition) {
