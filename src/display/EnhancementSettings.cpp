@@ -37,20 +37,6 @@ std::optional<double> scanReal(const std::string& s, std::size_t& pos) {
     return v;
 }
 
-// "%d" at `pos`: blanks, a sign, digits; saturates.
-std::optional<long long> scanInt(const std::string& s, std::size_t& pos) {
-    while (pos < s.size() && isBlank(s[pos]))
-        ++pos;
-    bool negative = false;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
-    const std::size_t first = pos;
-    long long n = 0;
-    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
-        if (n < 1000000000LL) n = n * 10 + (s[pos] - '0');
-    if (pos == first) return std::nullopt;
-    return negative ? -n : n;
-}
-
 // "%X": blanks, hexadecimal digits.
 std::optional<long long> scanHex(const std::string& s) {
     std::size_t pos = 0;
@@ -184,10 +170,10 @@ std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double 
 
 bool parseTonePointField(const std::string& text, TonePoint& point) {
     std::size_t pos = 0;
-    const auto v = scanInt(text, pos);
+    const auto v = shell::scanInt(text, pos);
     if (!v || pos >= text.size() || text[pos] != ',') return false;
     ++pos;
-    const auto n = scanInt(text, pos);
+    const auto n = shell::scanInt(text, pos);
     if (!n) return false;
     point = {static_cast<float>(std::clamp<long long>(*v, -1000000, 1000000)),
              static_cast<int>(std::clamp<long long>(*n, 0, 255))};
@@ -213,7 +199,7 @@ ToneChannel parseToneChannel(const std::string& text) {
         const auto v = scanReal(text, at);
         if (!v || at >= text.size() || text[at] != ',') continue;
         ++at;
-        const auto n = scanInt(text, at);
+        const auto n = shell::scanInt(text, at);
         if (!n) continue;
         if (std::fabs(*v) > 3.0e38) continue;
         points.push_back({static_cast<float>(*v), static_cast<int>(std::clamp<long long>(*n, 0, 255))});

@@ -11,20 +11,6 @@ bool isScanSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// "%d": blanks, an optional sign, at least one digit. Out-of-range numbers saturate.
-std::optional<long long> scanInt(std::string_view s, std::size_t& pos) {
-    while (pos < s.size() && isScanSpace(s[pos]))
-        ++pos;
-    bool negative = false;
-    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
-    const std::size_t first = pos;
-    long long n = 0;
-    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
-        if (n < 10000000000LL) n = n * 10 + (s[pos] - '0');
-    if (pos == first) return std::nullopt;
-    return negative ? -n : n;
-}
-
 // "%f" without the locale: blanks, an optional sign, then the longest decimal number. Only finite
 // values are taken, so that a range can never become infinite.
 std::optional<float> scanReal(std::string_view s) {
@@ -55,6 +41,19 @@ template <typename T> T* targetAs(const SettingEntry& e) {
 }
 
 } // namespace
+
+std::optional<long long> scanInt(std::string_view s, std::size_t& pos) {
+    while (pos < s.size() && isScanSpace(s[pos]))
+        ++pos;
+    bool negative = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+    const std::size_t first = pos;
+    long long n = 0;
+    for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos)
+        if (n < 10000000000LL) n = n * 10 + (s[pos] - '0');
+    if (pos == first) return std::nullopt;
+    return negative ? -n : n;
+}
 
 std::string formatSettingInteger(int value) {
     return std::to_string(value);

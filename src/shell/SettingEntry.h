@@ -4,6 +4,8 @@
 #include "shell/ProfileFile.h"
 #include "shell/Settings.h"
 
+#include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,5 +41,9 @@ void exchangeSection(ProfileFile& profile, std::string_view section, std::span<c
 std::string formatSettingInteger(int value); // "%-8d" without trailing blanks
 std::string formatSettingReal(float value);  // "%-10.2f" without trailing blanks
 std::string formatSettingColour(const Rgb& c);
+
+// "%d" at `pos` as the settings file holds it: blanks, an optional sign, at least one digit; `pos` moves
+// past the number. Out-of-range numbers saturate.
+std::optional<long long> scanInt(std::string_view s, std::size_t& pos);
 
 } // namespace nephow::shell
