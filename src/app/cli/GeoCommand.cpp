@@ -2,6 +2,7 @@
 // the geodesy and the text forms of positions, degrees in, kilometres and degrees out.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 
 #include "geo/GeoLabel.h"
 #include "geo/Geodesy.h"
@@ -17,13 +18,6 @@ namespace {
 
 using namespace nephow;
 
-bool readReal(const char* text, double& out) {
-    const char* end = text + std::strlen(text);
-    if (*text == '+') ++text;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
-
 // The numeric operands after the verb, with --json taken out wherever it stands.
 bool operands(int argc, char** argv, std::size_t count, std::vector<double>& values, bool& json) {
     json = false;
@@ -33,7 +27,7 @@ bool operands(int argc, char** argv, std::size_t count, std::vector<double>& val
             continue;
         }
         double v = 0;
-        if (!readReal(argv[i], v)) {
+        if (!cli::readReal(argv[i], v)) {
             std::fprintf(stderr, "nephow-cli geo: not a number: %s\n", argv[i]);
             return false;
         }

@@ -4,6 +4,7 @@
 // column W, bottom row S and right column E (display pixels of the full view).
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 
 #include "geo/Navigation.h"
 #include "imagedata/ImageHeader.h"
@@ -26,12 +27,6 @@ using nephow::cli::jsonString;
 const char* const kUsage =
     "usage: nephow-cli nav FILE (--image P L | --geo LAT LON) [--display W H [--zoom N W S E]] "
     "[--json]\n";
-
-bool readReal(const char* text, double& v) {
-    char* end = nullptr;
-    v = std::strtod(text, &end);
-    return end != text && *end == '\0' && std::isfinite(v);
-}
 
 bool readInt(const char* text, int& v) {
     char* end = nullptr;
@@ -74,9 +69,9 @@ int runNav(int argc, char** argv) {
         if (std::strcmp(a, "--json") == 0) {
             json = true;
         } else if (std::strcmp(a, "--image") == 0) {
-            ok = haveImage = takeNumbers(argc, argv, i, image, 2, readReal);
+            ok = haveImage = takeNumbers(argc, argv, i, image, 2, cli::readReal);
         } else if (std::strcmp(a, "--geo") == 0) {
-            ok = haveGeo = takeNumbers(argc, argv, i, geo, 2, readReal);
+            ok = haveGeo = takeNumbers(argc, argv, i, geo, 2, cli::readReal);
         } else if (std::strcmp(a, "--display") == 0) {
             ok = haveDisplay = takeNumbers(argc, argv, i, display, 2, readInt);
         } else if (std::strcmp(a, "--zoom") == 0) {

@@ -5,6 +5,7 @@
 // "EMP_SETUP" of the settings file applies unless an option overrides it.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 #include "PeriodOptions.h"
 
 #include "display/CountScale.h"
@@ -76,12 +77,6 @@ bool parseMode(const std::string& s, int& mode) {
     return false;
 }
 
-bool parseNumber(const char* s, double& v) {
-    char* end = nullptr;
-    v = std::strtod(s, &end);
-    return end != s && *end == '\0' && std::isfinite(v);
-}
-
 struct Layer {
     const ImageFile* image = nullptr;
     int slot = 0;
@@ -143,7 +138,7 @@ int runRender(int argc, char** argv) {
         } else if (a == "--frame") {
             const char* v = next();
             double f = 0;
-            if (!v || !parseNumber(v, f) || f < 1 || f > 1e6) return usage();
+            if (!v || !cli::readReal(v, f) || f < 1 || f > 1e6) return usage();
             o.frame = static_cast<int>(f);
         } else if (a == "--time") {
             const char* v = next();
@@ -164,7 +159,8 @@ int runRender(int argc, char** argv) {
         } else if (a == "--range") {
             const char* lo = next();
             const char* hi = next();
-            if (!lo || !hi || !parseNumber(lo, o.rangeMin) || !parseNumber(hi, o.rangeMax)) return usage();
+            if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
+                return usage();
             o.range = true;
         } else if (a == "--invert") {
             o.invert = true;

@@ -4,6 +4,7 @@
 // satellite's zenith, azimuth and distance, and with a time the sun-glint angle.
 // T is UTC: YYYY-MM-DDTHH:MM:SS[.fff][Z].
 #include "Commands.h"
+#include "Operands.h"
 
 #include "geo/ViewingGeometry.h"
 #include "platform/Numeric.h"
@@ -19,13 +20,6 @@
 namespace {
 
 using namespace nephow;
-
-bool readReal(const char* text, double& out) {
-    const char* end = text + std::strlen(text);
-    if (*text == '+') ++text;
-    const auto [ptr, ec] = std::from_chars(text, end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
 
 // Reads `digits` decimal digits at s[pos] into out.
 bool readDigits(std::string_view s, std::size_t pos, std::size_t digits, int& out) {
@@ -98,7 +92,7 @@ bool readOptions(const char* command, int argc, char** argv, bool satellite, Opt
             }
             continue;
         }
-        if (!readReal(value, v)) {
+        if (!cli::readReal(value, v)) {
             std::fprintf(stderr, "nephow-cli %s: not a number: %s\n", command, value);
             return false;
         }
