@@ -1,9 +1,8 @@
 // nephow: the windowed workbench.
+#include "MainCommands.h"
 #include "Version.h"
 #include "display/ui/DisplayWindows.h"
 #include "geo/MapData.h"
-#include "geo/ui/MapElementsDialog.h"
-#include "geo/ui/MapLineStyleDialog.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/TerminationSignals.h"
@@ -16,12 +15,9 @@
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -149,36 +145,12 @@ int main(int argc, char** argv) {
                      });
     nephow.start();
     registration.setOwner(nephow.mainWindow());
-    registration.installMenus(*nephow.mainWindow());
     // The view shows the first image after a registration, the start-up picture when the store empties.
     auto* displayWindows = new display::ui::DisplayWindows(workbench, *nephow.mainWindow());
     QObject::connect(&registration, &imagedata::ui::Registrar::storeChanged, &displayWindows->controller(),
                      &display::ui::DisplayController::storeChanged);
-    // "ｵﾌﾟｼｮﾝ" ▸ "地図設定": the map elements, or with Ctrl (which the accelerator always carries) the map
-    // line styles; the view redraws after either.
-    for (QAction* bar : nephow.mainWindow()->menuBar()->actions()) {
-        if (bar->menu() == nullptr || !bar->text().startsWith(QString::fromUtf8("ｵﾌﾟｼｮﾝ"))) continue;
-        QAction* maps = bar->menu()->addAction(
-            QString::fromUtf8(shell::mnemonicLabel("地図設定(\x1eM\x1fﾁ)...").c_str()), displayWindows, [&] {
-                display::ui::DisplayController& view = displayWindows->controller();
-                QWidget* owner = nephow.mainWindow();
-                if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
-                    geo::ui::MapLineStyleDialog dialog(workbench.settings, workbench.maps, owner);
-                    QObject::connect(&dialog, &geo::ui::MapLineStyleDialog::applied, &view,
-                                     &display::ui::DisplayController::refreshView);
-                    dialog.exec();
-                } else {
-                    geo::ui::MapElementsDialog dialog(workbench, nephow.userInterface(), false, owner);
-                    for (auto signal :
-                         {&geo::ui::MapElementsDialog::applied, &geo::ui::MapElementsDialog::mapsReplaced})
-                        QObject::connect(&dialog, signal, &view,
-                                         &display::ui::DisplayController::refreshView);
-                    dialog.exec();
-                }
-            });
-        maps->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        maps->setShortcutContext(Qt::ApplicationShortcut);
-    }
+    app::installMainCommands(
+        {workbench, nephow, *nephow.mainWindow(), nephow.userInterface(), registration, *displayWindows});
     // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
     QApplication::setFont(nephow.mainWindow()->interfaceFont());
     loads.charWidth = nephow.mainWindow()->charWidth();
