@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
 
@@ -142,18 +143,47 @@ MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidge
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
+    // The window is made around a view of exactly "Width" x "Height"; once shown the view follows the window.
+    view_->setFixedSize(orb.width, orb.height);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (view_->minimumSize() == view_->maximumSize()) {
+        view_->setMinimumSize(1, 1);
+        view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
 QSize MainWindow::viewSize() const {
     return view_->size();
 }
 
-void MainWindow::keepViewSize(QSize size) {
-    // Held at its size while the window is fitted around it, then free again to follow the window.
-    view_->setFixedSize(size);
-    centralWidget()->layout()->activate();
+void MainWindow::fitAroundView(QSize size) {
+    // The view is held at its size while the window is fitted around it; it follows the window again once
+    // the window system has given the window its new size (see resizeEvent).
     if (isMaximized()) showNormal();
+    view_->setFixedSize(size);
+    fitTarget_ = size;
+    fitWaits_ = 0;
+    centralWidget()->layout()->invalidate();
+    layout()->invalidate();
+    layout()->activate();
     resize(sizeHint().expandedTo(minimumSizeHint()));
+    QTimer::singleShot(0, this, &MainWindow::releaseView);
+}
+
+void MainWindow::releaseView() {
+    if (!fitTarget_.isValid()) return;
+    // Not yet at the fitted size: the layout had not caught up, or the resize is still on its way.
+    const QSize fitted = sizeHint().expandedTo(minimumSizeHint());
+    if (isVisible() && size() != fitted && ++fitWaits_ < 50) {
+        resize(fitted);
+        QTimer::singleShot(20, this, &MainWindow::releaseView);
+        return;
+    }
+    fitTarget_ = QSize();
+    fitWaits_ = 0;
     view_->setMinimumSize(1, 1);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
@@ -163,7 +193,7 @@ void MainWindow::setControlPanelShown(bool on) {
     const QSize keep = view_->size();
     panelShown_ = on;
     panelScroll_->setVisible(on);
-    keepViewSize(keep);
+    fitAroundView(keep);
 }
 
 void MainWindow::setMessagePanelShown(bool on) {
@@ -171,7 +201,7 @@ void MainWindow::setMessagePanelShown(bool on) {
     const QSize keep = view_->size();
     messageShown_ = on;
     messagePanel_->setVisible(on);
-    keepViewSize(keep);
+    fitAroundView(keep);
 }
 
 void MainWindow::setZoomAreaSetting(bool on) {

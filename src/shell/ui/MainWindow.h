@@ -81,6 +81,8 @@ public:
     void setMessagePanelShown(bool on);
     // The view's size the window keeps ("Width" and "Height" when the settings are written).
     QSize viewSize() const;
+    // Sizes the window so that the view gets exactly `size` (after the menu bar or a panel changed).
+    void fitAroundView(QSize size);
 
     // The zoom-area setting: the next press in the view chooses the zoom area; every command but "拡大"
     // is refused meanwhile.
@@ -108,7 +110,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keepViewSize(QSize size);
+    void showEvent(QShowEvent* event) override;
+    void releaseView();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -125,6 +128,8 @@ private:
     bool panelShown_ = true;
     bool messageShown_ = true;
     bool zoomAreaSetting_ = false;
+    QSize fitTarget_;
+    int fitWaits_ = 0;
     std::function<bool()> forceQuestion_;
     bool closingForRestart_ = false;
 };
