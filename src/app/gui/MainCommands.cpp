@@ -1,5 +1,7 @@
 #include "MainCommands.h"
 
+#include "display/ui/AnimationListWindow.h"
+#include "display/ui/AnimationSettingsDialog.h"
 #include "display/ui/DisplayWindows.h"
 #include "geo/ui/MapElementsDialog.h"
 #include "geo/ui/MapLineStyleDialog.h"
@@ -8,11 +10,13 @@
 #include "shell/ErrorCodes.h"
 #include "shell/Workbench.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/LineSettingsDialogs.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace nephow::app {
@@ -53,6 +57,11 @@ void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
         wb.settingsFile.saveSettings(wb.settingsPath, false, &p.ui);
     }
     QApplication::restoreOverrideCursor();
+}
+
+// The marks or the frame shown changed outside the control panel: the view and the panel follow.
+void refreshFrames(const MainParts& p) {
+    p.display.controller().storeChanged();
 }
 
 void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
@@ -100,14 +109,49 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     for (Command c : {Command::ExitFromMenu, Command::Exit})
         menu->setHandler(c, [p](CommandModifiers) { p.window.close(); });
 
+    // ｵﾌﾟｼｮﾝ ▸ "データ一覧": with Ctrl (always for the accelerator) "動画設定"; with Shift the GPV list for
+    // deletion; otherwise the animation list, one at a time.
+    auto* listWindow = new QPointer<display::ui::AnimationListWindow>(nullptr);
+    QObject::connect(menu, &QObject::destroyed, [listWindow] { delete listWindow; });
+    menu->setHandler(Command::DataList, [p, listWindow](CommandModifiers m) {
+        if (m.ctrl) {
+            if (display::ui::AnimationSettingsDialog::run(p.wb, &p.window)) refreshFrames(p);
+            return;
+        }
+        if (m.shift) {
+            p.ui.reportError(shell::kErrNotSupported);
+            return;
+        }
+        if (*listWindow || p.wb.images.store.count() == 0) return;
+        auto* w = new display::ui::AnimationListWindow(p.wb, p.ui, &p.window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        *listWindow = w;
+        QObject::connect(w, &display::ui::AnimationListWindow::framesChanged, &p.window,
+                         [p] { refreshFrames(p); });
+        QObject::connect(w, &display::ui::AnimationListWindow::storeChanged, &p.display.controller(),
+                         &display::ui::DisplayController::storeChanged);
+        QObject::connect(&p.registrar, &imagedata::ui::Registrar::storeChanged, w,
+                         &display::ui::AnimationListWindow::refill);
+        w->show();
+    });
+
     // ｵﾌﾟｼｮﾝ ▸ 消去
     menu->setHandler(Command::EraseShown, [p](CommandModifiers) { p.registrar.eraseShown(); });
     menu->setHandler(Command::EraseAll, [p](CommandModifiers) { p.registrar.eraseAll(false); });
 
     // ｵﾌﾟｼｮﾝ
+    menu->setHandler(Command::LineColours, [p](CommandModifiers) {
+        shell::ui::LineColourDialog dialog(p.wb.settings, &p.window);
+        QObject::connect(&dialog, &shell::ui::LineColourDialog::applied, &p.display.controller(),
+                         &display::ui::DisplayController::refreshView);
+        dialog.exec();
+    });
     menu->setHandler(Command::DateTime, [p](CommandModifiers m) {
         if (!m.ctrl) {
-            p.ui.reportError(shell::kErrNotSupported);
+            shell::ui::DateStampDialog dialog(p.wb.settings, &p.window);
+            QObject::connect(&dialog, &shell::ui::DateStampDialog::applied, &p.display.controller(),
+                             &display::ui::DisplayController::refreshView);
+            dialog.exec();
             return;
         }
         // The accelerator: "Jst" toggles and every window shows its times anew.
