@@ -9,8 +9,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nephow::shell::ui {
 namespace {
@@ -42,8 +45,6 @@ VirtualMemoryWindow::VirtualMemoryWindow(QWidget* parent)
     list_->header()->setStretchLastSection(true);
     list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int charWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) / 4;
-    list_->setColumnWidth(0, kColumnChars * charWidth);
-    list_->setColumnWidth(1, kColumnChars * charWidth);
     refresh_->setObjectName(QStringLiteral("refreshButton"));
 
     copy_->setObjectName(QStringLiteral("copyAction"));
@@ -60,7 +61,7 @@ VirtualMemoryWindow::VirtualMemoryWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
-    resize(60 * charWidth, 30 * fontMetrics().lineSpacing());
+    resize(84 * charWidth, 30 * fontMetrics().lineSpacing());
 
     connect(refresh_, &QPushButton::clicked, this, &VirtualMemoryWindow::refresh);
     refresh();
@@ -81,6 +82,18 @@ void VirtualMemoryWindow::refresh() {
         items.append(new QTreeWidgetItem(columns));
     }
     list_->addTopLevelItems(items);
+    // The columns start at 0, 10 and 20 character widths; an address or size wider than that (above
+    // 32 bits) widens its column so that it shows in full.
+    const QFontMetrics fm = list_->fontMetrics();
+    const int charWidth = fm.horizontalAdvance(QStringLiteral("0000")) / 4;
+    const int margins =
+        2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1) + charWidth / 2;
+    for (int column = 0; column < 2; ++column) {
+        int widest = 0;
+        for (const QTreeWidgetItem* item : items)
+            widest = std::max(widest, fm.horizontalAdvance(item->text(column)) + margins);
+        list_->setColumnWidth(column, std::max(kColumnChars * charWidth, widest));
+    }
 }
 
 std::string VirtualMemoryWindow::clipboardText() const {

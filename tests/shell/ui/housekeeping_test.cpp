@@ -160,10 +160,6 @@ TEST(VirtualMemoryWindow, ListAndCopy) {
     EXPECT_EQ(list->headerItem()->text(0), " Address");
     EXPECT_EQ(list->headerItem()->text(1), "Size(KB)");
     EXPECT_EQ(list->headerItem()->text(2), " Status");
-    // Headings at 0, 10 and 20 character widths.
-    const int charWidth = w.fontMetrics().horizontalAdvance("0000") / 4;
-    EXPECT_EQ(list->header()->sectionPosition(1), 10 * charWidth);
-    EXPECT_EQ(list->header()->sectionPosition(2), 20 * charWidth);
 
     // free, image code, free, image data, free, stack
     ASSERT_EQ(list->topLevelItemCount(), 6);
@@ -187,6 +183,13 @@ TEST(VirtualMemoryWindow, ListAndCopy) {
     EXPECT_EQ(copied.count("\r\n"), 7);
     EXPECT_EQ(copied.count('\n'), 7); // every line end is CR LF
 
+    // 64-bit addresses and sizes show in full: their columns grow past 10 character widths.
+    const QFontMetrics fm = list->fontMetrics();
+    const int charWidth = fm.horizontalAdvance("0000") / 4;
+    EXPECT_GE(list->columnWidth(0), fm.horizontalAdvance("7FFC1D2A0000"));
+    EXPECT_GE(list->columnWidth(1), fm.horizontalAdvance(list->topLevelItem(4)->text(1)));
+    EXPECT_GT(list->header()->sectionPosition(1), 10 * charWidth);
+
     // "Refresh" reads the address space again.
     std::string maps = kMaps;
     w.setMapsSource([&] { return maps; });
@@ -195,6 +198,9 @@ TEST(VirtualMemoryWindow, ListAndCopy) {
     EXPECT_EQ(w.refreshButton()->text(), "Refresh");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(0), "00400000");
+    // Below 32 bits the headings sit at 0, 10 and 20 character widths.
+    EXPECT_EQ(list->header()->sectionPosition(1), 10 * charWidth);
+    EXPECT_EQ(list->header()->sectionPosition(2), 20 * charWidth);
 }
 
 TEST(VirtualMemoryWindow, ItsOwnAddressSpace) {
