@@ -8,12 +8,15 @@
 #include "shell/CommandTable.h"
 #include "shell/ErrorCodes.h"
 #include "shell/MessageKinds.h"
+#include "shell/WindowRules.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MessagePanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -63,6 +66,8 @@ private:
 
     nephow::shell::ui::MainWindow& window() { return *program_->mainWindow(); }
     nephow::shell::ui::MainMenu& menu() { return *program_->menu(); }
+    QString hint() { return window().messages()->hintField()->text(); }
+    static QString hintText(int n) { return QString::fromUtf8(nephow::shell::hintText(n)); }
 
     // Compares one level of the menu with the table, then the levels below it.
     void compareLevel(const QList<QAction*>& actions, const std::vector<MenuNode>& nodes,
@@ -134,6 +139,7 @@ private slots:
             QVERIFY2(!menu().action(c)->isEnabled(), qPrintable(menu().action(c)->text()));
         QVERIFY(menu().action(Command::File)->isEnabled());
         QVERIFY(menu().action(Command::ToggleControlPanel)->isChecked());
+        QCOMPARE(hint(), QString::fromUtf8("雲画像データを登録"));
     }
 
     void unbuiltCommandsSaySoAndChangeNothing() {
@@ -163,6 +169,21 @@ private slots:
         QCOMPARE(window().controlPanelShown(), panel);
         QVERIFY(window().isVisible());
         window().setZoomAreaSetting(false);
+    }
+
+    void registeringTheDemoDayAndShowingInfrared() {
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
+        QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
+        MessageWatcher watcher;
+        program_->registrar().registerList(nephow::imagedata::RegistrationMode::FileList,
+                                           {demo.toStdString()});
+        QVERIFY(program_->workbench().images.store.count() > 0);
+        QTRY_COMPARE(hint(), QString::fromUtf8("表示画種を選択"));
+        menu().updateMenuState(false);
+        QVERIFY(menu().action(Command::DataList)->isEnabled());
+        QVERIFY(menu().action(Command::EraseAll)->isEnabled());
+        QVERIFY2(!menu().action(Command::EraseShown)->isEnabled(), "no type is shown yet");
+        QVERIFY(watcher.texts.isEmpty());
     }
 
     void hidingTheControlPanelKeepsTheViewSize() {

@@ -3,16 +3,25 @@
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
 #include "display/ui/DisplayWindows.h"
+#include "geo/GeoLabel.h"
+#include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
 #include "geo/ui/MapLineStyleDialog.h"
 #include "imagedata/ui/Registrar.h"
+#include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
 #include "shell/ErrorCodes.h"
+#include "shell/WindowRules.h"
 #include "shell/Workbench.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/HelpAndRestart.h"
 #include "shell/ui/LineSettingsDialogs.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MemoryWindow.h"
+#include "shell/ui/MessagePanel.h"
+#include "shell/ui/VersionDialog.h"
+#include "shell/ui/VirtualMemoryWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -62,6 +71,74 @@ void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
 // The marks or the frame shown changed outside the control panel: the view and the panel follow.
 void refreshFrames(const MainParts& p) {
     p.display.controller().storeChanged();
+}
+
+shell::HintState hintState(const MainParts& p) {
+    shell::HintState s;
+    s.zoomAreaSetting = p.window.zoomAreaSetting();
+    s.trk = p.wb.settings.orb.trk != 0;
+    s.drw = p.wb.settings.orb.drw != 0;
+    s.imagesRegistered = p.wb.images.store.count() > 0;
+    s.registrationRunning = p.wb.loadUnderWay;
+    s.typeShown = p.wb.animation.shownType() != display::kNoType;
+    s.autoRunning = p.wb.animation.autoRunning();
+    return s;
+}
+
+shell::CursorState cursorState(const MainParts& p) {
+    shell::CursorState s;
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    s.ctrl = m.testFlag(Qt::ControlModifier);
+    s.shift = m.testFlag(Qt::ShiftModifier);
+    s.zoomAreaSetting = p.window.zoomAreaSetting();
+    s.typeShown = p.wb.animation.shownType() != display::kNoType;
+    s.drw = p.wb.settings.orb.drw != 0;
+    return s;
+}
+
+Qt::CursorShape cursorShape(shell::CursorKind kind) {
+    switch (kind) {
+    case shell::CursorKind::ZoomArea:
+        return Qt::CrossCursor;
+    case shell::CursorKind::CtrlShift:
+        return Qt::PointingHandCursor;
+    case shell::CursorKind::GreyScale:
+        return Qt::SizeAllCursor;
+    case shell::CursorKind::Pen:
+        return Qt::UpArrowCursor;
+    case shell::CursorKind::Rubber:
+        return Qt::ForbiddenCursor;
+    case shell::CursorKind::Delete:
+        return Qt::IBeamCursor;
+    case shell::CursorKind::Moving:
+        return Qt::OpenHandCursor;
+    case shell::CursorKind::Panel:
+    case shell::CursorKind::System:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+// The hint of the message panel, chosen anew whenever a state it reads may have changed.
+void refreshHint(const MainParts& p) {
+    p.window.messages()->setHint(shell::operatingHint(hintState(p)).hint);
+    p.window.updateCursor();
+}
+
+// The position under the mouse: line and pixel, or latitude and longitude of a transformed image.
+void showPosition(const MainParts& p, QPoint at, bool inside) {
+    const shell::HintChoice choice = shell::operatingHint(hintState(p));
+    const int index = p.wb.animation.currentImage();
+    if (!inside || !choice.positionField || index < 0 || index >= p.wb.images.store.count()) {
+        p.window.messages()->setPosition(QString());
+        return;
+    }
+    const imagedata::ImageHeader& h = p.wb.images.store.at(index).header();
+    geo::DisplayView whole;
+    whole.width = p.window.imageView()->width();
+    whole.height = p.window.imageView()->height();
+    const geo::IntXY pixel = geo::displayToImage(h, whole, false, at.x(), at.y());
+    p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(h, pixel.x, pixel.y).c_str()));
 }
 
 void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
@@ -173,6 +250,56 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         repaintAllWindows();
     });
     menu->setHandler(Command::SaveSettings, [p](CommandModifiers m) { saveSettingsCommand(p, m); });
+
+    // ﾍﾙﾌﾟ
+    menu->setHandler(Command::HelpContents, [p](CommandModifiers) {
+        shell::ui::showHelp(QString::fromLocal8Bit(p.wb.programFolder.c_str()), p.ui);
+    });
+    // The memory window and the virtual memory list: one of each at a time, and neither while the memory
+    // window is open.
+    auto* memory = new QPointer<QDialog>(nullptr);
+    auto* regions = new QPointer<QDialog>(nullptr);
+    QObject::connect(menu, &QObject::destroyed, [memory, regions] {
+        delete memory;
+        delete regions;
+    });
+    menu->setHandler(Command::MemoryInfo, [p, memory, regions](CommandModifiers m) {
+        if (*memory) return;
+        QDialog* w = nullptr;
+        if (m.ctrl) {
+            if (*regions) {
+                (*regions)->raise();
+                return;
+            }
+            w = new shell::ui::VirtualMemoryWindow(&p.window);
+            *regions = w;
+        } else {
+            w = new shell::ui::MemoryWindow(p.wb.images.store, &p.window);
+            *memory = w;
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    });
+    menu->setHandler(Command::Version, [p](CommandModifiers m) {
+        shell::ui::VersionDialog dialog(m.ctrl, p.wb.settings.orb.cpu, platform::processorCount(), &p.window);
+        dialog.exec();
+    });
+    menu->setHandler(Command::SystemRestart,
+                     [p](CommandModifiers) { shell::ui::systemRestart(p.ui, &p.window); });
+
+    // The message panel's hint and the cursor follow every state they read.
+    QObject::connect(menu, &shell::ui::MainMenu::commandExecuted, &p.window, [p] { refreshHint(p); });
+    QObject::connect(&p.registrar, &imagedata::ui::Registrar::storeChanged, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(&p.window, &shell::ui::MainWindow::zoomAreaSettingChanged, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(&p.display.controller(), &display::ui::DisplayController::viewRefreshed, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
+                     [p](QPoint at, bool inside) { showPosition(p, at, inside); });
+    menu->keyStateChanged = [p] { p.window.updateCursor(); };
+    p.window.viewCursorRule = [p] { return cursorShape(shell::viewCursor(cursorState(p))); };
+    refreshHint(p);
 
     // With a start-up file or case pending the registration commands stay greyed until it has been dealt
     // with.

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "platform/UserInterface.h"
+#include "shell/ui/MessagePanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -132,9 +133,8 @@ MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidge
     scroll->setMinimumWidth(charWidth_ * 24 + scroll->verticalScrollBar()->sizeHint().width());
     scroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     panelScroll_ = scroll;
-    messagePanel_ = new QWidget(central);
-    messagePanel_->setObjectName(QStringLiteral("messagePanel"));
-    messagePanel_->setMinimumHeight(charHeight_ * 2);
+    messages_ = new MessagePanel(central);
+    messagePanel_ = messages_;
     messagePanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(view_, 0, 0);
     grid->addWidget(panelScroll_, 0, 1, 2, 1);

@@ -16,6 +16,8 @@ class UserInterface;
 
 namespace nephow::shell::ui {
 
+class MessagePanel;
+
 // The view area: the painted frame of the image shown; without one the start-up picture when one was
 // loaded, else black.
 class ImageView : public QWidget {
@@ -73,6 +75,8 @@ public:
     ImageView* imageView() const { return view_; }
     QWidget* controlPanel() const { return controlPanel_; }
     QWidget* messagePanel() const { return messagePanel_; }
+    // The message panel's two fields: the position under the mouse and the operating hint.
+    MessagePanel* messages() const { return messages_; }
 
     // Showing or hiding a panel resizes the window so that the view keeps its size.
     bool controlPanelShown() const { return panelShown_; }
@@ -125,6 +129,7 @@ private:
     QWidget* controlPanel_ = nullptr;
     QWidget* panelScroll_ = nullptr;
     QWidget* messagePanel_ = nullptr;
+    MessagePanel* messages_ = nullptr;
     bool panelShown_ = true;
     bool messageShown_ = true;
     bool zoomAreaSetting_ = false;
