@@ -286,7 +286,9 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     if (const int workers = workerCount(scope.settings.orb.cpu, platform::processorCount());
         workers > 1 && list.size() > 1) {
         const bool loaderCompresses = sw.cmpr != 0 && !(sw.vadj != 0 && ctx.visibleCorrection);
-        ahead.emplace(scope.files, list, workers, loaderCompresses,
+        // Each loader holds a slot of the file table while it reads; enough stay free for the rest.
+        constexpr int kMostLoaders = 4;
+        ahead.emplace(scope.files, list, std::min(workers, kMostLoaders), loaderCompresses,
                       sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
     }
 
