@@ -1,12 +1,17 @@
 // The high-level coastline (with lakes) and the grid over a 1300 x 1300 view of Japan and over the whole
 // demo region (100E..179.6875E, 60N..0.0625N at 1276 x 960): a fresh mask drawn and composited with the
 // grid lines each time, and an unchanged view that reuses the cached mask and only composites.
+// "x_image" is that time as a multiple of painting a demo-sized image (1276 x 960, one byte a pixel) into
+// the same view, measured in the same iterations.
+#include "display/Palette.h"
+#include "display/ViewPaint.h"
 #include "geo/MapMask.h"
 #include "geo/MapOverlay.h"
 #include "shell/FileTable.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,13 +59,51 @@ MapStyle highLevel() {
     return s;
 }
 
+// The image the map is laid over: counts with some structure, a grey palette.
+struct ImageLayer {
+    static constexpr int kWidth = 1276, kHeight = 960;
+    std::vector<std::uint8_t> rows = std::vector<std::uint8_t>(std::size_t{kWidth} * kHeight);
+    std::vector<std::uint8_t> cti = std::vector<std::uint8_t>(display::kCountTableSize);
+    display::Palette palette{};
+    ImageLayer() {
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                rows[static_cast<std::size_t>(y * kWidth + x)] =
+                    static_cast<std::uint8_t>((x * 7 + y * 3) ^ (x * y));
+        display::buildCountToIndex(0, 255, cti.data());
+        for (int k = 0; k < 256; ++k)
+            palette[static_cast<std::size_t>(k)] = display::rgb(k, k, k);
+    }
+    display::PaintLayer layer() const {
+        display::PaintLayer l;
+        l.rows = rows.data();
+        l.width = kWidth;
+        l.height = kHeight;
+        l.rowBytes = kWidth;
+        l.bytesPerPixel = 1;
+        l.palette = &palette;
+        l.countToIndex = cti.data();
+        l.placement = display::wholeImage(kWidth, kHeight);
+        return l;
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
 void run(benchmark::State& state, const Scene& sc, bool cached) {
     const MapView v = viewOf(sc);
     const MapStyle style = highLevel();
+    const ImageLayer image;
+    const display::PaintLayer layer = image.layer();
+    display::Raster picture;
+    picture.resize(sc.width, sc.height);
+    display::StretchCache stretch[1];
     std::vector<std::uint32_t> raster(
         static_cast<std::size_t>(sc.width) * static_cast<std::size_t>(sc.height), 0x00203040);
     MapMaskCache cache;
+    double mapping = 0, painting = 0;
     for (auto _ : state) {
+        const auto t0 = Clock::now();
         if (!cached) cache.discard();
         drawMapOnRaster(cache, maps(), v, style, sc.width, sc.height, raster.data(), sc.width);
         // The grid's lines on a surface of the view's size (its labels are the text engine's cost).
@@ -68,8 +111,19 @@ void run(benchmark::State& state, const Scene& sc, bool cached) {
         drawGrid(grid, grid.bounds(), v, style);
         benchmark::DoNotOptimize(raster.data());
         benchmark::DoNotOptimize(grid.bits().data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        display::paintView(picture, layer, {}, stretch);
+        benchmark::DoNotOptimize(picture.pixels.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        mapping += std::chrono::duration<double>(t1 - t0).count();
+        painting += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["mask_builds"] = static_cast<double>(cache.builds);
+    state.counters["x_image"] = painting > 0 ? mapping / painting : 0;
+    state.counters["map_ms"] = benchmark::Counter(mapping * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["image_ms"] = benchmark::Counter(painting * 1e3 / static_cast<double>(state.iterations()));
 }
 
 void BM_MapGridJapan(benchmark::State& s) {
