@@ -9,6 +9,7 @@
 #include "shell/Workbench.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace nephow::display::ui {
 
@@ -49,7 +50,16 @@ int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QI
         for (int y = 0; y < ht; ++y) {
             const std::uint8_t* m = mask->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
-            for (int x = 0; x < w; ++x)
+            // Lines cover a few percent of the view: skip eight clear mask bytes at a time.
+            int x = 0;
+            for (; x + 8 <= w; x += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, m + x, sizeof word);
+                if (word == 0) continue;
+                for (int k = x; k < x + 8; ++k)
+                    if (m[k]) row[k] = ink;
+            }
+            for (; x < w; ++x)
                 if (m[x]) row[x] = ink;
         }
     }
