@@ -2,12 +2,21 @@
 // demo region (100E..179.6875E, 60N..0.0625N at 1276 x 960): a fresh mask drawn and composited with the
 // grid lines each time, and an unchanged view that reuses the cached mask and only composites.
 // "x_image" is that time as a multiple of painting a demo-sized image (1276 x 960, one byte a pixel) into
-// the same view, measured in the same iterations.
+// the same view, measured in the same iterations. The View variants time what the view itself does over
+// its picture (the shared overlay function: the map composited, the grid with its labels drawn by Qt
+// off-screen), so this bench also links the window library.
 #include "display/Palette.h"
 #include "display/ViewPaint.h"
+#include "display/ui/ViewOverlay.h"
 #include "geo/MapMask.h"
 #include "geo/MapOverlay.h"
+#include "imagedata/ImageFile.h"
+#include "imagedata/ImageHeader.h"
 #include "shell/FileTable.h"
+#include "shell/Workbench.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +24,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -122,8 +132,63 @@ void run(benchmark::State& state, const Scene& sc, bool cached) {
     }
     state.counters["mask_builds"] = static_cast<double>(cache.builds);
     state.counters["x_image"] = painting > 0 ? mapping / painting : 0;
-    state.counters["map_ms"] = benchmark::Counter(mapping * 1e3 / static_cast<double>(state.iterations()));
-    state.counters["image_ms"] = benchmark::Counter(painting * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["map_ms"] = mapping * 1e3 / static_cast<double>(state.iterations());
+    state.counters["image_ms"] = painting * 1e3 / static_cast<double>(state.iterations());
+}
+
+// The view's own overlays over the painted picture, through a workbench holding the maps and an image
+// whose frame is the scene's.
+void viewRun(benchmark::State& state, const Scene& sc, bool cached) {
+    static int argc = 1;
+    static char name[] = "map_bench";
+    static char* argv[] = {name, nullptr};
+    static std::unique_ptr<QGuiApplication> app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QGuiApplication>(argc, argv);
+    }();
+    shell::Workbench wb;
+    wb.maps.files = maps();
+    wb.settings.orb.map = 1;
+    wb.settings.orb.grid = 1;
+    wb.settings.orb.intv = highLevel().intv;
+    wb.settings.cst.mapDat = highLevel().mapDat;
+    imagedata::ImageHeader h;
+    h.transformed = 1;
+    h.pixelsGrid = sc.width;
+    h.linesGrid = sc.height;
+    h.cutOut = {static_cast<float>(sc.north), static_cast<float>(sc.west),  static_cast<float>(sc.north),
+                static_cast<float>(sc.east),  static_cast<float>(sc.south), static_cast<float>(sc.west),
+                static_cast<float>(sc.south), static_cast<float>(sc.east)};
+    imagedata::ImageFile image;
+    image.block.resize(256);
+    imagedata::serialiseHeader(h, image.block.data());
+
+    const ImageLayer picture;
+    const display::PaintLayer layer = picture.layer();
+    display::Raster raster;
+    raster.resize(sc.width, sc.height);
+    display::StretchCache stretch[1];
+    double overlaying = 0, painting = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        display::paintView(raster, layer, {}, stretch);
+        benchmark::DoNotOptimize(raster.pixels.data());
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        if (!cached) wb.maps.maskCache.discard();
+        QImage frame(reinterpret_cast<uchar*>(raster.pixels.data()), sc.width, sc.height, sc.width * 4,
+                     QImage::Format_RGB32);
+        display::ui::drawViewOverlays(wb, image, frame);
+        benchmark::DoNotOptimize(raster.pixels.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        painting += std::chrono::duration<double>(t1 - t0).count();
+        overlaying += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["mask_builds"] = static_cast<double>(wb.maps.maskCache.builds);
+    state.counters["x_image"] = painting > 0 ? overlaying / painting : 0;
+    state.counters["map_ms"] = overlaying * 1e3 / static_cast<double>(state.iterations());
+    state.counters["image_ms"] = painting * 1e3 / static_cast<double>(state.iterations());
 }
 
 void BM_MapGridJapan(benchmark::State& s) {
@@ -138,10 +203,26 @@ void BM_MapGridDemoRegion(benchmark::State& s) {
 void BM_MapGridDemoRegionCached(benchmark::State& s) {
     run(s, kDemo, true);
 }
+void BM_ViewOverlayJapan(benchmark::State& s) {
+    viewRun(s, kJapan, false);
+}
+void BM_ViewOverlayJapanCached(benchmark::State& s) {
+    viewRun(s, kJapan, true);
+}
+void BM_ViewOverlayDemoRegion(benchmark::State& s) {
+    viewRun(s, kDemo, false);
+}
+void BM_ViewOverlayDemoRegionCached(benchmark::State& s) {
+    viewRun(s, kDemo, true);
+}
 
 BENCHMARK(BM_MapGridJapan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGridJapanCached)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGridDemoRegion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapGridDemoRegionCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewOverlayJapan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewOverlayJapanCached)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewOverlayDemoRegion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewOverlayDemoRegionCached)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nephow::display::ui {
 
 namespace {
@@ -50,15 +54,28 @@ int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QI
         for (int y = 0; y < ht; ++y) {
             const std::uint8_t* m = mask->data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
             auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
-            // Lines cover a few percent of the view: skip eight clear mask bytes at a time.
             int x = 0;
-            for (; x + 8 <= w; x += 8) {
-                std::uint64_t word;
-                std::memcpy(&word, m + x, sizeof word);
-                if (word == 0) continue;
-                for (int k = x; k < x + 8; ++k)
-                    if (m[k]) row[k] = ink;
+#if defined(__SSE2__)
+            // Lines cover a few percent of the view: sixteen clear mask bytes are skipped at once, the
+            // others select the ink four pixels at a time.
+            const __m128i inks = _mm_set1_epi32(static_cast<int>(ink));
+            const __m128i zero = _mm_setzero_si128();
+            for (; x + 16 <= w; x += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
+                const __m128i clear = _mm_cmpeq_epi8(bytes, zero);
+                if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+                const __m128i set = _mm_xor_si128(clear, _mm_cmpeq_epi8(zero, zero)); // 0xFF where a line is
+                const __m128i lo = _mm_unpacklo_epi8(set, set), hi = _mm_unpackhi_epi8(set, set);
+                const __m128i sel[4] = {_mm_unpacklo_epi16(lo, lo), _mm_unpackhi_epi16(lo, lo),
+                                        _mm_unpacklo_epi16(hi, hi), _mm_unpackhi_epi16(hi, hi)};
+                for (int q = 0; q < 4; ++q) {
+                    auto* p = reinterpret_cast<__m128i*>(row + x + 4 * q);
+                    const __m128i old = _mm_loadu_si128(p);
+                    _mm_storeu_si128(
+                        p, _mm_or_si128(_mm_and_si128(sel[q], inks), _mm_andnot_si128(sel[q], old)));
+                }
             }
+#endif
             for (; x < w; ++x)
                 if (m[x]) row[x] = ink;
         }
