@@ -47,6 +47,7 @@ void ensureApplication() {
 struct Day {
     shell::Workbench wb;
     std::int64_t stored = 0, whole = 0; // bytes of the image blocks as kept, and uncompressed
+    int compressedFrames = 0;           // infrared images kept compressed
 
     explicit Day(bool compressed) {
         const std::string data = NEPHOW_SOURCE_DATA_DIR;
@@ -71,6 +72,8 @@ struct Day {
             const imagedata::ImageFile& f = wb.images.store.at(i);
             stored += static_cast<std::int64_t>(f.block.size());
             whole += f.rowsOffset() + f.height() * f.rowBytes();
+            if (f.imageType() == imagedata::kIR && (f.flags() & imagedata::kFlagCompressed) != 0)
+                ++compressedFrames;
         }
         wb.animation.imagesChanged(ui);
         if (wb.animation.showType(imagedata::kIR, false, ui) != 1) std::abort();
@@ -126,6 +129,7 @@ void stepBench(benchmark::State& state, bool compressed) {
     if (compressed) {
         state.counters["memory_fraction"] = static_cast<double>(day.stored) / static_cast<double>(day.whole);
         state.counters["day_MB"] = static_cast<double>(day.whole) / 1e6;
+        state.counters["compressed_frames"] = day.compressedFrames;
     }
 }
 
