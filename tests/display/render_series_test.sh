@@ -60,6 +60,16 @@ done
 "$CLI" render "${REVERSED[@]}" --size $SIZE --frame 27 --out "$WORK/plain.png" >/dev/null 2>&1
 cmp -s "$WORK/plain.png" "$WORK/all/frame_0027.png" && { echo "map and grid left no trace"; fail=1; }
 
+# "Elem" in hexadecimal or decimal is the same set; the names bit adds the place names.
+for e in 0x3D 61; do
+    "$CLI" render "${REVERSED[@]}" --size 640x480 --frame 20 --map --elem $e --out "$WORK/elem_$e.png" >/dev/null 2>&1 ||
+        { echo "--elem $e failed"; fail=1; }
+done
+"$CLI" render "${REVERSED[@]}" --size 640x480 --frame 20 --elem 0x3D --names --out "$WORK/names.png" >/dev/null 2>&1 ||
+    { echo "--names failed"; fail=1; }
+cmp -s "$WORK/elem_0x3D.png" "$WORK/elem_61.png" || { echo "--elem 0x3D and --elem 61 differ"; fail=1; }
+cmp -s "$WORK/elem_0x3D.png" "$WORK/names.png" && { echo "--names added nothing"; fail=1; }
+
 # Marks.
 series marks --frames 5:9
 expect_frames marks "$WORK/marks" 5 9 30 0
