@@ -63,18 +63,21 @@ void RegistrationSwitches::clamp() {
 }
 
 ImageTypes::ImageTypes() {
+    for (int d = 0; d < kDifferenceCount; ++d)
+        differences_[static_cast<std::size_t>(d)] = defaultDifference(d);
+    gpvLabels_ = defaultGpvLabels();
     slots_[kIR] = makeSlot("IR", {"I1", "IR1"}, "IR", "赤外", true, true, -60, 45, kTemperatureRanges);
     slots_[kWV] = makeSlot("WV", {"I3", "IR3"}, "WV", "水蒸気", true, true, -60, 5, kTemperatureRanges);
     slots_[kSP] = makeSlot("SP", {"S1", "SP1"}, "SP", "差分", true, false, -1, 5, {-10, 10, 0.5f, -20, 10});
     slots_[kSP].difference = true;
-    slots_[kSP].differenceMin = -12.8f;
-    slots_[kSP].differenceMax = 12.7f;
+    slots_[kSP].differenceMin = differences_[0].min;
+    slots_[kSP].differenceMax = differences_[0].max;
     slots_[kVS] =
         makeSlot("VS", {"V1", "VS1", "VIS"}, "VS", "可視", false, false, 0.05f, 0.7f, kVisibleRanges);
     slots_[kS2] = makeSlot("S2", {"S2", "SP2"}, "", "差分2", true, false, -10, 15, {-20, 20, 0.5f, -20, 20});
     slots_[kS2].difference = true;
-    slots_[kS2].differenceMin = -12.8f;
-    slots_[kS2].differenceMax = 51.1f;
+    slots_[kS2].differenceMin = differences_[1].min;
+    slots_[kS2].differenceMax = differences_[1].max;
     slots_[kI4] = makeSlot("I4", {"I4", "IR4"}, "", "赤外4", true, true, -60, 45, kTemperatureRanges);
     slots_[kI2] = makeSlot("I2", {"I2", "IR2"}, "", "赤外2", true, true, -60, 45, kTemperatureRanges);
     slots_[kV2] = makeSlot("V2", {"V2", "VS2"}, "", "可視2", false, false, 0.05f, 0.7f, kVisibleRanges);
@@ -118,6 +121,62 @@ void ImageTypes::applyExtras() {
     }
 }
 
+bool ImageTypes::differenceInForce(int i) const {
+    if (i < 0 || i >= kDifferenceCount) return false;
+    const ImageTypeSlot& s = slots_[static_cast<std::size_t>(kDifferenceSlots[i])];
+    return s.difference && s.name == kDifferenceNames[i];
+}
+
+std::optional<std::uint8_t> ImageTypes::parseSourcePair(std::string_view text) const {
+    // Split at the first "-" outside a double-byte character.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* dash = nullptr;
+    for (const char* p = begin; p < end; p += platform::charLength(p, end))
+        if (*p == '-') {
+            dash = p;
+            break;
+        }
+    if (dash == nullptr) return std::nullopt;
+    auto lookUp = [this](std::string_view name) {
+        for (int t = 0; t < kSlotCount; ++t) {
+            const std::string& n = slots_[static_cast<std::size_t>(t)].name;
+            if (!n.empty() && n.size() == name.size() && prefixIgnoringCase(n, name)) return t;
+        }
+        return -1;
+    };
+    const int a = lookUp(text.substr(0, static_cast<std::size_t>(dash - begin)));
+    const int b = lookUp(text.substr(static_cast<std::size_t>(dash - begin) + 1));
+    if (a < 0 || b < 0 || a == b || !isDifferenceSource(a) || !isDifferenceSource(b)) return std::nullopt;
+    return DifferenceDefinition::pair(a, b);
+}
+
+std::string ImageTypes::sourcePairText(std::uint8_t sources) const {
+    const DifferenceDefinition d{sources};
+    if (!d.defined()) return {};
+    return slots_[static_cast<std::size_t>(d.first())].name + "-" +
+           slots_[static_cast<std::size_t>(d.second())].name;
+}
+
+void ImageTypes::applyDifference(int i, bool deriveRanges) {
+    if (!differenceInForce(i)) return;
+    const DifferenceDefinition& d = differences_[static_cast<std::size_t>(i)];
+    ImageTypeSlot& s = slots_[static_cast<std::size_t>(kDifferenceSlots[i])];
+    s.differenceMin = d.min;
+    s.differenceMax = d.max;
+    if (deriveRanges && d.max > d.min) {
+        const float half = (d.max - d.min) / 2;
+        s.graphMin = s.secondMin = d.min - half;
+        s.graphMax = s.secondMax = d.max + half;
+        s.graphStep = s.celsius ? 5.0f : s.temperature ? 0.5f : 0.1f;
+    }
+}
+
+void ImageTypes::applyDifferences(bool deriveRanges) {
+    for (int i = 0; i < kDifferenceCount; ++i)
+        applyDifference(i, deriveRanges);
+}
+
 std::vector<std::pair<std::string, int>> ImageTypes::aliasOrder() const {
     std::vector<std::pair<std::string, int>> order;
     for (int t = 0; t < kSlotCount; ++t)
@@ -150,7 +209,7 @@ int ImageTypes::recogniseChannel(std::string_view identification) const {
 void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
     using shell::SettingKind;
     std::vector<std::string> keys;
-    keys.reserve(4 * 6);
+    keys.reserve(15 + 4 * 6 + kDifferenceCount * 4 + kGpvLabelCount * 2);
     std::vector<shell::SettingEntry> entries;
     auto add = [&](std::string key, shell::SettingTarget target, SettingKind kind) {
         keys.push_back(std::move(key));
@@ -182,10 +241,49 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
         add(prefix + "min", &slot.displayMin, SettingKind::Real);
         add(prefix + "max", &slot.displayMax, SettingKind::Real);
     }
+    // The text kinds go through their text forms; a read is taken only when it makes sense.
+    std::array<std::string, kDifferenceCount> pairText, coefficientText;
+    for (int d = 0; d < kDifferenceCount; ++d) {
+        const auto k = static_cast<std::size_t>(d);
+        if (writing && !differenceInForce(d)) continue;
+        DifferenceDefinition& def = differences_[k];
+        pairText[k] = sourcePairText(def.sources);
+        coefficientText[k] = formatCoefficients(def.cA, def.cB);
+        const std::string n = kDifferenceNames[d];
+        add(n + "img", &pairText[k], SettingKind::Text);
+        add(n + "min", &def.min, SettingKind::Real);
+        add(n + "max", &def.max, SettingKind::Real);
+        add(n + "Cef", &coefficientText[k], SettingKind::Text);
+    }
+    std::array<GpvLabel, kGpvLabelCount> labels = gpvLabels_;
+    for (int m = 0; m < kGpvLabelCount; ++m) {
+        const std::string prefix = "GP" + std::to_string(m + 1);
+        add(prefix + "mark", &labels[static_cast<std::size_t>(m)].mark, SettingKind::Text);
+        add(prefix + "char", &labels[static_cast<std::size_t>(m)].shortName, SettingKind::Text);
+    }
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i].key = keys[i].c_str();
     shell::exchangeSection(profile, "ENT_SETUP", entries, writing);
     if (!writing) {
+        for (int d = 0; d < kDifferenceCount; ++d) {
+            const auto k = static_cast<std::size_t>(d);
+            DifferenceDefinition& def = differences_[k];
+            if (pairText[k].find_first_not_of(" \t") == std::string::npos)
+                def.sources = 0;
+            else if (const auto pair = parseSourcePair(pairText[k]))
+                def.sources = *pair;
+            if (const auto c = parseCoefficients(coefficientText[k])) {
+                def.cA = c->first;
+                def.cB = c->second;
+            }
+        }
+        for (int m = 0; m < kGpvLabelCount; ++m) {
+            const auto k = static_cast<std::size_t>(m);
+            if (isValidGpvMark(labels[k].mark)) gpvLabels_[k].mark = labels[k].mark;
+            gpvLabels_[k].shortName = shell::cutToBytes(labels[k].shortName, kGpvShortNameBytes);
+        }
+        sectionRead_ = true;
+        applyDifferences();
         switches_.clamp();
         for (ExtraSlotSetting& e : extras_) {
             e.name = shell::cutToBytes(e.name, 8);
@@ -249,8 +347,8 @@ ImageTypes::StartupOptions ImageTypes::applyStartupOptions(bool vs3, bool sp3) {
         s.displayMax = 30;
         setRanges(s, {-5, 50, 0.5f, -20, 50});
         s.difference = true;
-        s.differenceMin = -12.8f;
-        s.differenceMax = 51.1f;
+        // The "S3" definition was read with the file, before the option was known.
+        applyDifference(2, sectionRead_);
     }
     return {vs3, sp3};
 }

@@ -3,10 +3,14 @@
 // switches of "ENT_SETUP"; the start-up renames VS3 and SP3.
 #pragma once
 
+#include "imagedata/DifferenceDefinitions.h"
+#include "imagedata/GpvLabels.h"
 #include "shell/ProfileFile.h"
 #include "shell/SettingsRegistry.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,11 +98,30 @@ public:
     std::vector<std::pair<std::string, int>> aliasOrder() const;
 
     ExtraSlotSetting& extra(int i) { return extras_.at(static_cast<std::size_t>(i)); }
+    const ExtraSlotSetting& extra(int i) const { return extras_.at(static_cast<std::size_t>(i)); }
+    // Difference definitions "SP", "S2", "S3" (kDifferenceNames) and the GPV model labels.
+    DifferenceDefinition& difference(int i) { return differences_.at(static_cast<std::size_t>(i)); }
+    const DifferenceDefinition& difference(int i) const {
+        return differences_.at(static_cast<std::size_t>(i));
+    }
+    GpvLabel& gpvLabel(int i) { return gpvLabels_.at(static_cast<std::size_t>(i)); }
+    const GpvLabel& gpvLabel(int i) const { return gpvLabels_.at(static_cast<std::size_t>(i)); }
+    // True when definition `i` has its slot: "SP" and "S2" always, "S3" only while option SP3 applies.
+    bool differenceInForce(int i) const;
+
+    // "img" text "A-B": both names looked up among the 16 slot names without regard to case; the pair
+    // only when both exist, differ and may be sources (isDifferenceSource).
+    std::optional<std::uint8_t> parseSourcePair(std::string_view text) const;
+    // "%s-%s" of the slot names; "" for a pair that defines nothing.
+    std::string sourcePairText(std::uint8_t sources) const;
     RegistrationSwitches& switches() { return switches_; }
     const RegistrationSwitches& switches() const { return switches_; }
 
     // Reads (writing false) or writes the keys of "ENT_SETUP" this subsystem owns; a read rebuilds the
-    // extra slots from them.
+    // extra slots and the difference slots from them. The "S3" keys are read always (option SP3 is
+    // known only after the file) and written only while the slot exists. A read "img" that names no valid
+    // pair, a "Cef" that does not parse and a GPV tag that is no valid tag leave the value as it was; an
+    // empty "img" defines nothing.
     void exchangeEntSetup(shell::ProfileFile& profile, bool writing);
     // The "<name>max"/"<name>min" entries of "EMP_SETUP" for every named slot.
     void exchangeTypeRanges(shell::ProfileFile& profile, bool writing);
@@ -118,12 +141,19 @@ public:
     // Rebuilds the extra slots (name, label, units, graph ranges) from their settings, after a read or
     // after the registration settings dialog changed them.
     void applyExtras();
+    // Gives the difference slots in force their definitions' value ranges; with `deriveRanges` and a max
+    // above the min, also the analysis ranges derived from them (as for the extra slots).
+    void applyDifferences(bool deriveRanges = true);
 
 private:
+    void applyDifference(int i, bool deriveRanges);
 
     std::array<ImageTypeSlot, kSlotCount + 1> slots_;
     std::array<ExtraSlotSetting, 4> extras_;
     RegistrationSwitches switches_;
+    std::array<DifferenceDefinition, kDifferenceCount> differences_;
+    std::array<GpvLabel, kGpvLabelCount> gpvLabels_;
+    bool sectionRead_ = false; // "ENT_SETUP" has been read at least once
 };
 
 } // namespace nephow::imagedata

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -279,6 +280,21 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     char line[160];
     std::snprintf(line, sizeof line, "%d 件のＯＲＢ画像データを登録します.", result.total);
     op.begin(line);
+
+    // A machine that cannot give the work buffer now cannot hold the images either: register nothing
+    // rather than fail part-way.
+    const std::unique_ptr<std::uint8_t[]> work =
+        scope.allocateWork
+            ? scope.allocateWork(kRegistrationWorkBytes)
+            : std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[kRegistrationWorkBytes]);
+    if (!work) {
+        ui.reportError(shell::kErrNoMemory);
+        result.code = shell::kErrNoMemory;
+        result.stopped = true;
+        result.outcome = shell::LongOperation::outcomeText(kRegistrationOutcome, true);
+        op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
+        return;
+    }
 
     // With more than one worker the files are loaded ahead on worker threads. The loaders compress too,
     // unless the visible correction must see the rows first.

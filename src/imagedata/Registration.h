@@ -6,7 +6,10 @@
 #include "imagedata/ImageData.h"
 #include "imagedata/PeriodList.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,14 @@ struct RegistrationScope {
     std::function<void(ReadContext&)> prepareContext;
     // Placeholder images, made after a registration that was not interrupted when "Dmy" is ON.
     std::function<void()> makePlaceholders;
+    // Gives the work buffer a registration holds while it runs (kRegistrationWorkBytes); null when the
+    // memory is not there. Empty: from the heap.
+    std::function<std::unique_ptr<std::uint8_t[]>(std::size_t bytes)> allocateWork = {};
 };
+
+// The work buffer taken when a registration starts: without it the registration reports -1 and
+// registers nothing.
+inline constexpr std::size_t kRegistrationWorkBytes = std::size_t{1} << 20;
 
 inline constexpr const char* kRegistrationTitle = "ＯＲＢデータ登録";
 inline constexpr const char* kRegistrationOutcome = "データ登録を%sしました.";
@@ -80,7 +90,7 @@ struct RegistrationResult {
     bool interrupted = false; // "中断" answered yes
     bool stopped = false;     // an error ended it (abort, store full)
     int pruned = 0;           // images removed by "Term"
-    int code = 1;             // 1, or the code that kept the registration from starting (-8, -11, -14)
+    int code = 1;             // 1, or the code that kept the registration from starting (-1, -8, -11, -14)
     std::string outcome; // "データ登録を完了しました." / "データ登録を中断しました."
 
     int skippedFor(SkipReason reason) const;

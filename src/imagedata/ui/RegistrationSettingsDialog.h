@@ -1,4 +1,5 @@
-// "データ登録設定": the registration settings, with the Ctrl variant's extra fields and the extra slots.
+// "データ登録設定": the registration settings, with the Ctrl variant's extra fields, the extra slots, the
+// difference slots and the GPV model labels.
 #pragma once
 
 #include "imagedata/ImageTypes.h"
@@ -6,6 +7,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,9 @@ class QSpinBox;
 namespace nephow::shell {
 struct ShellSettings;
 }
+namespace nephow::platform {
+class UserInterface;
+}
 
 namespace nephow::imagedata::ui {
 
@@ -23,10 +28,19 @@ class RegistrationSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // `extended`: Ctrl was held as the dialog opened ("Dif(m)", "解像x", "可視補正", "IR4較正" shown).
-    // OK writes the fields into `types` and `settings`; "ｷｬﾝｾﾙ" leaves them as they were.
+    // OK writes the fields into `types` and `settings`; "ｷｬﾝｾﾙ" leaves them as they were. Refused input
+    // is reported through `ui`.
+    RegistrationSettingsDialog(ImageTypes& types, shell::ShellSettings& settings, bool extended,
+                               platform::UserInterface& ui, QWidget* owner);
+    // The same, reporting through message boxes of its own.
     RegistrationSettingsDialog(ImageTypes& types, shell::ShellSettings& settings, bool extended,
                                QWidget* owner);
+    ~RegistrationSettingsDialog() override;
 
+    // OK: refuses, with code -11 and the field in question focused, a lower limit that is not below its
+    // upper limit, a coefficient that is no number, a difference with only one source or the same source
+    // twice, and a GPV tag that is not 1 to 8 letters or digits or that another model has; then nothing
+    // is stored and the dialog stays. Otherwise stores every field and closes.
     void accept() override;
     // "初期": "Date", "Cnf", "Edel", "Dif", "Dmy", "E30m", "Nchk" and "Rstr" ON, the other boxes OFF; the
     // fields keep their values and nothing is stored until OK.
@@ -45,8 +59,32 @@ public:
     QCheckBox* extraKelvin(int i) const { return extraAbs_.at(static_cast<std::size_t>(i)); }
     QDoubleSpinBox* extraMin(int i) const { return extraMin_.at(static_cast<std::size_t>(i)); }
     QDoubleSpinBox* extraMax(int i) const { return extraMax_.at(static_cast<std::size_t>(i)); }
+    // Difference definition `d` (0 "SP", 1 "S2", 2 "S3"); nullptr for a definition without its slot.
+    // `which` 0 is the first source (minuend), 1 the second. A source list's item data is the slot, -1
+    // for the empty item (no difference).
+    QComboBox* differenceSource(int d, int which) const;
+    QLineEdit* differenceCoefficient(int d, int which) const;
+    QDoubleSpinBox* differenceMin(int d) const { return difference_.at(static_cast<std::size_t>(d)).min; }
+    QDoubleSpinBox* differenceMax(int d) const { return difference_.at(static_cast<std::size_t>(d)).max; }
+    QSpinBox* bitDepth() const { return bitDepth_; } // "Sbit"
+    // GPV model `m`: "標記" and "略称".
+    QLineEdit* gpvMark(int m) const { return gpvMark_.at(static_cast<std::size_t>(m)); }
+    QLineEdit* gpvShortName(int m) const { return gpvShortName_.at(static_cast<std::size_t>(m)); }
 
 private:
+    void build(bool extended);
+    // The difference definitions as the fields give them; false (reported, field focused) when refused.
+    bool readDifferences(std::array<DifferenceDefinition, kDifferenceCount>& out);
+    bool checkLimits(QDoubleSpinBox* min, QDoubleSpinBox* max);
+    void refuse(QWidget* field);
+
+    struct DifferenceRow {
+        std::array<QComboBox*, 2> source{};
+        std::array<QLineEdit*, 2> coefficient{};
+        QDoubleSpinBox* min = nullptr;
+        QDoubleSpinBox* max = nullptr;
+    };
+
     struct Bound {
         const char* key;
         QCheckBox* box;
@@ -56,6 +94,8 @@ private:
 
     ImageTypes& types_;
     shell::ShellSettings& settings_;
+    std::unique_ptr<platform::UserInterface> ownUi_;
+    platform::UserInterface& ui_;
     std::vector<Bound> boxes_;
     int rstr_ = 1; // "Rstr": no box of its own; "初期" sets it
     QComboBox* dummyHours_ = nullptr;
@@ -68,6 +108,10 @@ private:
     std::array<QCheckBox*, 4> extraAbs_{};
     std::array<QDoubleSpinBox*, 4> extraMin_{};
     std::array<QDoubleSpinBox*, 4> extraMax_{};
+    std::array<DifferenceRow, kDifferenceCount> difference_{};
+    QSpinBox* bitDepth_ = nullptr;
+    std::array<QLineEdit*, kGpvLabelCount> gpvMark_{};
+    std::array<QLineEdit*, kGpvLabelCount> gpvShortName_{};
 };
 
 } // namespace nephow::imagedata::ui
