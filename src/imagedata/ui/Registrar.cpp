@@ -106,7 +106,7 @@ void Registrar::periodCommand() {
 }
 
 void Registrar::settingsCommand(bool extended) {
-    RegistrationSettingsDialog dialog(wb_.images.types, wb_.settings, extended, owner_);
+    RegistrationSettingsDialog dialog(wb_.images.types, wb_.settings, extended, ui_, owner_);
     dialog.exec();
 }
 

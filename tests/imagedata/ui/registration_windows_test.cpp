@@ -87,9 +87,9 @@ TEST(RegistrationWindow, RegistersAtOnceWithoutConfirmationThenClosesItself) {
     EXPECT_EQ(r.registered.size(), 3u);
     EXPECT_EQ(p.wb.images.store.count(), 3);
     EXPECT_EQ(changed.count(), 1);
-    // The frame lists follow the store: the infrared type is shown from its last registered image.
+    // The frame lists follow the store; which type to show is the forecaster's choice on the panel.
     EXPECT_EQ(p.wb.animation.frames(kIR).frameCount(), 3);
-    EXPECT_EQ(p.wb.animation.shownType(), kIR);
+    EXPECT_EQ(p.wb.animation.shownType(), nephow::display::kNoType);
     ASSERT_FALSE(p.window.isNull());
     EXPECT_EQ(p.window->headline()->text(), "3 件のＯＲＢ画像データを登録します.");
     EXPECT_EQ(p.window->fileLine()->text(), "データ登録を完了しました.");
