@@ -34,7 +34,7 @@ void FrameBar::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::Mid));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     if (count_ <= 0) return;
-    const FrameBarGeometry g = geometry();
+    const FrameBarGeometry g = barGeometry();
     const int top = 2, bottom = g.markTop() - 1;
     const int mid = (top + bottom) / 2;
 
@@ -68,7 +68,7 @@ void FrameBar::paintEvent(QPaintEvent*) {
 
 void FrameBar::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    const std::optional<Mark> mark = geometry().markAt(at.x(), at.y(), start_, end_);
+    const std::optional<Mark> mark = barGeometry().markAt(at.x(), at.y(), start_, end_);
     if (event->button() == Qt::RightButton) {
         if (mark) emit markReset(*mark);
         return;
@@ -78,12 +78,12 @@ void FrameBar::mousePressEvent(QMouseEvent* event) {
         dragging_ = mark;
         return;
     }
-    emit frameClicked(geometry().frameAt(at.x()));
+    emit frameClicked(barGeometry().frameAt(at.x()));
 }
 
 void FrameBar::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
-    const int frame = geometry().frameAt(event->position().toPoint().x());
+    const int frame = barGeometry().frameAt(event->position().toPoint().x());
     if (frame != (*dragging_ == Mark::Start ? start_ : end_)) emit markDragged(*dragging_, frame);
 }
 

@@ -18,7 +18,7 @@ public:
     explicit FrameBar(QWidget* parent = nullptr);
 
     void setFrames(int frameCount, int startMark, int endMark, int currentFrame);
-    FrameBarGeometry geometry() const { return {width(), height(), count_}; }
+    FrameBarGeometry barGeometry() const { return {width(), height(), count_}; }
     int startMark() const { return start_; }
     int endMark() const { return end_; }
     int currentFrame() const { return current_; }

@@ -297,7 +297,7 @@ TEST(ControlPanelFrameBar, ClickSelectsDragMovesAMarkRightClickResetsIt) {
     Panel p;
     clickIndicator(p.panel->typeButton(kIR));
     FrameBar* bar = p.panel->frameBar();
-    const FrameBarGeometry g = bar->geometry();
+    const FrameBarGeometry g = bar->barGeometry();
     ASSERT_GT(g.width, 8 * kFrameBarMarkSize);
     ASSERT_EQ(g.frameCount, 3);
     const int upper = g.markTop() / 2, lower = (g.markTop() + g.height) / 2;
@@ -308,7 +308,7 @@ TEST(ControlPanelFrameBar, ClickSelectsDragMovesAMarkRightClickResetsIt) {
     EXPECT_EQ(p.time(), QStringLiteral("2026-12-12 04:00"));
     p.expectViewFollows();
 
-    // The start mark dragged from frame 1 to frame 3 stops at the end mark... the loop is frame 3 alone.
+    // The start mark dragged from frame 1 past the end mark stops at it: the loop is frame 3 alone.
     sendMouse(bar, QEvent::MouseButtonPress, {g.xOfFrame(1) - 2, lower}, Qt::LeftButton, Qt::LeftButton);
     sendMouse(bar, QEvent::MouseMove, {g.xOfFrame(2), lower}, Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(p.ir().startMark, 2);
@@ -451,11 +451,11 @@ TEST(ControlPanelStore, FollowsARegistration) {
     Panel p;
     clickIndicator(p.panel->typeButton(kIR));
     QTest::mouseClick(p.child<QPushButton>("stepForwardButton"), Qt::LeftButton);
-    ASSERT_EQ(p.panel->frameBar()->geometry().frameCount, 3);
+    ASSERT_EQ(p.panel->frameBar()->barGeometry().frameCount, 3);
     // An earlier image registered later: with "ODR" it comes first, and the frame shown stays 04:00.
     p.add({{"MTS-IR1", 1}});
     p.controller->storeChanged();
-    EXPECT_EQ(p.panel->frameBar()->geometry().frameCount, 4);
+    EXPECT_EQ(p.panel->frameBar()->barGeometry().frameCount, 4);
     EXPECT_EQ(p.ir().currentFrame, 3);
     EXPECT_EQ(p.panel->frameBar()->currentFrame(), 3);
     EXPECT_EQ(p.time(), QStringLiteral("2026-12-12 04:00"));
