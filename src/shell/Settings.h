@@ -67,6 +67,7 @@ struct ColSetup {
     int rngWid = 1; // key "RngWId"
     int mrkWid = 1;
     int extWid = 1;
+    friend bool operator==(const ColSetup&, const ColSetup&) = default;
 };
 
 // "CST_SETUP": date/time stamp, fine position adjustment, aspect ratio, map data choice.

@@ -9,12 +9,8 @@
 #include "shell/MessageKinds.h"
 #include "shell/ui/FileDialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 
 #include <ctime>
@@ -34,10 +30,6 @@ RegistrationPeriod initialPeriod(const RegistrationSwitches& sw) {
     p.imageSlots[kIR] = true;
     p.path = sw.path;
     return p;
-}
-
-QString menuText(const char* stored) {
-    return QString::fromUtf8(shell::mnemonicLabel(stored).c_str());
 }
 
 // The file-list buffer of "ﾌｧｲﾙ" (folder, names, each NUL-ended, and a final NUL).
@@ -70,11 +62,9 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     RegistrationScope scope = scopeFor(*window);
     registerFiles(scope, mode, given, last_);
     if (!last_.registered.empty() || last_.pruned > 0) {
-        // The frame lists follow the store before anything is shown from it; with nothing shown yet, the
-        // first type that has images is.
+        // The frame lists follow the store before anything is shown from it; the forecaster picks the
+        // type to show on the control panel.
         wb_.animation.imagesChanged(ui_);
-        if (wb_.animation.shownType() == display::kNoType && wb_.images.store.count() > 0)
-            wb_.animation.showType(wb_.images.store.firstTypeWithImages(), false, ui_);
         emit storeChanged();
     }
     return last_;
@@ -130,34 +120,18 @@ bool Registrar::eraseAll(bool confirmed) {
     return true;
 }
 
-void Registrar::installMenus(QMainWindow& window) {
-    QMenuBar* bar = window.menuBar();
-    QMenu* registration = bar->addMenu(menuText("登録(\x1eG\x1fﾄ)"));
-    QAction* file = registration->addAction(menuText("ﾌｧｲﾙ(\x1e"
-                                                     "F\x1fﾌ)"),
-                                            this, &Registrar::fileCommand);
-    file->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    QAction* month =
-        registration->addAction(menuText("月報(\x1eM\x1fｹ)..."), this, &Registrar::periodCommand);
-    month->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    registration->addAction(menuText("登録設定(\x1eS\x1fｾ)..."), this, [this] {
-        settingsCommand(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier));
-    });
-    registration->addSeparator();
-    registration->addAction(menuText("終了(\x1eQ\x1fｵ)"), &window, &QWidget::close);
-
-    QMenu* options = bar->addMenu(menuText("ｵﾌﾟｼｮﾝ(\x1eO\x1fｵ)"));
-    QMenu* erase = options->addMenu(menuText("消去(\x1e"
-                                             "E\x1fｼ)"));
-    QAction* all = erase->addAction(menuText("全データ(\x1e"
-                                             "A\x1fｾ)"),
-                                    this, [this] { eraseAll(false); });
-    all->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    // Greyed while nothing is registered.
-    connect(options, &QMenu::aboutToShow, this,
-            [this, all] { all->setEnabled(wb_.images.store.count() > 0); });
-    for (QAction* a : {file, month, all})
-        a->setShortcutContext(Qt::ApplicationShortcut);
+bool Registrar::eraseShown() {
+    const int type = wb_.animation.shownType();
+    const int index = wb_.animation.currentImage();
+    if (type == display::kNoType || index < 0) return false;
+    const ImageStore::Removal removed = eraseShownImage(wb_.images.store, ui_, index);
+    if (removed.removed == 0) return false;
+    wb_.animation.imagesChanged(ui_);
+    // The type's last image went: the display moves to the first type that still has images.
+    if (wb_.animation.shownType() == display::kNoType && wb_.images.store.count() > 0)
+        wb_.animation.showType(wb_.images.store.firstTypeWithImages(), false, ui_);
+    emit storeChanged();
+    return true;
 }
 
 } // namespace nephow::imagedata::ui

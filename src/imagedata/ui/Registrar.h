@@ -50,9 +50,9 @@ public:
     // "全データ": asks unless `confirmed`, then removes every image. False when the user declined.
     bool eraseAll(bool confirmed);
 
-    // The menu bar's "登録" menu ("ﾌｧｲﾙ", "月報", "登録設定", "終了") and "ｵﾌﾟｼｮﾝ" ▸ "消去" ▸ "全データ".
-    // The whole command set replaces these when it comes; their texts and keys are already its own.
-    void installMenus(QMainWindow& window);
+    // "表示データ": asks, then removes the image shown; the display moves to the first type that still has
+    // images when its type became empty. False when nothing was removed.
+    bool eraseShown();
 
     RegistrationPeriod& period() { return period_; }
     const RegistrationResult& lastResult() const { return last_; }

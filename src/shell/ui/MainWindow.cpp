@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "platform/UserInterface.h"
+#include "shell/ui/MessagePanel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,7 +13,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 namespace nephow::shell::ui {
 namespace {
@@ -64,13 +69,39 @@ void ImageView::resizeEvent(QResizeEvent*) {
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit leftDrag(event->position().toPoint(), true);
+    if (event->button() == Qt::LeftButton) {
+        if (zoomAreaSetting_)
+            emit zoomAreaPressed(event->position().toPoint());
+        else
+            emit leftDrag(event->position().toPoint(), true);
+    }
     QWidget::mousePressEvent(event);
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) emit leftDrag(event->position().toPoint(), false);
+    if ((event->buttons() & Qt::LeftButton) && !zoomAreaSetting_)
+        emit leftDrag(event->position().toPoint(), false);
+    emit pointerMoved(event->position().toPoint(), true);
     QWidget::mouseMoveEvent(event);
+}
+
+void ImageView::leaveEvent(QEvent* event) {
+    emit pointerMoved(QPoint(), false);
+    QWidget::leaveEvent(event);
+}
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+    // Only rotations count; a touchpad's small deltas are added up until they make a notch.
+    wheelRest_ += event->angleDelta().y();
+    while (wheelRest_ >= QWheelEvent::DefaultDeltasPerStep) {
+        wheelRest_ -= QWheelEvent::DefaultDeltasPerStep;
+        emit wheelNotch(-1);
+    }
+    while (wheelRest_ <= -QWheelEvent::DefaultDeltasPerStep) {
+        wheelRest_ += QWheelEvent::DefaultDeltasPerStep;
+        emit wheelNotch(1);
+    }
+    event->accept();
 }
 
 MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidget* parent)
@@ -88,19 +119,102 @@ MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidge
     grid->setSpacing(0);
     const OrbSetup& orb = workbench_.settings.orb;
     view_ = new ImageView(orb.width, orb.height, central);
-    controlPanel_ = new QWidget(central);
+    // The control panel scrolls when the window is lower than the panel needs.
+    auto* scroll = new QScrollArea(central);
+    scroll->setObjectName(QStringLiteral("controlPanelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    controlPanel_ = new QWidget;
     controlPanel_->setObjectName(QStringLiteral("controlPanel"));
     controlPanel_->setMinimumWidth(charWidth_ * 24);
-    messagePanel_ = new QWidget(central);
-    messagePanel_->setObjectName(QStringLiteral("messagePanel"));
-    messagePanel_->setMinimumHeight(charHeight_ * 2);
+    scroll->setWidget(controlPanel_);
+    scroll->setMinimumWidth(charWidth_ * 24 + scroll->verticalScrollBar()->sizeHint().width());
+    scroll->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    panelScroll_ = scroll;
+    messages_ = new MessagePanel(central);
+    messagePanel_ = messages_;
+    messagePanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(view_, 0, 0);
-    grid->addWidget(controlPanel_, 0, 1, 2, 1);
+    grid->addWidget(panelScroll_, 0, 1, 2, 1);
     grid->addWidget(messagePanel_, 1, 0);
     grid->setRowStretch(0, 1);
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     setAcceptDrops(true);
+    // The window is made around a view of exactly "Width" x "Height"; once shown the view follows the window.
+    view_->setFixedSize(orb.width, orb.height);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (view_->minimumSize() == view_->maximumSize()) {
+        view_->setMinimumSize(1, 1);
+        view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+QSize MainWindow::viewSize() const {
+    return view_->size();
+}
+
+void MainWindow::fitAroundView(QSize size) {
+    // The view is held at its size while the window is fitted around it; it follows the window again once
+    // the window system has given the window its new size (see resizeEvent).
+    if (isMaximized()) showNormal();
+    view_->setFixedSize(size);
+    fitTarget_ = size;
+    fitWaits_ = 0;
+    centralWidget()->layout()->invalidate();
+    layout()->invalidate();
+    layout()->activate();
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+    QTimer::singleShot(0, this, &MainWindow::releaseView);
+}
+
+void MainWindow::releaseView() {
+    if (!fitTarget_.isValid()) return;
+    // Not yet at the fitted size: the layout had not caught up, or the resize is still on its way.
+    const QSize fitted = sizeHint().expandedTo(minimumSizeHint());
+    if (isVisible() && size() != fitted && ++fitWaits_ < 50) {
+        resize(fitted);
+        QTimer::singleShot(20, this, &MainWindow::releaseView);
+        return;
+    }
+    fitTarget_ = QSize();
+    fitWaits_ = 0;
+    view_->setMinimumSize(1, 1);
+    view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void MainWindow::setControlPanelShown(bool on) {
+    if (on == panelShown_) return;
+    const QSize keep = view_->size();
+    panelShown_ = on;
+    panelScroll_->setVisible(on);
+    fitAroundView(keep);
+}
+
+void MainWindow::setMessagePanelShown(bool on) {
+    if (on == messageShown_) return;
+    const QSize keep = view_->size();
+    messageShown_ = on;
+    messagePanel_->setVisible(on);
+    fitAroundView(keep);
+}
+
+void MainWindow::setZoomAreaSetting(bool on) {
+    if (on == zoomAreaSetting_) return;
+    zoomAreaSetting_ = on;
+    view_->setZoomAreaSetting(on);
+    updateCursor();
+    emit zoomAreaSettingChanged(on);
+}
+
+void MainWindow::updateCursor() {
+    const Qt::CursorShape shape = viewCursorRule ? viewCursorRule() : Qt::ArrowCursor;
+    if (view_->cursor().shape() != shape) view_->setCursor(shape);
 }
 
 bool MainWindow::confirmClose() {

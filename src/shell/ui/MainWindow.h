@@ -16,6 +16,8 @@ class UserInterface;
 
 namespace nephow::shell::ui {
 
+class MessagePanel;
+
 // The view area: the painted frame of the image shown; without one the start-up picture when one was
 // loaded, else black.
 class ImageView : public QWidget {
@@ -29,19 +31,32 @@ public:
     const QImage& frame() const { return frame_; }
     QSize sizeHint() const override { return viewSize_; }
 
+    // While a zoom area is being set a press of the left button chooses it instead of dragging.
+    void setZoomAreaSetting(bool on) { zoomAreaSetting_ = on; }
+
 signals:
     void resized();
     // The left button went down (`pressed`) or moved with it held, at `at` in view pixels.
     void leftDrag(QPoint at, bool pressed);
+    // The left button went down while a zoom area is being set.
+    void zoomAreaPressed(QPoint at);
+    // The pointer moved over the view (`inside`) or left it.
+    void pointerMoved(QPoint at, bool inside);
+    // One notch of the wheel: -1 away from the user (a line up), +1 towards the user.
+    void wheelNotch(int direction);
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QSize viewSize_;
+    bool zoomAreaSetting_ = false;
+    int wheelRest_ = 0; // touchpad deltas added up to a notch
     QImage picture_;
     QImage frame_;
 };
@@ -60,6 +75,27 @@ public:
     ImageView* imageView() const { return view_; }
     QWidget* controlPanel() const { return controlPanel_; }
     QWidget* messagePanel() const { return messagePanel_; }
+    // The message panel's two fields: the position under the mouse and the operating hint.
+    MessagePanel* messages() const { return messages_; }
+
+    // Showing or hiding a panel resizes the window so that the view keeps its size.
+    bool controlPanelShown() const { return panelShown_; }
+    bool messagePanelShown() const { return messageShown_; }
+    void setControlPanelShown(bool on);
+    void setMessagePanelShown(bool on);
+    // The view's size the window keeps ("Width" and "Height" when the settings are written).
+    QSize viewSize() const;
+    // Sizes the window so that the view gets exactly `size` (after the menu bar or a panel changed).
+    void fitAroundView(QSize size);
+
+    // The zoom-area setting: the next press in the view chooses the zoom area; every command but "拡大"
+    // is refused meanwhile.
+    bool zoomAreaSetting() const { return zoomAreaSetting_; }
+    void setZoomAreaSetting(bool on);
+
+    // The cursor over the view, chosen by the caller's rule whenever a state or a modifier key changes.
+    std::function<Qt::CursorShape()> viewCursorRule;
+    void updateCursor();
 
     // A condition that forces the exit question even with "Cnf" OFF (an unsaved drawing).
     void setForceExitQuestion(std::function<bool()> condition) { forceQuestion_ = std::move(condition); }
@@ -74,9 +110,12 @@ public:
 signals:
     // The first of the files dropped on the window.
     void fileDropped(const QString& path);
+    void zoomAreaSettingChanged(bool on);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void releaseView();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -88,7 +127,14 @@ private:
     int charHeight_ = 0;
     ImageView* view_ = nullptr;
     QWidget* controlPanel_ = nullptr;
+    QWidget* panelScroll_ = nullptr;
     QWidget* messagePanel_ = nullptr;
+    MessagePanel* messages_ = nullptr;
+    bool panelShown_ = true;
+    bool messageShown_ = true;
+    bool zoomAreaSetting_ = false;
+    QSize fitTarget_;
+    int fitWaits_ = 0;
     std::function<bool()> forceQuestion_;
     bool closingForRestart_ = false;
 };

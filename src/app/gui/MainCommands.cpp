@@ -1,0 +1,312 @@
+#include "MainCommands.h"
+
+#include "display/ui/AnimationListWindow.h"
+#include "display/ui/AnimationSettingsDialog.h"
+#include "display/ui/DisplayWindows.h"
+#include "geo/GeoLabel.h"
+#include "geo/Navigation.h"
+#include "geo/ui/MapElementsDialog.h"
+#include "geo/ui/MapLineStyleDialog.h"
+#include "imagedata/ui/Registrar.h"
+#include "platform/SystemInfo.h"
+#include "platform/qt/QtUserInterface.h"
+#include "shell/ErrorCodes.h"
+#include "shell/WindowRules.h"
+#include "shell/Workbench.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/HelpAndRestart.h"
+#include "shell/ui/LineSettingsDialogs.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MemoryWindow.h"
+#include "shell/ui/MessagePanel.h"
+#include "shell/ui/VersionDialog.h"
+#include "shell/ui/VirtualMemoryWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace nephow::app {
+
+namespace {
+
+using shell::Command;
+using shell::ui::CommandModifiers;
+
+// Every window shows its times and labels anew (after "Jst" or "Trk" changed).
+void repaintAllWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) w->update();
+}
+
+// "設定値保存": toggles "Save" and writes that key; with Shift re-reads the file; with Ctrl asks, writes
+// the whole file and re-reads it.
+void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
+    shell::Workbench& wb = p.wb;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int cw = p.window.charWidth(), ch = p.window.charHeight();
+    if (mods.ctrl) {
+        QApplication::restoreOverrideCursor();
+        if (p.ui.askYesNo("初期値データを保存しますか") == platform::Answer::Yes) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            wb.settingsFile.saveSettings(wb.settingsPath, true, &p.ui);
+            wb.settingsFile.loadSettings(wb.settingsPath, true, cw, ch, &p.ui);
+            QApplication::restoreOverrideCursor();
+            repaintAllWindows();
+        }
+        return;
+    }
+    if (mods.shift) {
+        wb.settingsFile.loadSettings(wb.settingsPath, true, cw, ch, &p.ui);
+        repaintAllWindows();
+    } else {
+        wb.settings.orb.save = wb.settings.orb.save != 0 ? 0 : 1;
+        wb.settingsFile.saveSettings(wb.settingsPath, false, &p.ui);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+// The marks or the frame shown changed outside the control panel: the view and the panel follow.
+void refreshFrames(const MainParts& p) {
+    p.display.controller().storeChanged();
+}
+
+shell::HintState hintState(const MainParts& p) {
+    shell::HintState s;
+    s.zoomAreaSetting = p.window.zoomAreaSetting();
+    s.trk = p.wb.settings.orb.trk != 0;
+    s.drw = p.wb.settings.orb.drw != 0;
+    s.imagesRegistered = p.wb.images.store.count() > 0;
+    s.registrationRunning = p.wb.loadUnderWay;
+    s.typeShown = p.wb.animation.shownType() != display::kNoType;
+    s.autoRunning = p.wb.animation.autoRunning();
+    return s;
+}
+
+shell::CursorState cursorState(const MainParts& p) {
+    shell::CursorState s;
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    s.ctrl = m.testFlag(Qt::ControlModifier);
+    s.shift = m.testFlag(Qt::ShiftModifier);
+    s.zoomAreaSetting = p.window.zoomAreaSetting();
+    s.typeShown = p.wb.animation.shownType() != display::kNoType;
+    s.drw = p.wb.settings.orb.drw != 0;
+    return s;
+}
+
+Qt::CursorShape cursorShape(shell::CursorKind kind) {
+    switch (kind) {
+    case shell::CursorKind::ZoomArea:
+        return Qt::CrossCursor;
+    case shell::CursorKind::CtrlShift:
+        return Qt::PointingHandCursor;
+    case shell::CursorKind::GreyScale:
+        return Qt::SizeAllCursor;
+    case shell::CursorKind::Pen:
+        return Qt::UpArrowCursor;
+    case shell::CursorKind::Rubber:
+        return Qt::ForbiddenCursor;
+    case shell::CursorKind::Delete:
+        return Qt::IBeamCursor;
+    case shell::CursorKind::Moving:
+        return Qt::OpenHandCursor;
+    case shell::CursorKind::Panel:
+    case shell::CursorKind::System:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+// The hint of the message panel, chosen anew whenever a state it reads may have changed.
+void refreshHint(const MainParts& p) {
+    p.window.messages()->setHint(shell::operatingHint(hintState(p)).hint);
+    p.window.updateCursor();
+}
+
+// The position under the mouse: line and pixel, or latitude and longitude of a transformed image.
+void showPosition(const MainParts& p, QPoint at, bool inside) {
+    const shell::HintChoice choice = shell::operatingHint(hintState(p));
+    const int index = p.wb.animation.currentImage();
+    if (!inside || !choice.positionField || index < 0 || index >= p.wb.images.store.count()) {
+        p.window.messages()->setPosition(QString());
+        return;
+    }
+    const imagedata::ImageHeader& h = p.wb.images.store.at(index).header();
+    geo::DisplayView whole;
+    whole.width = p.window.imageView()->width();
+    whole.height = p.window.imageView()->height();
+    const geo::IntXY pixel = geo::displayToImage(h, whole, false, at.x(), at.y());
+    p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(h, pixel.x, pixel.y).c_str()));
+}
+
+void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
+    display::ui::DisplayController& view = p.display.controller();
+    if (mods.ctrl) {
+        geo::ui::MapLineStyleDialog dialog(p.wb.settings, p.wb.maps, &p.window);
+        QObject::connect(&dialog, &geo::ui::MapLineStyleDialog::applied, &view,
+                         &display::ui::DisplayController::refreshView);
+        dialog.exec();
+        return;
+    }
+    geo::ui::MapElementsDialog dialog(p.wb, p.ui, false, &p.window);
+    for (auto signal : {&geo::ui::MapElementsDialog::applied, &geo::ui::MapElementsDialog::mapsReplaced})
+        QObject::connect(&dialog, signal, &view, &display::ui::DisplayController::refreshView);
+    dialog.exec();
+}
+
+} // namespace
+
+shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
+    // The handlers keep a copy of the parts (references only) for as long as the menu lives.
+    auto* menu = new shell::ui::MainMenu(parts.window, parts.ui);
+    const MainParts p = parts;
+    shell::Workbench& wb = p.wb;
+
+    menu->stateProvider = [p] {
+        shell::MenuInputs in;
+        in.imagesRegistered = p.wb.images.store.count() > 0;
+        in.typeShown = p.wb.animation.shownType() != display::kNoType;
+        in.controlPanelShown = p.window.controlPanelShown();
+        in.messagePanelShown = p.window.messagePanelShown();
+        in.rate = p.wb.settings.orb.rate != 0;
+        in.zsrl = p.wb.settings.orb.zsrl != 0;
+        in.save = p.wb.settings.orb.save != 0;
+        in.trk = p.wb.settings.orb.trk != 0;
+        return in;
+    };
+    menu->zoomAreaSetting = [p] { return p.window.zoomAreaSetting(); };
+
+    // 登録
+    menu->setHandler(Command::File, [p](CommandModifiers) { p.registrar.fileCommand(); });
+    menu->setHandler(Command::Period, [p](CommandModifiers) { p.registrar.periodCommand(); });
+    menu->setHandler(Command::RegistrationSettings,
+                     [p](CommandModifiers m) { p.registrar.settingsCommand(m.ctrl); });
+    for (Command c : {Command::ExitFromMenu, Command::Exit})
+        menu->setHandler(c, [p](CommandModifiers) { p.window.close(); });
+
+    // ｵﾌﾟｼｮﾝ ▸ "データ一覧": with Ctrl (always for the accelerator) "動画設定"; with Shift the GPV list for
+    // deletion; otherwise the animation list, one at a time.
+    auto* listWindow = new QPointer<display::ui::AnimationListWindow>(nullptr);
+    QObject::connect(menu, &QObject::destroyed, [listWindow] { delete listWindow; });
+    menu->setHandler(Command::DataList, [p, listWindow](CommandModifiers m) {
+        if (m.ctrl) {
+            if (display::ui::AnimationSettingsDialog::run(p.wb, &p.window)) refreshFrames(p);
+            return;
+        }
+        if (m.shift) {
+            p.ui.reportError(shell::kErrNotSupported);
+            return;
+        }
+        if (*listWindow || p.wb.images.store.count() == 0) return;
+        auto* w = new display::ui::AnimationListWindow(p.wb, p.ui, &p.window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        *listWindow = w;
+        QObject::connect(w, &display::ui::AnimationListWindow::framesChanged, &p.window,
+                         [p] { refreshFrames(p); });
+        QObject::connect(w, &display::ui::AnimationListWindow::storeChanged, &p.display.controller(),
+                         &display::ui::DisplayController::storeChanged);
+        QObject::connect(&p.registrar, &imagedata::ui::Registrar::storeChanged, w,
+                         &display::ui::AnimationListWindow::refill);
+        w->show();
+    });
+
+    // ｵﾌﾟｼｮﾝ ▸ 消去
+    menu->setHandler(Command::EraseShown, [p](CommandModifiers) { p.registrar.eraseShown(); });
+    menu->setHandler(Command::EraseAll, [p](CommandModifiers) { p.registrar.eraseAll(false); });
+
+    // ｵﾌﾟｼｮﾝ
+    menu->setHandler(Command::LineColours, [p](CommandModifiers) {
+        shell::ui::LineColourDialog dialog(p.wb.settings, &p.window);
+        QObject::connect(&dialog, &shell::ui::LineColourDialog::applied, &p.display.controller(),
+                         &display::ui::DisplayController::refreshView);
+        dialog.exec();
+    });
+    menu->setHandler(Command::DateTime, [p](CommandModifiers m) {
+        if (!m.ctrl) {
+            shell::ui::DateStampDialog dialog(p.wb.settings, &p.window);
+            QObject::connect(&dialog, &shell::ui::DateStampDialog::applied, &p.display.controller(),
+                             &display::ui::DisplayController::refreshView);
+            dialog.exec();
+            return;
+        }
+        // The accelerator: "Jst" toggles and every window shows its times anew.
+        p.wb.settings.orb.jst = p.wb.settings.orb.jst != 0 ? 0 : 1;
+        if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
+        repaintAllWindows();
+    });
+    menu->setHandler(Command::MapSettings, [p](CommandModifiers m) { mapSettingsCommand(p, m); });
+    menu->setHandler(Command::ToggleControlPanel,
+                     [p](CommandModifiers) { p.window.setControlPanelShown(!p.window.controlPanelShown()); });
+    menu->setHandler(Command::ToggleMessagePanel,
+                     [p](CommandModifiers) { p.window.setMessagePanelShown(!p.window.messagePanelShown()); });
+    menu->setHandler(Command::ToggleRate,
+                     [&wb](CommandModifiers) { wb.settings.orb.rate = wb.settings.orb.rate != 0 ? 0 : 1; });
+    menu->setHandler(Command::ToggleZsrl,
+                     [&wb](CommandModifiers) { wb.settings.orb.zsrl = wb.settings.orb.zsrl != 0 ? 0 : 1; });
+    menu->setHandler(Command::WindTrack, [&wb](CommandModifiers) {
+        wb.settings.orb.trk = wb.settings.orb.trk != 0 ? 0 : 1;
+        repaintAllWindows();
+    });
+    menu->setHandler(Command::SaveSettings, [p](CommandModifiers m) { saveSettingsCommand(p, m); });
+
+    // ﾍﾙﾌﾟ
+    menu->setHandler(Command::HelpContents, [p](CommandModifiers) {
+        shell::ui::showHelp(QString::fromLocal8Bit(p.wb.programFolder.c_str()), p.ui);
+    });
+    // The memory window and the virtual memory list: one of each at a time, and neither while the memory
+    // window is open.
+    auto* memory = new QPointer<QDialog>(nullptr);
+    auto* regions = new QPointer<QDialog>(nullptr);
+    QObject::connect(menu, &QObject::destroyed, [memory, regions] {
+        delete memory;
+        delete regions;
+    });
+    menu->setHandler(Command::MemoryInfo, [p, memory, regions](CommandModifiers m) {
+        if (*memory) return;
+        QDialog* w = nullptr;
+        if (m.ctrl) {
+            if (*regions) {
+                (*regions)->raise();
+                return;
+            }
+            w = new shell::ui::VirtualMemoryWindow(&p.window);
+            *regions = w;
+        } else {
+            w = new shell::ui::MemoryWindow(p.wb.images.store, &p.window);
+            *memory = w;
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    });
+    menu->setHandler(Command::Version, [p](CommandModifiers m) {
+        shell::ui::VersionDialog dialog(m.ctrl, p.wb.settings.orb.cpu, platform::processorCount(), &p.window);
+        dialog.exec();
+    });
+    menu->setHandler(Command::SystemRestart,
+                     [p](CommandModifiers) { shell::ui::systemRestart(p.ui, &p.window); });
+
+    // The message panel's hint and the cursor follow every state they read.
+    QObject::connect(menu, &shell::ui::MainMenu::commandExecuted, &p.window, [p] { refreshHint(p); });
+    QObject::connect(&p.registrar, &imagedata::ui::Registrar::storeChanged, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(&p.window, &shell::ui::MainWindow::zoomAreaSettingChanged, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(&p.display.controller(), &display::ui::DisplayController::viewRefreshed, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
+                     [p](QPoint at, bool inside) { showPosition(p, at, inside); });
+    menu->keyStateChanged = [p] { p.window.updateCursor(); };
+    p.window.viewCursorRule = [p] { return cursorShape(shell::viewCursor(cursorState(p))); };
+    refreshHint(p);
+
+    // With a start-up file or case pending the registration commands stay greyed until it has been dealt
+    // with.
+    if (!wb.givenFile.empty() || wb.settings.orb.arun != 0) menu->setRegistrationCommandsEnabled(false);
+    QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu,
+                     [menu] { menu->setRegistrationCommandsEnabled(true); });
+    return *menu;
+}
+
+} // namespace nephow::app

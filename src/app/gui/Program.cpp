@@ -1,0 +1,148 @@
+#include "Program.h"
+
+#include "MainCommands.h"
+#include "Version.h"
+#include "display/ui/DisplayWindows.h"
+#include "geo/MapData.h"
+#include "imagedata/ui/Registrar.h"
+#include "platform/SystemInfo.h"
+#include "platform/qt/QtUserInterface.h"
+#include "platform/qt/TerminationSignals.h"
+#include "shell/CommandLine.h"
+#include "shell/ErrorCodes.h"
+#include "shell/Startup.h"
+#include "shell/ui/Application.h"
+#include "shell/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSize>
+
+namespace nephow::app {
+
+namespace {
+
+void showUsage() {
+    QMessageBox box(QMessageBox::Information, QString::fromUtf8(version::kProductName),
+                    QString::fromUtf8(shell::usageText().c_str()), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+} // namespace
+
+Program::Program() = default;
+
+Program::~Program() {
+    finish();
+}
+
+shell::ui::MainWindow* Program::mainWindow() const {
+    return app_ ? app_->mainWindow() : nullptr;
+}
+
+int Program::start(const std::vector<std::string>& words) {
+    {
+        // A second copy hands its file word over to the first and ends without a window.
+        shell::ShellSettings scratch;
+        std::string fileWord;
+        shell::applyCommandLine(words, scratch, 16, fileWord);
+        workbench_.givenFile = fileWord;
+        shell::ui::Application probe(workbench_, {});
+        if (probe.handOverToRunningInstance()) return 0;
+    }
+
+    if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 8) {
+        QMessageBox::warning(nullptr, QString(), QString::fromUtf8(shell::errorText(shell::kErrColours)));
+        return 1;
+    }
+
+    shell::StartupEnvironment env;
+    env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
+    env.monitorCount = static_cast<int>(QGuiApplication::screens().size());
+    env.processorCount = platform::processorCount();
+
+    shell::ui::ApplicationHooks hooks;
+    hooks.openGivenFile = [this](shell::Workbench& wb, const std::string& path) {
+        return shell::openGivenFile(wb, path, app_ ? &app_->userInterface() : nullptr);
+    };
+    // Image files and folders given on the command line, handed over or dropped are registered.
+    hooks.registerImageFile = [this](shell::Workbench&, const std::string& path,
+                                     shell::ui::RegistrationMode mode) {
+        if (!registrar_) return;
+        registrar_->registerList(mode == shell::ui::RegistrationMode::Drop
+                                     ? imagedata::RegistrationMode::Dropped
+                                     : imagedata::RegistrationMode::FileList,
+                                 {path});
+    };
+    hooks.beginLoad = [this](shell::Workbench&, bool wantSnapshot, int& handle) {
+        snapshot_ = {};
+        handle = 0;
+        if (!loads_.beginLoad(wantSnapshot, &snapshot_)) return false;
+        handle = snapshot_.empty() ? 0 : 1;
+        return true;
+    };
+    hooks.endLoad = [this](shell::Workbench&, int handle) {
+        loads_.endLoad(handle != 0 ? snapshot_ : shell::LoadSnapshot{});
+        snapshot_ = {};
+    };
+    hooks.saveSettings = [this](shell::Workbench& wb) {
+        wb.settingsFile.saveSettings(wb.settingsPath, true, app_ ? &app_->userInterface() : nullptr);
+    };
+
+    app_ = std::make_unique<shell::ui::Application>(workbench_, std::move(hooks));
+    loads_.hooks.processEvents = [] { QCoreApplication::processEvents(); };
+    registrar_ = std::make_unique<imagedata::ui::Registrar>(workbench_, app_->userInterface(), loads_);
+    // "Edel": a new load erases what is registered, asking first only when "Cnf" is ON.
+    loads_.hooks.anyImageRegistered = [this] { return workbench_.images.store.count() > 0; };
+    loads_.hooks.eraseAllData = [this](bool confirm) { registrar_->eraseAll(!confirm); };
+    if (shell::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
+        shell::StartupOutcome::Usage) {
+        showUsage();
+        return 1;
+    }
+
+    // Without a map of the first level there is nothing to draw positions against: report and end.
+    if (geo::loadMapsAtStartup(workbench_.maps.files, workbench_.files, workbench_.programFolder) < 0) {
+        app_->userInterface().reportError(shell::kErrMapData);
+        return 1;
+    }
+
+    // Installed before the window shows, so that a request to end never meets the default handler.
+    termination_ = std::make_unique<platform::TerminationSignals>();
+    QObject::connect(termination_.get(), &platform::TerminationSignals::terminationRequested, app_.get(),
+                     [this](int) {
+                         if (mainWindow()) mainWindow()->close();
+                     });
+    app_->start();
+    shell::ui::MainWindow& window = *app_->mainWindow();
+    registrar_->setOwner(&window);
+    display_ = new display::ui::DisplayWindows(workbench_, window);
+    QObject::connect(registrar_.get(), &imagedata::ui::Registrar::storeChanged, &display_->controller(),
+                     &display::ui::DisplayController::storeChanged);
+    menu_ = &installMainCommands({workbench_, *app_, window, app_->userInterface(), *registrar_, *display_});
+    // The menu bar came after the window: the view gets its size back.
+    window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
+    // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
+    QApplication::setFont(window.interfaceFont());
+    loads_.charWidth = window.charWidth();
+    loads_.charHeight = window.charHeight();
+    return -1;
+}
+
+int Program::run() {
+    const int rc = QApplication::exec();
+    finish();
+    return rc;
+}
+
+void Program::finish() {
+    if (finished_ || !app_) return;
+    finished_ = true;
+    app_->finish();
+}
+
+} // namespace nephow::app

@@ -1,0 +1,66 @@
+// The whole windowed program: the workbench, the application shell, registration, the display windows
+// and the command set, put together in the order start-up needs. main() runs one; a GUI test builds one
+// in its own process to look at the menus and windows directly.
+#pragma once
+
+#include "shell/LoadBracket.h"
+#include "shell/Workbench.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nephow::platform {
+class TerminationSignals;
+}
+namespace nephow::shell::ui {
+class Application;
+class MainMenu;
+class MainWindow;
+} // namespace nephow::shell::ui
+namespace nephow::imagedata::ui {
+class Registrar;
+}
+namespace nephow::display::ui {
+class DisplayWindows;
+}
+
+namespace nephow::app {
+
+class Program {
+public:
+    // A QApplication must exist.
+    Program();
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Start-up up to the shown main window. Returns -1 when the program goes on into its event loop,
+    // otherwise the exit code (0: a running copy took the file over; 1: usage shown, too few colours, no
+    // map).
+    int start(const std::vector<std::string>& words);
+    // The event loop, then the end of the program (settings written when "Save" is ON).
+    int run();
+    // The end without the event loop (tests).
+    void finish();
+
+    shell::Workbench& workbench() { return workbench_; }
+    shell::ui::Application& application() { return *app_; }
+    shell::ui::MainWindow* mainWindow() const;
+    shell::ui::MainMenu* menu() const { return menu_; }
+    imagedata::ui::Registrar& registrar() { return *registrar_; }
+    display::ui::DisplayWindows* displayWindows() const { return display_; }
+
+private:
+    shell::Workbench workbench_;
+    shell::LoadBracket loads_{workbench_};
+    shell::LoadSnapshot snapshot_;
+    std::unique_ptr<shell::ui::Application> app_;
+    std::unique_ptr<imagedata::ui::Registrar> registrar_;
+    std::unique_ptr<platform::TerminationSignals> termination_;
+    display::ui::DisplayWindows* display_ = nullptr;
+    shell::ui::MainMenu* menu_ = nullptr;
+    bool finished_ = false;
+};
+
+} // namespace nephow::app

@@ -1,0 +1,207 @@
+// The main window put together in this process under the test's X server: its menu bar against the
+// command table, the greyed items and hints before and after the demo day is registered, the type keys,
+// hiding the control panel, and the refusal of every command while a zoom area is being set.
+#include "Program.h"
+#include "display/Animation.h"
+#include "imagedata/ImageTypes.h"
+#include "imagedata/ui/Registrar.h"
+#include "shell/CommandTable.h"
+#include "shell/ErrorCodes.h"
+#include "shell/MessageKinds.h"
+#include "shell/WindowRules.h"
+#include "shell/ui/MainMenu.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MessagePanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using nephow::shell::Command;
+using nephow::shell::MenuNode;
+
+namespace {
+
+QString toolkitText(const std::string& stored) {
+    return QString::fromUtf8(nephow::shell::mnemonicLabel(stored).c_str());
+}
+
+// Answers every message box that comes up while it lives with its default button, keeping the texts.
+class MessageWatcher {
+public:
+    MessageWatcher() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) return;
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+class MainWindowGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<nephow::app::Program> program_;
+
+    nephow::shell::ui::MainWindow& window() { return *program_->mainWindow(); }
+    nephow::shell::ui::MainMenu& menu() { return *program_->menu(); }
+    QString hint() { return window().messages()->hintField()->text(); }
+    static QString hintText(int n) { return QString::fromUtf8(nephow::shell::hintText(n)); }
+
+    // Compares one level of the menu with the table, then the levels below it.
+    void compareLevel(const QList<QAction*>& actions, const std::vector<MenuNode>& nodes,
+                      const QString& where) {
+        QList<QAction*> shown;
+        for (QAction* a : actions)
+            if (!a->isSeparator()) shown << a;
+        QCOMPARE(shown.size(), static_cast<qsizetype>(nodes.size()));
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            QAction* a = shown[static_cast<qsizetype>(i)];
+            const MenuNode& n = nodes[i];
+            const QString path = where + " > " + a->text();
+            QCOMPARE(a->text(), toolkitText(n.text));
+            if (n.kind == MenuNode::Kind::Submenu) {
+                QVERIFY2(a->menu() != nullptr, qPrintable(path));
+                compareLevel(a->menu()->actions(), n.children, path);
+                continue;
+            }
+            QList<QKeySequence> keys;
+            for (const std::string& k : n.keys)
+                keys << QKeySequence(QString::fromLatin1(k.c_str()), QKeySequence::PortableText);
+            QCOMPARE(a->shortcuts(), keys);
+            QCOMPARE(a, menu().action(n.command));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
+        qputenv("TMPDIR", home_.path().toLocal8Bit());
+        QDir::setCurrent(home_.path());
+        program_ = std::make_unique<nephow::app::Program>();
+        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    void cleanupTestCase() { program_.reset(); }
+
+    void menuBarFollowsTheCommandTable() {
+        compareLevel(window().menuBar()->actions(), nephow::shell::menuBar(), "bar");
+        QToolButton* zoom = menu().zoomButton();
+        QVERIFY(zoom != nullptr);
+        QCOMPARE(zoom->text(), toolkitText(nephow::shell::zoomItemText(false)));
+        QCOMPARE(window().menuBar()->cornerWidget(Qt::TopRightCorner), zoom);
+        // A label shows its access letter as the toolkit's mnemonic: "ﾌｧｲﾙ(&Fﾌ)\tCtrl+F".
+        QCOMPARE(menu().action(Command::File)->text(), QString::fromUtf8("ﾌｧｲﾙ(&Fﾌ)\tCtrl+F"));
+    }
+
+    void windTrackOnlyWhileCtrlIsHeld() {
+        QMenu* options = menu().menuOf(Command::SaveSettings);
+        QVERIFY(options != nullptr);
+        QAction* wt = menu().action(Command::WindTrack);
+        menu().updateMenuState(true);
+        const QList<QAction*> items = options->actions();
+        const qsizetype at = items.indexOf(wt);
+        QVERIFY(at >= 0);
+        QCOMPARE(items.at(at + 1), menu().action(Command::SaveSettings));
+        QCOMPARE(wt->text(), QStringLiteral("Wind<>Track"));
+        menu().updateMenuState(false);
+        QVERIFY(!options->actions().contains(wt));
+    }
+
+    void greyedBeforeAnyRegistration() {
+        menu().updateMenuState(false);
+        for (Command c : {Command::DataList, Command::EraseAll, Command::CaseEditor, Command::EraseAllRadar,
+                          Command::EraseShown, Command::PrintImage})
+            QVERIFY2(!menu().action(c)->isEnabled(), qPrintable(menu().action(c)->text()));
+        QVERIFY(menu().action(Command::File)->isEnabled());
+        QVERIFY(menu().action(Command::ToggleControlPanel)->isChecked());
+        QCOMPARE(hint(), QString::fromUtf8("雲画像データを登録"));
+    }
+
+    void unbuiltCommandsSaySoAndChangeNothing() {
+        MessageWatcher watcher;
+        const int before = program_->workbench().images.store.count();
+        QVERIFY(menu().execute(Command::ScreenSize, {}));
+        QCOMPARE(watcher.texts,
+                 QStringList{QString::fromUtf8(nephow::shell::errorText(nephow::shell::kErrNotSupported))});
+        QCOMPARE(program_->workbench().images.store.count(), before);
+    }
+
+    void zoomAreaSettingRefusesEverythingButZoom() {
+        MessageWatcher watcher;
+        window().setZoomAreaSetting(true);
+        const bool save = program_->workbench().settings.orb.save != 0;
+        const bool panel = window().controlPanelShown();
+        int refused = 0;
+        for (int c = static_cast<int>(Command::File); c <= static_cast<int>(Command::SystemRestart); ++c) {
+            menu().execute(static_cast<Command>(c), {});
+            ++refused;
+            QCOMPARE(watcher.texts.size(), refused);
+            QCOMPARE(watcher.texts.last(),
+                     QString::fromUtf8(nephow::shell::errorText(nephow::shell::kErrZoomAreaSetting)));
+        }
+        // Nothing changed meanwhile: the toggles are where they were and the program still runs.
+        QCOMPARE(program_->workbench().settings.orb.save != 0, save);
+        QCOMPARE(window().controlPanelShown(), panel);
+        QVERIFY(window().isVisible());
+        window().setZoomAreaSetting(false);
+    }
+
+    void registeringTheDemoDayAndShowingInfrared() {
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
+        QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
+        MessageWatcher watcher;
+        program_->registrar().registerList(nephow::imagedata::RegistrationMode::FileList,
+                                           {demo.toStdString()});
+        QVERIFY(program_->workbench().images.store.count() > 0);
+        QTRY_COMPARE(hint(), QString::fromUtf8("表示画種を選択"));
+        menu().updateMenuState(false);
+        QVERIFY(menu().action(Command::DataList)->isEnabled());
+        QVERIFY(menu().action(Command::EraseAll)->isEnabled());
+        QVERIFY2(!menu().action(Command::EraseShown)->isEnabled(), "no type is shown yet");
+        QVERIFY(watcher.texts.isEmpty());
+    }
+
+    void hidingTheControlPanelKeepsTheViewSize() {
+        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        const int width = window().width();
+        QVERIFY(menu().execute(Command::ToggleControlPanel, {}));
+        QVERIFY(!window().controlPanelShown());
+        QTRY_VERIFY(window().width() < width);
+        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QVERIFY(menu().execute(Command::ToggleControlPanel, {}));
+        QTRY_COMPARE(window().width(), width);
+        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QVERIFY(menu().execute(Command::ToggleMessagePanel, {}));
+        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QVERIFY(menu().execute(Command::ToggleMessagePanel, {}));
+        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+    }
+};
+
+QTEST_MAIN(MainWindowGuiTest)
+#include "mainwindow_guitest.moc"
