@@ -2,20 +2,17 @@
 // images registered as the program registers them: AUTO runs and the time label follows the frames in
 // UTC and in JST ("Jst"), Shift + "＞" goes to the last frame, marks dragged with the pointer bound the
 // loop, F5 shows "赤外", and "階調" brings the grey-scale panel whose trackbar changes the picture.
-// The windows live in this process, so that the test reads the panel's state; the pointer moves through
-// the server's input.
+// The program is put together in this process, so that the test reads the panel's state; the pointer
+// moves through the server's input.
+#include "Program.h"
 #include "display/Animation.h"
 #include "display/FrameBarGeometry.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FrameBar.h"
 #include "display/ui/GreyScalePanel.h"
-#include "geo/MapData.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
-#include "platform/qt/QtUserInterface.h"
-#include "shell/LoadBracket.h"
-#include "shell/Startup.h"
 #include "shell/Workbench.h"
 #include "shell/ui/MainWindow.h"
 
@@ -40,12 +37,9 @@ class PanelGuiTest : public QObject {
 
 private:
     QTemporaryDir home_;
-    std::unique_ptr<shell::Workbench> wb_;
-    std::unique_ptr<platform::QtUserInterface> ui_;
-    std::unique_ptr<shell::LoadBracket> loads_;
-    std::unique_ptr<shell::ui::MainWindow> window_;
+    std::unique_ptr<app::Program> program_;
+    shell::Workbench* wb_ = nullptr;
     display::ui::DisplayWindows* display_ = nullptr;
-    std::unique_ptr<imagedata::ui::Registrar> registrar_;
     // UTC nominal times of the infrared files, from their names ("IR20261212.z0730"), in time order.
     std::vector<QDateTime> irTimes_;
 
@@ -115,24 +109,16 @@ private slots:
         qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
         qunsetenv("TZ"); // the local zone is then JST
-
-        wb_ = std::make_unique<shell::Workbench>();
-        ui_ = std::make_unique<platform::QtUserInterface>();
-        shell::StartupEnvironment env;
-        env.sourceDataFolder = NEPHOW_SOURCE_DIR "/data";
-        QVERIFY(shell::prepareWorkbench(*wb_, {"-log-", "-cnf-"}, env, ui_.get()) ==
-                shell::StartupOutcome::Run);
-        QVERIFY(geo::loadMapsAtStartup(wb_->maps.files, wb_->files, wb_->programFolder) >= 0);
-        loads_ = std::make_unique<shell::LoadBracket>(*wb_);
-        window_ = std::make_unique<shell::ui::MainWindow>(*wb_, *ui_);
-        display_ = new display::ui::DisplayWindows(*wb_, *window_, ui_.get());
-        registrar_ = std::make_unique<imagedata::ui::Registrar>(*wb_, *ui_, *loads_, window_.get());
-        connect(registrar_.get(), &imagedata::ui::Registrar::storeChanged, &display_->controller(),
-                &display::ui::DisplayController::storeChanged);
-        QApplication::setFont(window_->interfaceFont());
-        window_->move(0, 0);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        qputenv("TMPDIR", home_.path().toLocal8Bit());
+        QDir::setCurrent(home_.path());
+        program_ = std::make_unique<app::Program>();
+        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        wb_ = &program_->workbench();
+        display_ = program_->displayWindows();
+        QVERIFY(display_ != nullptr);
+        shell::ui::MainWindow& window = *program_->mainWindow();
+        window.move(0, 0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         std::vector<std::string> files;
         const QStringList names =
@@ -146,12 +132,16 @@ private slots:
         }
         QVERIFY(irTimes_.size() >= 24);
         const imagedata::RegistrationResult r =
-            registrar_->registerList(imagedata::RegistrationMode::FileList, files);
+            program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
         QCOMPARE(static_cast<int>(r.registered.size()), static_cast<int>(files.size()));
         QCOMPARE(anim().frames(imagedata::kIR).frameCount(), static_cast<int>(irTimes_.size()));
-        // The first type with images is shown after the registration.
+        // No type is chosen by the registration; F5 shows "赤外".
+        QCOMPARE(anim().shownType(), static_cast<int>(display::kNoType));
+        QVERIFY(!panel().typeButton(imagedata::kIR)->isChecked());
+        QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
         QCOMPARE(anim().shownType(), static_cast<int>(imagedata::kIR));
         QVERIFY(panel().typeButton(imagedata::kIR)->isChecked());
+        QCOMPARE(wb_->display.index, anim().currentImage());
     }
 
     void autoRunsAndTheTimeLabelFollowsInUtcAndJst() {
@@ -285,13 +275,7 @@ private slots:
         QCOMPARE(panel().operation(), -1);
     }
 
-    void cleanupTestCase() {
-        registrar_.reset();
-        window_.reset();
-        loads_.reset();
-        ui_.reset();
-        wb_.reset();
-    }
+    void cleanupTestCase() { program_.reset(); }
 };
 
 QTEST_MAIN(PanelGuiTest)

@@ -427,11 +427,17 @@ void ControlPanel::refresh() {
     }
     wind_->setText(wb_.settings.orb.trk != 0 ? QStringLiteral("Track") : QStringLiteral("Wind"));
     mapGrid_->reload();
-    showCurrent();
+    if (anim_.shownType() != kNoType) {
+        showCurrent();
+        return;
+    }
+    // No type chosen yet: the view keeps what the controller shows from the store.
+    syncWidgets();
+    syncTimer();
+    emitIfChanged();
 }
 
 void ControlPanel::storeFollowed() {
-    // The controller has shown what the store offers; the panel shows what the animation says.
     refresh();
 }
 

@@ -90,8 +90,9 @@ public:
     const QTimer& timer() const { return timer_; }
 
 public slots:
-    // Everything from the state again (after a registration, an erase or a dialog changed marks), the
-    // view included, and the timer as the animation wants it.
+    // Everything from the state again (after a registration, an erase or a dialog changed marks), and
+    // the timer as the animation wants it. With a shown type the view shows its current image; without
+    // one the view keeps what it shows (the controller's choice after a registration).
     void refresh();
 
 signals:

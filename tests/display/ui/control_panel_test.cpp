@@ -449,6 +449,15 @@ TEST(ControlPanelSwitches, OperationsAndZoom) {
 
 TEST(ControlPanelStore, FollowsARegistration) {
     Panel p;
+    // Before a type is chosen the view keeps what the controller shows from the store.
+    p.controller->storeChanged();
+    EXPECT_EQ(p.wb.animation.shownType(), kNoType);
+    EXPECT_TRUE(p.checkedTypes().empty());
+    EXPECT_GE(p.wb.display.type, 0);
+    EXPECT_FALSE(p.controller->frame().isNull());
+    p.panel->refresh();
+    EXPECT_FALSE(p.controller->frame().isNull());
+
     clickIndicator(p.panel->typeButton(kIR));
     QTest::mouseClick(p.child<QPushButton>("stepForwardButton"), Qt::LeftButton);
     ASSERT_EQ(p.panel->frameBar()->barGeometry().frameCount, 3);
