@@ -1,7 +1,10 @@
 // Registering the demo day (every channel, every half hour) from the page cache, without and with LZSS
 // compression in memory, against reading the same files to /dev/null as `cat` does, in the same run.
 // Counters: "x_cat" the registration's time over the plain reading (targets: at most 2 without
-// compression, at most 4 with LZSS); "memory_fraction" the memory held over the uncompressed size.
+// compression, at most 4 with LZSS); "cpu_x_cat" the same for the processor time of the whole process
+// (all threads), which says more than "x_cat" when other programs share the machine; "memory_fraction"
+// the memory held over the uncompressed size. "cpu" is the "Cpu" setting (0: from the processors; 1: the
+// files are read one by one on the calling thread).
 //
 // The demo volume is looked for in $NEPHOW_DEMO_DIR, then data/demo and ../../data/demo from the current
 // folder (the source tree, or a build folder inside it); make_demo writes it.
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -42,6 +46,14 @@ std::vector<std::string> demoDay() {
         if (!files.empty()) return files;
     }
     return {};
+}
+
+// Processor time of the process so far (user and system, every thread).
+double processSeconds() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
 // What `cat FILES > /dev/null` does: read() in 128 KiB pieces, write() to /dev/null.
@@ -76,6 +88,7 @@ void registerDay(benchmark::State& state) {
     const bool compress = state.range(0) != 0;
     catSeconds(files); // into the page cache
     double registering = 0, reading = 0;
+    double registeringCpu = 0, readingCpu = 0;
     double fraction = 0;
     std::int64_t images = 0;
     for (auto _ : state) {
@@ -84,16 +97,21 @@ void registerDay(benchmark::State& state) {
         data.types.switches().lzcm = 1;
         shell::FileTable table;
         shell::ShellSettings settings;
+        settings.orb.cpu = static_cast<int>(state.range(1));
         platform::BatchUserInterface ui;
         const geo::SatellitePosition satellite;
         imagedata::RegistrationScope scope{data, table, settings, ui, satellite, {}, {}};
         imagedata::RegistrationResult result;
+        const double c0 = processSeconds();
         const auto t0 = Clock::now();
         imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        const double c1 = processSeconds();
         state.SetIterationTime(s);
         registering += s;
+        registeringCpu += c1 - c0;
         reading += catSeconds(files);
+        readingCpu += processSeconds() - c1;
         std::int64_t plain = 0;
         for (int i = 0; i < data.store.count(); ++i)
             plain += plainSize(data.store.at(i));
@@ -105,14 +123,14 @@ void registerDay(benchmark::State& state) {
         }
     }
     state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
+    state.counters["cpu_x_cat"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
     state.counters["memory_fraction"] = fraction;
     state.counters["images"] = static_cast<double>(images);
 }
 
 BENCHMARK(registerDay)
-    ->Arg(0)
-    ->Arg(1)
-    ->ArgName("lzss")
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgNames({"lzss", "cpu"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -4,10 +4,18 @@
 #include "platform/UserInterface.h"
 #include "shell/ErrorCodes.h"
 #include "shell/FileTable.h"
+#include "shell/Lzss.h"
+#include "shell/Szdd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace nephow::imagedata {
 
@@ -147,15 +155,30 @@ bool allocateZeroed(std::vector<std::uint8_t>& v, std::int64_t size) {
     }
 }
 
-// Line records of an open file, fetched `batch` at a time.
+// Records fetched per read: about 256 KiB, at least one.
+std::int64_t recordBatch(std::int64_t record) {
+    return std::max<std::int64_t>(1, (256 << 10) / record);
+}
+
+// Zeroes what no record filled: the rows of the lines the file does not have (the first rows, since the
+// file's first line goes to the top row) and the padding of every row.
+void zeroUnfilled(std::uint8_t* rows, std::int64_t width, std::int64_t height, std::int64_t rowBytes, int bpp,
+                  std::int64_t rowsRead) {
+    std::memset(rows, 0, static_cast<std::size_t>((height - rowsRead) * rowBytes));
+    if (const std::int64_t used = width * bpp; rowBytes > used) {
+        for (std::int64_t r = height - rowsRead; r < height; ++r)
+            std::memset(rows + r * rowBytes + used, 0, static_cast<std::size_t>(rowBytes - used));
+    }
+}
+
+// Line records of an open file, fetched `batch` at a time into `buffer` (at least record x batch bytes,
+// empty when there was no memory for it).
 class RecordReader {
 public:
-    RecordReader(shell::FileTable& files, int n, std::int64_t record, std::int64_t batch)
-        : files_(files), n_(n), record_(record), batch_(batch) {
-        if (!allocateZeroed(buffer_, record * batch)) buffer_.clear();
-    }
+    RecordReader(shell::FileTable& files, int n, std::int64_t record, std::int64_t batch,
+                 std::vector<std::uint8_t>& buffer)
+        : files_(files), n_(n), record_(record), batch_(batch), buffer_(buffer) {}
     bool ready() const { return !buffer_.empty(); }
-    void release() { buffer_ = {}; }
 
     // The record at file position `at` (records are asked for in order); `left` records remain to be
     // read at most. nullptr when the file holds no whole record there.
@@ -187,7 +210,7 @@ private:
     shell::FileTable& files_;
     int n_;
     std::int64_t record_, batch_;
-    std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t>& buffer_;
     std::int64_t have_ = 0, next_ = 0;
     bool single_ = false, ended_ = false;
 };
@@ -279,7 +302,10 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // where a batch comes short the rest is read one record at a time, so a file ending early still
     // gives every whole record it has.
     const std::int64_t record = recordLength(h);
-    RecordReader records(ctx.files, n, record, std::max<std::int64_t>(1, (256 << 10) / record));
+    const std::int64_t batch = recordBatch(record);
+    std::vector<std::uint8_t> recordBuffer;
+    if (!allocateZeroed(recordBuffer, record * batch)) recordBuffer.clear();
+    RecordReader records(ctx.files, n, record, batch, recordBuffer);
     if (!records.ready()) {
         ctx.lastError = shell::kErrNoMemory;
         ctx.ui.reportError(shell::kErrNoMemory);
@@ -310,13 +336,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
             rowsRead = y + 1;
         }
     }
-    records.release();
-    // The bytes no record filled: the rows of the lines the file does not have, and every row's padding.
-    std::memset(rows, 0, static_cast<std::size_t>((height - rowsRead) * rowBytes));
-    if (const std::int64_t used = width * bpp; rowBytes > used) {
-        for (std::int64_t r = height - rowsRead; r < height; ++r)
-            std::memset(rows + r * rowBytes + used, 0, static_cast<std::size_t>(rowBytes - used));
-    }
+    recordBuffer = {};
+    zeroUnfilled(rows, width, height, rowBytes, bpp, rowsRead);
 
     // 9.
     if (interrupted) return kReadStop;
@@ -367,6 +388,298 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     if (ctx.dif && ctx.deriveDifferences) ctx.deriveDifferences(*image);
 
     // 15.
+    if (!ctx.keepInStore) {
+        ctx.lastImage = std::move(image);
+        return kReadAdded;
+    }
+    if (!ctx.store.append(std::move(image))) {
+        ctx.lastError = shell::kErrStoreFull;
+        ctx.ui.reportError(shell::kErrStoreFull);
+        return kReadStop;
+    }
+    return kReadAdded;
+}
+
+namespace {
+
+// Where a loader takes a file's bytes from: an open slot of the file table, read as the reader reads it
+// (header, calibration, line records in batches)...
+class TableSource {
+public:
+    TableSource(shell::FileTable& files, int n, std::vector<std::uint8_t>& buffer)
+        : files_(files), n_(n), buffer_(buffer) {}
+    bool header(std::uint8_t* out) {
+        return files_.readDataFile(n_, out, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
+    }
+    bool calibration(std::uint8_t* dest, std::int64_t lc) { return readCalibration(files_, n_, dest, lc); }
+    bool seekRows(std::int64_t at, std::int64_t record) {
+        if (files_.seekDataFile(n_, 0, at) != at) return false;
+        const std::int64_t batch = recordBatch(record);
+        if (buffer_.size() < static_cast<std::size_t>(record * batch))
+            buffer_.resize(static_cast<std::size_t>(record * batch));
+        records_.emplace(files_, n_, record, batch, buffer_);
+        return true;
+    }
+    const std::uint8_t* next(std::int64_t at, std::int64_t left) { return records_->next(at, left); }
+
+private:
+    shell::FileTable& files_;
+    int n_;
+    std::vector<std::uint8_t>& buffer_;
+    std::optional<RecordReader> records_;
+};
+
+// ... or an SZDD file expanded whole into the loader's buffer, which gives what the file table gives for
+// it: the bytes the stream produced, short reads at their end.
+class MemorySource {
+public:
+    MemorySource(const std::uint8_t* data, std::size_t size)
+        : data_(data), size_(static_cast<std::int64_t>(size)) {}
+    bool header(std::uint8_t* out) {
+        if (size_ < static_cast<std::int64_t>(kHeaderSize)) return false;
+        std::memcpy(out, data_, kHeaderSize);
+        return true;
+    }
+    bool calibration(std::uint8_t* dest, std::int64_t lc) {
+        if (size_ < 256 + lc) return false;
+        std::memcpy(dest, data_ + 256, static_cast<std::size_t>(lc));
+        return loadInt(dest) == lc;
+    }
+    bool seekRows(std::int64_t at, std::int64_t record) {
+        record_ = record;
+        return at <= size_;
+    }
+    const std::uint8_t* next(std::int64_t at, std::int64_t) const {
+        return at + record_ <= size_ ? data_ + at : nullptr;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::int64_t size_;
+    std::int64_t record_ = 0;
+};
+
+} // namespace
+
+LoadedImage ImageLoader::load(shell::FileTable& files, const std::string& path, bool compress,
+                              RowCompression method) {
+    LoadedImage out;
+    try {
+        // An SZDD file is expanded here into buffers kept from file to file; the file table would take
+        // fresh memory for each one.
+        if (const std::int64_t produced = expandSzdd(files.resolvePath(path)); produced >= 0) {
+            MemorySource source(expanded_.data(), static_cast<std::size_t>(produced));
+            loadFrom(source, compress, method, out);
+        } else if (produced == kPlainFile) {
+            const int n = files.openDataFile(path);
+            if (n < 0) return out;
+            TableSource source(files, n, records_);
+            try {
+                loadFrom(source, compress, method, out);
+            } catch (...) {
+                files.closeDataFile(n);
+                throw;
+            }
+            files.closeDataFile(n);
+        }
+    } catch (const std::bad_alloc&) {
+        out = LoadedImage{}; // the ordinary read reports the shortage
+    }
+    if (!out.ready) out.image.reset();
+    return out;
+}
+
+std::int64_t ImageLoader::expandSzdd(const std::string& nativePath) {
+    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return kUnreadable;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return kUnreadable;
+    std::uint8_t head[shell::kSzddHeaderSize];
+    if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return kPlainFile;
+    const auto h = shell::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size));
+    if (!h) return kPlainFile;
+    const auto streamSize = static_cast<std::size_t>(st.st_size) - shell::kSzddHeaderSize;
+    if (stream_.size() < streamSize) stream_.resize(streamSize);
+    if (expanded_.size() < h->expandedLength) expanded_.resize(h->expandedLength);
+    std::size_t got = 0;
+    while (got < streamSize) {
+        const ssize_t n = ::pread(fd, stream_.data() + got, streamSize - got,
+                                  static_cast<off_t>(shell::kSzddHeaderSize + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return kUnreadable;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(
+        shell::lzssExpand(stream_.data(), streamSize, expanded_.data(), h->expandedLength));
+}
+
+template <class Source>
+void ImageLoader::loadFrom(Source& source, bool compress, RowCompression method, LoadedImage& out) {
+    std::uint8_t* header = out.header.data();
+    if (!source.header(header) || loadInt(header) != static_cast<std::int32_t>(kHeaderSize) ||
+        isRadarArchive(header))
+        return;
+    const ImageHeader h = parseHeader(header);
+    if (checkHeader(h, false) != 0) return;
+
+    const std::int64_t width = imageWidth(h);
+    const std::int64_t height = imageHeight(h);
+    const std::int64_t lc = calibrationSize(h.calibrationCount);
+    const std::int64_t rowBytes = rowLength(h);
+    const std::int64_t rowsBytes = height * rowBytes;
+    const std::int64_t blockBytes = 256 + lc + rowsBytes;
+    const int bpp = h.bytesPerPixel;
+
+    // Without compression the block is filled in place; with it the rows wait in the loader's buffer
+    // and the block is made once the stream's length is known.
+    auto image = std::make_unique<ImageFile>();
+    std::uint8_t* calibration = nullptr;
+    std::uint8_t* rows = nullptr;
+    if (compress) {
+        if (calibration_.size() < static_cast<std::size_t>(lc))
+            calibration_.resize(static_cast<std::size_t>(lc));
+        if (rows_.size() < static_cast<std::size_t>(rowsBytes))
+            rows_.resize(static_cast<std::size_t>(rowsBytes));
+        calibration = calibration_.data();
+        rows = rows_.data();
+    } else {
+        image->block.resize(static_cast<std::size_t>(blockBytes));
+        calibration = image->data() + 256;
+        rows = calibration + lc;
+    }
+
+    std::int32_t flags = h.fileFlags != 0 ? kFlagCorrected : 0;
+    std::memset(calibration, 0, static_cast<std::size_t>(lc));
+    if (!source.calibration(calibration, lc)) return;
+    orientCalibration(calibration, h.level1, h.level2, flags);
+    if (isVersion11(h)) flags |= kFlagVersion11;
+
+    std::int64_t rowsRead = 0;
+    std::int64_t polls = 0;
+    const std::int64_t record = recordLength(h);
+    if (source.seekRows(256 + lc, record)) {
+        CountNormaliser normaliser(width, bpp, h.level1, h.level2, flags);
+        for (std::int64_t y = 0; y < height; ++y) {
+            ++polls;
+            const std::uint8_t* line = source.next(256 + lc + y * record, height - y);
+            if (!line) break;
+            if (loadInt(line) != record) return; // reported by the ordinary read
+            normaliser.row(rows + (height - 1 - y) * rowBytes, line + 4);
+            rowsRead = y + 1;
+        }
+    }
+    zeroUnfilled(rows, width, height, rowBytes, bpp, rowsRead);
+    normaliseCounts(rows, width, height - rowsRead, rowBytes, bpp, h.level1, h.level2, flags);
+
+    if (compress) {
+        out.compressionTried = true;
+        const auto packed = compressRowsInto(rows, static_cast<std::size_t>(rowsBytes), bpp, method, packed_);
+        out.packed = packed && static_cast<std::int64_t>(*packed) <= rowsBytes * 8 / 10;
+        const std::uint8_t* from = out.packed ? packed_.data() : rows;
+        const std::int64_t size = out.packed ? static_cast<std::int64_t>(*packed) : rowsBytes;
+        image->block.resize(static_cast<std::size_t>(256 + lc + size));
+        std::memcpy(image->data() + 256, calibration, static_cast<std::size_t>(lc));
+        std::memcpy(image->data() + 256 + lc, from, static_cast<std::size_t>(size));
+    }
+    std::memcpy(image->data(), header, kHeaderSize);
+    out.image = std::move(image);
+    out.flags = flags;
+    out.linesPolled = polls;
+    out.ready = true;
+}
+
+int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std::string& path) {
+    ctx.lastImage.reset();
+    const RegistrationSwitches& sw = ctx.types.switches();
+    std::uint8_t headerCopy[kHeaderSize];
+    std::memcpy(headerCopy, loaded.header.data(), kHeaderSize);
+    storeInt(headerCopy + kOffImageType, type);
+    const ImageHeader h = parseHeader(headerCopy);
+
+    const std::int64_t lc = calibrationSize(h.calibrationCount);
+    const std::int64_t rowsBytes = imageHeight(h) * rowLength(h);
+    const std::int64_t blockBytes = 256 + lc + rowsBytes;
+    const int bpp = h.bytesPerPixel;
+
+    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
+    if (same >= 0) {
+        const ImageFile& other = ctx.store.at(same);
+        if ((other.flags() & kFlagPlaceholder) != 0) {
+            ctx.store.remove(same);
+        } else if (sw.date != 0 &&
+                   std::memcmp(other.data() + kOffSatelliteName, headerCopy + kOffSatelliteName, 8) == 0) {
+            return kReadSkipped;
+        }
+    }
+
+    std::unique_ptr<ImageFile> image = std::move(loaded.image);
+    if (ctx.store.full() || !image) {
+        ctx.lastError = shell::kErrStoreFull;
+        ctx.ui.reportError(shell::kErrStoreFull);
+        return kReadStop;
+    }
+    std::uint8_t* block = image->data();
+    std::memcpy(block, headerCopy, kHeaderSize);
+    std::int32_t flags = loaded.flags;
+    storeInt(block + kOffBlockSize, static_cast<std::int32_t>(blockBytes));
+    std::memset(block + 176, 0, kOffReservedEnd - 176);
+
+    if (needsKestr37Correction(ctx.types.slot(type).name,
+                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl != 0,
+                               h.fileFlags))
+        correctKestr37Table(block + 256, h.level1, h.level2);
+    storeInt(block + kOffFlags, flags);
+    if (ctx.correctCalibration) ctx.correctCalibration(*image);
+
+    // The interface sees the polls the line-by-line read makes.
+    for (std::int64_t y = 0; y < loaded.linesPolled; ++y) {
+        ctx.ui.processEvents();
+        if (ctx.ui.interruptRequested()) {
+            if (ctx.ui.askYesNo(kInterruptQuestion) == platform::Answer::Yes) return kReadStop;
+            ctx.ui.clearInterrupt();
+        }
+    }
+
+    if (ctx.elp && h.transformed != 0) {
+        for (std::size_t i = 0; i < 8; i += 2)
+            storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
+    }
+    image->fullName = baseName(path);
+    std::memset(block + kOffFileName, 0, 32);
+    std::memcpy(block + kOffFileName, image->fullName.data(),
+                std::min<std::size_t>(32, image->fullName.size()));
+    if (ctx.headerRead) ctx.headerRead(*image);
+
+    // Rows compressed by the loader are never corrected: it compresses only without the correction.
+    if (sw.vadj != 0 && ctx.visibleCorrection && !loaded.compressionTried) {
+        if (!ctx.visibleCorrection(*image)) return kReadStop;
+        flags = image->flags();
+    }
+
+    if (loaded.packed) {
+        flags |= kFlagCompressed;
+        storeInt(block + kOffBlockSize, static_cast<std::int32_t>(image->block.size()));
+    } else if (sw.cmpr != 0 && !loaded.compressionTried) {
+        const auto packed = compressRows(block + 256 + lc, static_cast<std::size_t>(rowsBytes), bpp,
+                                         sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
+        if (packed && static_cast<std::int64_t>(packed->size()) <= rowsBytes * 8 / 10) {
+            const std::int64_t packedBlock = 256 + lc + static_cast<std::int64_t>(packed->size());
+            std::memcpy(block + 256 + lc, packed->data(), packed->size());
+            image->block.resize(static_cast<std::size_t>(packedBlock));
+            image->block.shrink_to_fit();
+            block = image->data();
+            flags |= kFlagCompressed;
+            storeInt(block + kOffBlockSize, static_cast<std::int32_t>(packedBlock));
+        }
+    }
+    storeInt(block + kOffFlags, flags);
+
+    if (ctx.dif && ctx.deriveDifferences) ctx.deriveDifferences(*image);
+
     if (!ctx.keepInStore) {
         ctx.lastImage = std::move(image);
         return kReadAdded;

@@ -5,6 +5,7 @@
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageStore.h"
 #include "imagedata/ImageTypes.h"
+#include "imagedata/RowCompression.h"
 
 #include <array>
 #include <cstdint>
@@ -86,6 +87,43 @@ int readCalibrationOnly(shell::FileTable& files, const std::string& path, Calibr
 // Reads open file `fileNumber` whose 256-byte header is `header` (ImageType already at offset 0) into an
 // ImageFile. `path` gives the name kept in the block. Returns kReadAdded, kReadStop or kReadSkipped.
 int readImageFile(ReadContext& ctx, int fileNumber, const std::uint8_t* header, const std::string& path);
+
+// What a loading thread makes of one file without the interface or the store: everything the reader
+// takes from the file alone. `ready` false: the file needs the reader's questions or is no image at all,
+// and is read again the ordinary way (readImageFile), which asks and reports as usual.
+struct LoadedImage {
+    bool ready = false;
+    std::array<std::uint8_t, kHeaderSize> header{}; // the file's first 256 bytes
+    // The block: calibration oriented, rows normalised (or their stream when `packed`).
+    std::unique_ptr<ImageFile> image;
+    std::int32_t flags = 0;       // the corrected, reversed and version bits
+    std::int64_t linesPolled = 0; // the interrupt polls readImageFile makes while it reads the lines
+    bool compressionTried = false;
+    bool packed = false; // the rows are kept compressed
+};
+
+// A loading thread's buffers, kept from file to file so that loading touches little fresh memory.
+class ImageLoader {
+public:
+    // Loads `path` through `files`. With `compress` the rows are compressed as readImageFile would,
+    // which is right only where no hook changes the rows before that (no visible correction).
+    LoadedImage load(shell::FileTable& files, const std::string& path, bool compress, RowCompression method);
+
+private:
+    static constexpr std::int64_t kPlainFile = -1;
+    static constexpr std::int64_t kUnreadable = -2;
+    // Expands an SZDD file into `expanded_`: the bytes produced, kPlainFile for any other file.
+    std::int64_t expandSzdd(const std::string& nativePath);
+    template <class Source>
+    void loadFrom(Source& source, bool compress, RowCompression method, LoadedImage& out);
+
+    std::vector<std::uint8_t> records_, calibration_, rows_, packed_, stream_, expanded_;
+};
+
+// Completes a ready LoadedImage whose header identifies `type` (0..15) exactly as readImageFile reads
+// such a file: the same-time test, the block's words, the calibration corrections, the hooks, the
+// interrupt polls, compression where it was not done, and the append. Same results as readImageFile.
+int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std::string& path);
 
 // The file name without its folder ("\" and "/" both separate).
 std::string baseName(const std::string& path);

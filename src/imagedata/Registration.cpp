@@ -1,6 +1,8 @@
 #include "imagedata/Registration.h"
 
+#include "imagedata/LineBands.h"
 #include "platform/Encoding.h"
+#include "platform/SystemInfo.h"
 #include "platform/UserInterface.h"
 #include "shell/ErrorCodes.h"
 #include "shell/FileTable.h"
@@ -12,8 +14,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace nephow::imagedata {
@@ -130,6 +137,88 @@ int openImageHeader(shell::FileTable& files, const std::string& path, const std:
     return shell::kErrHeader;
 }
 
+// Loads the files of a list on worker threads ahead of the interface thread, which takes them in list
+// order (it may pass some by). Workers touch only the file table and their own buffers; whatever needs
+// the interface or the store is left to the interface thread, so the store comes out the same as when
+// the files are read one by one. At most `window` files beyond the one taken last are loaded.
+class LoadAhead {
+public:
+    LoadAhead(shell::FileTable& files, const std::vector<std::string>& list, int workers, bool compress,
+              RowCompression method)
+        : files_(files), list_(list), compress_(compress), method_(method),
+          slots_(static_cast<std::size_t>(workers) + 1) {
+        try {
+            for (int i = 0; i < workers; ++i)
+                threads_.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers than asked; with none every file is read the ordinary way.
+        }
+    }
+    ~LoadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    LoadAhead(const LoadAhead&) = delete;
+    LoadAhead& operator=(const LoadAhead&) = delete;
+
+    // File `index` as loaded (waits for it); not ready when it must be read the ordinary way. Indices
+    // never go down from call to call.
+    LoadedImage take(std::size_t index) {
+        if (threads_.empty()) return {};
+        std::unique_lock lock(mutex_);
+        base_ = index;
+        nextJob_ = std::max(nextJob_, index); // files passed by are not loaded any more
+        changed_.notify_all();
+        Slot& slot = slots_[index % slots_.size()];
+        changed_.wait(lock, [&] { return slot.index == index; });
+        LoadedImage out = std::move(slot.loaded);
+        slot.index = kNone;
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    struct Slot {
+        std::size_t index = kNone; // the file whose load it holds
+        LoadedImage loaded;
+    };
+
+    void work() {
+        ImageLoader loader;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(
+                lock, [&] { return stop_ || nextJob_ >= list_.size() || nextJob_ < base_ + slots_.size(); });
+            if (stop_ || nextJob_ >= list_.size()) return;
+            const std::size_t job = nextJob_++;
+            lock.unlock();
+            LoadedImage loaded = loader.load(files_, list_[job], compress_, method_);
+            lock.lock();
+            Slot& slot = slots_[job % slots_.size()];
+            slot.index = job;
+            slot.loaded = std::move(loaded);
+            changed_.notify_all();
+        }
+    }
+
+    shell::FileTable& files_;
+    const std::vector<std::string>& list_;
+    const bool compress_;
+    const RowCompression method_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Slot> slots_;
+    std::size_t base_ = 0;    // the file taken last
+    std::size_t nextJob_ = 0; // the next file to load
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
 } // namespace
 
 std::vector<std::string> splitNulList(const std::string& text) {
@@ -191,6 +280,18 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     std::snprintf(line, sizeof line, "%d 件のＯＲＢ画像データを登録します.", result.total);
     op.begin(line);
 
+    // With more than one worker the files are loaded ahead on worker threads. The loaders compress too,
+    // unless the visible correction must see the rows first.
+    std::optional<LoadAhead> ahead;
+    if (const int workers = workerCount(scope.settings.orb.cpu, platform::processorCount());
+        workers > 1 && list.size() > 1) {
+        const bool loaderCompresses = sw.cmpr != 0 && !(sw.vadj != 0 && ctx.visibleCorrection);
+        // Each loader holds a slot of the file table while it reads; enough stay free for the rest.
+        constexpr int kMostLoaders = 4;
+        ahead.emplace(scope.files, list, std::min(workers, kMostLoaders), loaderCompresses,
+                      sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
+    }
+
     std::unordered_set<const ImageFile*> mine;
     const long long total = static_cast<long long>(list.size());
     std::size_t done = 0;
@@ -223,15 +324,22 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             result.stopped = true;
             break;
         }
-        // 5. The header decides which reader the file goes to.
+        // 5. The header decides which reader the file goes to. A file loaded ahead gives its header; a
+        // retry reads the file again.
+        LoadedImage loaded;
+        if (ahead) loaded = ahead->take(done);
+        bool fromLoaded = loaded.ready;
         std::uint8_t header[kHeaderSize];
         int n = -1;
         int type = kUnknownType;
         bool skip = false;
         while (true) {
             bool gpv = false;
-            n = openImageHeader(scope.files, path, name, header, gpv);
-            int code = n < 0 ? n : 0;
+            if (fromLoaded)
+                std::memcpy(header, loaded.header.data(), kHeaderSize);
+            else
+                n = openImageHeader(scope.files, path, name, header, gpv);
+            int code = n < 0 && !fromLoaded ? n : 0;
             if (gpv) {
                 result.skipped.push_back({path, SkipReason::GpvFile});
                 skip = true;
@@ -243,15 +351,16 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
                            : scope.images.types.recogniseChannel(std::string_view(
                                  reinterpret_cast<const char*>(header + kOffIdentification), 8));
                 if (type == kRadarType) {
-                    scope.files.closeDataFile(n);
+                    if (!fromLoaded) scope.files.closeDataFile(n);
                     result.skipped.push_back({path, SkipReason::RadarFile});
                     skip = true;
                     break;
                 }
                 if (type >= 0 && type < kSlotCount) break;
-                scope.files.closeDataFile(n);
+                if (!fromLoaded) scope.files.closeDataFile(n);
                 code = shell::kErrHeader;
             }
+            fromLoaded = false;
             const Choice c = askAbout(sw, ui, code);
             if (c == Choice::Retry) continue;
             result.failed.push_back({path, code});
@@ -264,8 +373,13 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
         // 6. The reader's answer.
         storeInt(header + kOffImageType, type);
         ctx.lastError = 0;
-        const int read = readImageFile(ctx, n, header, path);
-        scope.files.closeDataFile(n);
+        int read = 0;
+        if (fromLoaded) {
+            read = finishLoadedImage(ctx, loaded, type, path);
+        } else {
+            read = readImageFile(ctx, n, header, path);
+            scope.files.closeDataFile(n);
+        }
         if (read == kReadAdded) {
             const ImageFile& image = store.at(store.count() - 1);
             const ImageHeader h = image.header();
@@ -286,6 +400,8 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             break;
         }
     }
+
+    ahead.reset(); // files loaded beyond where the registration ended are dropped
 
     // 7. The outcome, then what follows a registration.
     ui.setProgress(platform::percentOf(static_cast<long long>(done), total));

@@ -23,22 +23,21 @@ std::size_t keepLimit(std::size_t size) {
 
 } // namespace
 
-std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, std::size_t size,
-                                                      int bytesPerPixel, RowCompression method) {
+std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_t size, int bytesPerPixel,
+                                            RowCompression method, std::vector<std::uint8_t>& out) {
     if (bytesPerPixel != 1 && bytesPerPixel != 2) return std::nullopt;
     const std::size_t limit = keepLimit(size);
-    std::vector<std::uint8_t> out(limit);
+    if (out.size() < limit) out.resize(limit);
     if (method == RowCompression::Lzss) {
         const auto n = shell::lzssCompress(rows, size, out.data(), limit, shell::LzssEffort::Quick);
         if (!n) return std::nullopt;
-        out.resize(*n);
         // A stream read as run-length by its head would expand wrongly. The match finder never starts
         // a stream that way (the first item would have to be a far match into the blanks), but the
         // rows are kept plain rather than trusted to that.
-        if (startsWith(out.data(), out.size(), kHead1, sizeof kHead1) ||
-            startsWith(out.data(), out.size(), kHead2, sizeof kHead2))
+        if (startsWith(out.data(), *n, kHead1, sizeof kHead1) ||
+            startsWith(out.data(), *n, kHead2, sizeof kHead2))
             return std::nullopt;
-        return out;
+        return n;
     }
     const std::uint8_t* head = bytesPerPixel == 1 ? kHead1 : kHead2;
     const std::size_t headSize = bytesPerPixel == 1 ? sizeof kHead1 : sizeof kHead2;
@@ -46,7 +45,15 @@ std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, 
     std::memcpy(out.data(), head, headSize);
     const auto n = runLengthEncode(rows, size, bytesPerPixel, out.data() + headSize, limit - headSize);
     if (!n) return std::nullopt;
-    out.resize(headSize + *n);
+    return headSize + *n;
+}
+
+std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, std::size_t size,
+                                                      int bytesPerPixel, RowCompression method) {
+    std::vector<std::uint8_t> out;
+    const auto n = compressRowsInto(rows, size, bytesPerPixel, method, out);
+    if (!n) return std::nullopt;
+    out.resize(*n);
     return out;
 }
 

@@ -19,6 +19,10 @@ enum class RowCompression {
 // encoder stops as soon as its output passes that limit, so incompressible rows cost little.
 std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, std::size_t size,
                                                       int bytesPerPixel, RowCompression method);
+// The same into `out`, whose storage is kept from call to call (a worker compressing image after image
+// touches no fresh memory). Returns the stream's length, or nothing with `out` left unspecified.
+std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_t size, int bytesPerPixel,
+                                            RowCompression method, std::vector<std::uint8_t>& out);
 
 // Expands a stream made by compressRows into exactly `outSize` bytes, choosing the method by the stream's
 // head ("RLE\0", "RLE2\0", otherwise LZSS). False when the stream is damaged or does not fill `out`.

@@ -11,10 +11,13 @@
 #include "shell/WindowRules.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MemoryWindow.h"
 #include "shell/ui/MessagePanel.h"
+#include "shell/ui/VirtualMemoryWindow.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -184,6 +187,42 @@ private slots:
         QVERIFY(menu().action(Command::EraseAll)->isEnabled());
         QVERIFY2(!menu().action(Command::EraseShown)->isEnabled(), "no type is shown yet");
         QVERIFY(watcher.texts.isEmpty());
+    }
+
+    void memoryWindowsAndTheClipboard() {
+        using nephow::shell::ui::MemoryWindow;
+        using nephow::shell::ui::VirtualMemoryWindow;
+        auto openOf = [](auto* type) {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<decltype(type)>(w) != nullptr && w->isVisible()) ++n;
+            return n;
+        };
+        // With Ctrl (as the accelerator always gives) the virtual memory list; copied through the clipboard.
+        QVERIFY(menu().execute(Command::MemoryInfo, {true, false}));
+        QTRY_COMPARE(openOf(static_cast<VirtualMemoryWindow*>(nullptr)), 1);
+        VirtualMemoryWindow* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<VirtualMemoryWindow*>(w)) list = l;
+        QVERIFY(list != nullptr);
+        QApplication::clipboard()->clear();
+        list->copyAction()->trigger();
+        QTRY_VERIFY(!QApplication::clipboard()->text().isEmpty());
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral(" Address\tSize(KB)\t Status\r\n")));
+        QVERIFY(copied.endsWith(QStringLiteral("\r\n")));
+        QCOMPARE(copied.count(QStringLiteral("\r\n")), copied.count(QLatin1Char('\n')));
+        QVERIFY(copied.count(QLatin1Char('\n')) > 5);
+        list->close();
+        // Without Ctrl the memory window, one at a time; while it is open the command does nothing.
+        QVERIFY(menu().execute(Command::MemoryInfo, {}));
+        QTRY_COMPARE(openOf(static_cast<MemoryWindow*>(nullptr)), 1);
+        QVERIFY(menu().execute(Command::MemoryInfo, {}));
+        QVERIFY(menu().execute(Command::MemoryInfo, {true, false}));
+        QCOMPARE(openOf(static_cast<MemoryWindow*>(nullptr)), 1);
+        QCOMPARE(openOf(static_cast<VirtualMemoryWindow*>(nullptr)), 0);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<MemoryWindow*>(w) != nullptr) w->close();
     }
 
     void hidingTheControlPanelKeepsTheViewSize() {

@@ -1,23 +1,34 @@
 // nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR])
 //   --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
-//   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]:
-// registers as `register` does, paints one frame exactly as the view paints it and writes a PNG.
-// "EMP_SETUP" of the settings file applies unless an option overrides it.
+//   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]
+//   [--map] [--grid] [--elem BITS] [--names]
+//   [--all] [--frames A:B] [--every H] [--ref HH[:30]] (a series: --out names a folder):
+// registers as `register` does, paints frames exactly as the view paints them (the picture, then the map,
+// the grid and the place names through the view's own overlay function) and writes PNG files.
+// "EMP_SETUP" and the map styles of the settings file apply unless an option overrides them.
 #include "Commands.h"
 #include "Json.h"
 #include "Operands.h"
 #include "PeriodOptions.h"
 
+#include "display/Animation.h"
 #include "display/CountScale.h"
 #include "display/Enhancement.h"
 #include "display/PngWriter.h"
 #include "display/ViewPaint.h"
+#include "display/ui/ViewOverlay.h"
+#include "geo/MapData.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
+#include "platform/Folders.h"
 #include "shell/ErrorCodes.h"
+#include "shell/SettingsLocation.h"
 #include "shell/Startup.h"
 #include "shell/Workbench.h"
+
+#include <QGuiApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cctype>
@@ -25,7 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +52,19 @@ constexpr const char* kUsage =
     "       [--path DIR;DIR]) --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type "
     "NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
-    "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame); --frame counts from 1\n";
+    "       [--map] [--grid] [--elem BITS] [--names]\n"
+    "       [--all] [--frames A:B] [--every H] [--ref HH[:30]]\n"
+    "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame)\n"
+    "  --frame N: frame N (from 1) of the type's animation list (ordered by time with \"ODR\"); default the "
+    "last\n"
+    "  --map, --grid: the map lines and the latitude/longitude grid as the view draws them, in the styles\n"
+    "    and colours of the settings; --elem BITS: the map elements (\"Elem\", 0x.. or decimal);\n"
+    "    --names: the place names too (adds 0x40 to the elements and draws the map's elements)\n"
+    "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
+    "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
+    "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
+    "    --ref (UTC hour, \":30\" for half past; default 00). (--interval is the period's own step, so the\n"
+    "    grid's interval is --every.) Each frame prints: FILE FRAME NAME TIME WxH\n";
 
 struct Options {
     std::vector<std::string> files;
@@ -56,11 +81,77 @@ struct Options {
     bool range = false;
     double rangeMin = 0, rangeMax = 0;
     bool invert = false, blue = false;
+    // Overlays
+    bool map = false, grid = false, names = false;
+    int elem = -1; // -1: as the settings say
+    // Series
+    bool all = false;
+    int firstFrame = 0, lastFrame = 0; // --frames A:B
+    int every = 0;                     // tenths of hours; 0: the default grid
+    int refHour = 0;
+    bool refHalf = false, haveRef = false;
+
+    bool overlays() const { return map || grid || names; }
+    bool series() const { return all || firstFrame > 0 || every > 0 || haveRef; }
 };
 
 int usage() {
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// "0x7D" or "125".
+bool parseBits(const char* text, int& bits) {
+    const bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const char* digits = hex ? text + 2 : text;
+    if (*digits == '\0') return false;
+    char* end = nullptr;
+    const long v = std::strtol(digits, &end, hex ? 16 : 10);
+    if (*end != '\0' || !std::isxdigit(static_cast<unsigned char>(*digits)) || v < 0 || v > 0x7FFF)
+        return false;
+    bits = static_cast<int>(v);
+    return true;
+}
+
+// "A:B", 1 <= A <= B.
+bool parseFrameRange(const char* text, int& first, int& last) {
+    int a = 0, b = 0;
+    char tail = 0;
+    if (std::sscanf(text, "%d:%d%c", &a, &b, &tail) != 2 || a < 1 || b < a || b > display::kMaxFrames)
+        return false;
+    first = a;
+    last = b;
+    return true;
+}
+
+// Hours of one of the interval choices, as tenths.
+bool parseEvery(const char* text, int& tenths) {
+    double h = 0;
+    if (!cli::readReal(text, h)) return false;
+    const int t = static_cast<int>(std::floor(h * 10 + 0.5));
+    if (std::fabs(t - h * 10) > 1e-6) return false;
+    if (std::find(display::kIntervalChoices.begin(), display::kIntervalChoices.end(), t) ==
+        display::kIntervalChoices.end())
+        return false;
+    tenths = t;
+    return true;
+}
+
+// "HH" or "HH:MM" with MM 00 or 30.
+bool parseRef(const char* text, int& hour, bool& half) {
+    int h = 0, m = 0;
+    char tail = 0;
+    const int n = std::sscanf(text, "%d:%d%c", &h, &m, &tail);
+    if (n == 1) {
+        for (const char* p = text; *p; ++p)
+            if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    } else if (n != 2 || (m != 0 && m != 30)) {
+        return false;
+    }
+    if (h < 0 || h > 23) return false;
+    hour = h;
+    half = m == 30;
+    return true;
 }
 
 bool parseMode(const std::string& s, int& mode) {
@@ -98,6 +189,99 @@ display::PaintLayer paintLayerOf(const Layer& l, const display::Palette& pal,
     p.countToIndex = en.slot(l.slot).countToIndex.data();
     p.placement = display::wholeImage(p.width, p.height);
     return p;
+}
+
+// Paints store image `index` of slot `type` into `raster` (already at the view's size) as the view paints
+// it. Returns 1, or the error code of what failed.
+int paintImage(shell::Workbench& wb, int type, int index, bool blue, display::Raster& raster) {
+    ImageStore& store = wb.images.store;
+    display::Enhancement& en = wb.enhancement;
+    ImageTypes& types = wb.images.types;
+    display::SlotEnhancement& se = en.slot(type);
+    const ImageFile& shownImage = store.at(index);
+    const int amin = wb.settings.orb.amin;
+    const bool halfHours = types.switches().e30m != 0;
+
+    Layer base;
+    base.image = &shownImage;
+    base.slot = type;
+    base.scale = display::scaleOf(*base.image, types.slot(type).celsius);
+    const bool twoByte = base.image->bytesPerPixel() == 2;
+    if (display::buildPalette(en, types, type, base.scale, twoByte, blue, type) != 1)
+        return shell::kErrUnsuitable;
+    base.palette = se.palette;
+
+    // Mode Mix: the partner (and third) image of the same time, each through its own palette.
+    std::vector<Layer> partners;
+    if (se.mode == display::kModeMix) {
+        std::vector<std::pair<int, int>> wanted = {
+            {display::mixPartnerSlot(se.mixWord), display::mixPartnerChannels(se.mixWord)}};
+        if (display::mixHasThird(se.mixWord))
+            wanted.push_back({display::mix3Slot(se.mix3), display::mix3Channels(se.mix3)});
+        for (const auto& [slot, channels] : wanted) {
+            if (slot < 0 || slot > kRadarType) continue;
+            const int at = store.imageAtSameTime(slot, shownImage, amin, halfHours);
+            if (at < 0) continue;
+            Layer p;
+            p.image = &store.at(at);
+            p.slot = slot;
+            p.scale = display::scaleOf(*p.image, types.slot(slot).celsius);
+            display::MixPartner mp;
+            if (display::buildMixPartner(en, types, slot, channels, p.scale, p.image->bytesPerPixel() == 2,
+                                         blue, mp)) {
+                p.palette = mp.palette;
+                partners.push_back(std::move(p));
+            }
+        }
+    }
+
+    base.rows = wb.images.pixels.imagePixels(*base.image, base.cacheSlot);
+    if (!base.rows) return shell::kErrImageData;
+    display::PaintLayer baseLayer = paintLayerOf(base, base.palette, en);
+    baseLayer.noDataIndex = display::noDataIndex(types.slot(type).temperature, se.rev != 0, en.globalInvert);
+    std::vector<display::PaintLayer> over;
+    for (Layer& p : partners) {
+        p.rows = wb.images.pixels.imagePixels(*p.image, p.cacheSlot);
+        if (!p.rows) continue;
+        display::PaintLayer pl = paintLayerOf(p, p.palette, en);
+        pl.noDataIndex =
+            display::noDataIndex(types.slot(p.slot).temperature, en.slot(p.slot).rev != 0, en.globalInvert);
+        over.push_back(pl);
+    }
+    std::vector<display::StretchCache> caches(1 + over.size());
+    display::paintView(raster, baseLayer, over, caches);
+    wb.images.pixels.release(base.cacheSlot);
+    for (Layer& p : partners)
+        wb.images.pixels.release(p.cacheSlot);
+    return 1;
+}
+
+// One picture: the image, the overlays asked for, the PNG. Prints "PREFIX NAME TIME WxH". Returns 0 or
+// the exit status of the failure (reported).
+int renderOne(shell::Workbench& wb, const Options& o, int type, int index, const std::string& path,
+              const std::string& prefix) {
+    const ImageFile& image = wb.images.store.at(index);
+    const int w = o.width ? o.width : static_cast<int>(image.width());
+    const int h = o.height ? o.height : static_cast<int>(image.height());
+    display::Raster raster;
+    if (!raster.resize(std::max(w, 2), std::max(h, 2)))
+        return cli::reportFailure("render", false, shell::kErrNoMemory, path);
+    const int painted = paintImage(wb, type, index, o.blue || wb.settings.orb.blue != 0, raster);
+    if (painted != 1) return cli::reportFailure("render", false, painted, image.fullName);
+    if (o.overlays()) {
+        // The raster is 0xFFRRGGBB per pixel, QImage's RGB32: the overlays draw straight into it.
+        QImage view(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
+                    raster.width * 4, QImage::Format_RGB32);
+        if (display::ui::drawViewOverlays(wb, image, view) < 0)
+            return cli::reportFailure("render", false, shell::kErrNoMemory, path);
+    }
+    if (!display::writePng(raster, path))
+        return cli::reportFailure("render", false, shell::kErrCannotSave, path);
+    const HeaderTime t =
+        nominalTime(image.header().start, wb.settings.orb.amin, wb.images.types.switches().e30m != 0);
+    std::printf("%s%s %04d-%02d-%02dT%02d:%02d %dx%d\n", prefix.c_str(), image.fullName.c_str(),
+                t.century * 100 + t.year, t.month, t.day, t.hour, t.minute, raster.width, raster.height);
+    return 0;
 }
 
 } // namespace
@@ -166,6 +350,27 @@ int runRender(int argc, char** argv) {
             o.invert = true;
         } else if (a == "--blue") {
             o.blue = true;
+        } else if (a == "--map") {
+            o.map = true;
+        } else if (a == "--grid") {
+            o.grid = true;
+        } else if (a == "--names") {
+            o.names = true;
+        } else if (a == "--elem") {
+            const char* v = next();
+            if (!v || !parseBits(v, o.elem)) return usage();
+        } else if (a == "--all") {
+            o.all = true;
+        } else if (a == "--frames") {
+            const char* v = next();
+            if (!v || !parseFrameRange(v, o.firstFrame, o.lastFrame)) return usage();
+        } else if (a == "--every") {
+            const char* v = next();
+            if (!v || !parseEvery(v, o.every)) return usage();
+        } else if (a == "--ref") {
+            const char* v = next();
+            if (!v || !parseRef(v, o.refHour, o.refHalf)) return usage();
+            o.haveRef = true;
         } else if (!a.empty() && a[0] != '-') {
             o.files.push_back(a);
         } else {
@@ -175,6 +380,18 @@ int runRender(int argc, char** argv) {
     if (o.out.empty() || (o.frame && o.haveTime) || o.period == !o.files.empty()) return usage();
     if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
+    if (o.series() && (o.frame || o.haveTime)) return usage();
+
+    // Text (grid labels, place names) needs Qt's font machinery: an application on a platform that needs
+    // no display, made only when something is drawn over the picture.
+    int qtArgc = 1;
+    char qtName[] = "nephow-cli";
+    char* qtArgv[] = {qtName, nullptr};
+    std::optional<QGuiApplication> qtApp;
+    if (o.overlays()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtApp.emplace(qtArgc, qtArgv);
+    }
 
     shell::Workbench wb;
     platform::BatchUserInterface ui(
@@ -182,9 +399,20 @@ int runRender(int argc, char** argv) {
     if (!o.ini.empty()) {
         shell::StartupEnvironment env;
         env.settingsPath = o.ini;
+        env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
         if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
             return cli::reportFailure("render", false, shell::kErrFileInvalid, o.ini);
+    } else {
+        wb.programFolder = shell::resourceFolder(platform::executableFolder(), NEPHOW_SOURCE_DATA_DIR);
     }
+
+    // Overlays: only those asked for, in the settings' styles.
+    wb.settings.orb.map = o.map || o.names ? 1 : 0;
+    wb.settings.orb.grid = o.grid ? 1 : 0;
+    if (o.elem >= 0) wb.settings.orb.elem = o.elem;
+    if (o.names) wb.settings.orb.elem = geo::effectiveElements(wb.settings.orb.elem) | geo::kElemNames;
+    if (o.overlays() && geo::loadMapsAtStartup(wb.maps.files, wb.files, wb.programFolder) < 0)
+        return cli::reportFailure("render", false, shell::kErrMapData, wb.programFolder);
 
     // Registration, as `register` does it.
     RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
@@ -214,20 +442,12 @@ int runRender(int argc, char** argv) {
         type = cli::slotNamed(wb.images.types, o.typeName);
         if (type < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, o.typeName);
     }
-    int index = -1;
-    if (o.haveTime) {
-        for (int k = 1; index < 0 && k <= store.count(type); ++k) {
-            const int i = store.kthImage(type, k);
-            const HeaderTime t = nominalTime(store.at(i).header().start, amin, halfHours);
-            if (t.century * 100 + t.year == o.time.year && t.month == o.time.month && t.day == o.time.day &&
-                t.hour == o.time.hour && t.minute == o.time.minute)
-                index = i;
-        }
-    } else {
-        index = store.kthImage(type, o.frame ? o.frame : store.count(type));
-    }
-    if (index < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
-    const ImageFile& shownImage = store.at(index);
+    // The frame lists as the window builds them after a registration, with the type shown.
+    display::Animation& anim = wb.animation;
+    anim.imagesChanged(ui);
+    const bool animated = type < display::kFrameTypes;
+    if (animated && anim.showType(type, true, ui) != 1)
+        return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
 
     // Options over the settings.
     display::Enhancement& en = wb.enhancement;
@@ -239,70 +459,65 @@ int runRender(int argc, char** argv) {
         types.slot(type).displayMin = static_cast<float>(o.rangeMin);
         types.slot(type).displayMax = static_cast<float>(o.rangeMax);
     }
-    const bool blue = o.blue || wb.settings.orb.blue != 0;
 
-    Layer base;
-    base.image = &shownImage;
-    base.slot = type;
-    base.scale = display::scaleOf(*base.image, types.slot(type).celsius);
-    const bool twoByte = base.image->bytesPerPixel() == 2;
-    if (display::buildPalette(en, types, type, base.scale, twoByte, blue, type) != 1)
-        return cli::reportFailure("render", false, shell::kErrUnsuitable, subject);
-    base.palette = se.palette;
-
-    // Mode Mix: the partner (and third) image of the same time, each through its own palette.
-    std::vector<Layer> partners;
-    if (se.mode == display::kModeMix) {
-        std::vector<std::pair<int, int>> wanted = {
-            {display::mixPartnerSlot(se.mixWord), display::mixPartnerChannels(se.mixWord)}};
-        if (display::mixHasThird(se.mixWord))
-            wanted.push_back({display::mix3Slot(se.mix3), display::mix3Channels(se.mix3)});
-        for (const auto& [slot, channels] : wanted) {
-            if (slot < 0 || slot > kRadarType) continue;
-            const int at = store.imageAtSameTime(slot, shownImage, amin, halfHours);
-            if (at < 0) continue;
-            Layer p;
-            p.image = &store.at(at);
-            p.slot = slot;
-            p.scale = display::scaleOf(*p.image, types.slot(slot).celsius);
-            display::MixPartner mp;
-            if (display::buildMixPartner(en, types, slot, channels, p.scale, p.image->bytesPerPixel() == 2,
-                                         blue, mp)) {
-                p.palette = mp.palette;
-                partners.push_back(std::move(p));
-            }
+    if (o.series()) {
+        if (!animated) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+        if (o.every > 0 || o.haveRef) {
+            // The reference hour is UTC whatever "Jst" says.
+            const int jst = wb.settings.orb.jst;
+            wb.settings.orb.jst = 0;
+            const bool applied = anim.applyGridDialog(
+                {o.refHour, o.refHalf, o.every > 0 ? o.every : display::kDefaultInterval});
+            wb.settings.orb.jst = jst;
+            if (!applied) return usage();
         }
+        if (o.firstFrame > 0) {
+            const int n = anim.frames(type).frameCount();
+            if (o.lastFrame > n) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+            if (!anim.setMark(type, display::Mark::Start, o.firstFrame) ||
+                !anim.setMark(type, display::Mark::End, o.lastFrame))
+                return usage();
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(o.out, ec);
+        if (!std::filesystem::is_directory(o.out))
+            return cli::reportFailure("render", false, shell::kErrCannotSave, o.out);
+        // One loop of the animation from the start mark: the frames a forward AUTO shows.
+        const display::FrameList& l = anim.frames(type);
+        anim.selectFrame(l.startMark);
+        const int first = l.currentFrame;
+        int written = 0;
+        for (int f = first; written < l.frameCount();) {
+            const int index = anim.storeIndexOf(type, f);
+            if (index < 0) break;
+            char name[32];
+            std::snprintf(name, sizeof name, "frame_%04d.png", written + 1);
+            const std::string path = (std::filesystem::path(o.out) / name).string();
+            const int rc =
+                renderOne(wb, o, type, index, path, std::string(name) + ' ' + std::to_string(f) + ' ');
+            if (rc != 0) return rc;
+            ++written;
+            f = anim.stepFrame(1);
+            if (f == first) break;
+        }
+        return 0;
     }
 
-    const int w = o.width ? o.width : static_cast<int>(base.image->width());
-    const int h = o.height ? o.height : static_cast<int>(base.image->height());
-    display::Raster raster;
-    if (!raster.resize(std::max(w, 2), std::max(h, 2)))
-        return cli::reportFailure("render", false, shell::kErrNoMemory, o.out);
-
-    base.rows = wb.images.pixels.imagePixels(*base.image, base.cacheSlot);
-    if (!base.rows) return cli::reportFailure("render", false, shell::kErrImageData, subject);
-    display::PaintLayer baseLayer = paintLayerOf(base, base.palette, en);
-    baseLayer.noDataIndex = display::noDataIndex(types.slot(type).temperature, se.rev != 0, en.globalInvert);
-    std::vector<display::PaintLayer> over;
-    for (Layer& p : partners) {
-        p.rows = wb.images.pixels.imagePixels(*p.image, p.cacheSlot);
-        if (!p.rows) continue;
-        display::PaintLayer pl = paintLayerOf(p, p.palette, en);
-        pl.noDataIndex =
-            display::noDataIndex(types.slot(p.slot).temperature, en.slot(p.slot).rev != 0, en.globalInvert);
-        over.push_back(pl);
+    int index = -1;
+    if (o.haveTime) {
+        for (int k = 1; index < 0 && k <= store.count(type); ++k) {
+            const int i = store.kthImage(type, k);
+            const HeaderTime t = nominalTime(store.at(i).header().start, amin, halfHours);
+            if (t.century * 100 + t.year == o.time.year && t.month == o.time.month && t.day == o.time.day &&
+                t.hour == o.time.hour && t.minute == o.time.minute)
+                index = i;
+        }
+    } else if (animated) {
+        const int n = anim.frames(type).frameCount();
+        index = anim.storeIndexOf(type, o.frame ? o.frame : n);
+    } else {
+        index = store.kthImage(type, o.frame ? o.frame : store.count(type));
     }
-    std::vector<display::StretchCache> caches(1 + over.size());
-    display::paintView(raster, baseLayer, over, caches);
-    wb.images.pixels.release(base.cacheSlot);
-    for (Layer& p : partners)
-        wb.images.pixels.release(p.cacheSlot);
-
-    if (!display::writePng(raster, o.out))
-        return cli::reportFailure("render", false, shell::kErrCannotSave, o.out);
-    const HeaderTime t = nominalTime(shownImage.header().start, amin, halfHours);
-    std::printf("%s %04d-%02d-%02dT%02d:%02d %dx%d\n", shownImage.fullName.c_str(), t.century * 100 + t.year,
-                t.month, t.day, t.hour, t.minute, raster.width, raster.height);
-    return 0;
+    if (index < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+    return renderOne(wb, o, type, index, o.out, "");
 }

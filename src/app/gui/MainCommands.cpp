@@ -214,7 +214,10 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
 
     // ｵﾌﾟｼｮﾝ ▸ 消去
     menu->setHandler(Command::EraseShown, [p](CommandModifiers) { p.registrar.eraseShown(); });
-    menu->setHandler(Command::EraseAll, [p](CommandModifiers) { p.registrar.eraseAll(false); });
+    // Erasing everything also closes the animation list.
+    menu->setHandler(Command::EraseAll, [p, listWindow](CommandModifiers) {
+        if (p.registrar.eraseAll(false) && *listWindow) (*listWindow)->close();
+    });
 
     // ｵﾌﾟｼｮﾝ
     menu->setHandler(Command::LineColours, [p](CommandModifiers) {
@@ -298,6 +301,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
                      [p](QPoint at, bool inside) { showPosition(p, at, inside); });
     menu->keyStateChanged = [p] { p.window.updateCursor(); };
+    p.window.keepViewProportions = [&wb] { return wb.settings.orb.rate != 0; };
     p.window.viewCursorRule = [p] { return cursorShape(shell::viewCursor(cursorState(p))); };
     refreshHint(p);
 

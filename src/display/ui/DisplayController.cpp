@@ -1,5 +1,7 @@
 #include "display/ui/DisplayController.h"
 
+#include "display/ui/ViewOverlay.h"
+
 #include "display/Animation.h"
 #include "display/Enhancement.h"
 #include "geo/MapOverlay.h"
@@ -11,23 +13,6 @@
 namespace nephow::display::ui {
 
 namespace {
-
-// The map, the grid and the place names over the picture of a coordinate-transformed image shown whole.
-void drawMapOverlay(shell::Workbench& wb, const imagedata::ImageFile& image, QImage& frame) {
-    const imagedata::ImageHeader& h = image.header();
-    if (!geo::isTransformed(h) || frame.isNull()) return;
-    geo::DisplayView whole;
-    whole.width = frame.width();
-    whole.height = frame.height();
-    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(h, whole, false), wb.settings);
-    const geo::MapStyle style = geo::mapStyleOf(wb.settings, wb.maps);
-    const platform::Rect rect{0, 0, frame.width(), frame.height()};
-    platform::QPainterCanvas canvas(frame);
-    if (!canvas.isActive()) return;
-    geo::drawMapAndGrid(canvas, rect, view, style, wb.maps.maskCache, wb.maps.files);
-    if (view.map && wb.maps.files.places)
-        geo::drawPlaceNames(canvas, rect, view, style, *wb.maps.files.places);
-}
 
 // Local time of the hour table: UTC plus nine hours ("VS_H21" is local 6 o'clock).
 constexpr int kZoneHours = 9;
@@ -84,7 +69,7 @@ void DisplayController::refreshView() {
                         raster_.width * 4, QImage::Format_RGB32)
                      .copy();
         if (const imagedata::ImageFile* image = shownImage(wb_.display, wb_.images))
-            drawMapOverlay(wb_, *image, frame_);
+            drawViewOverlays(wb_, *image, frame_);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
         // Something is shown but could not be painted: the view stays black.
         frame_ = QImage(w, h, QImage::Format_RGB32);

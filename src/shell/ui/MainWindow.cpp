@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "platform/UserInterface.h"
+#include "shell/WindowRules.h"
 #include "shell/ui/MessagePanel.h"
 
 #include <QCloseEvent>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -145,6 +147,36 @@ MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidge
     setAcceptDrops(true);
     // The window is made around a view of exactly "Width" x "Height"; once shown the view follows the window.
     view_->setFixedSize(orb.width, orb.height);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (windowState() == Qt::WindowNoState && isVisible())
+        normalOverhead_ = frameGeometry().size() - view_->size();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMaximized() || !keepViewProportions ||
+        !keepViewProportions() || !normalOverhead_.isValid() || screen() == nullptr)
+        return;
+    // With "Rate" the maximised window is the largest that keeps the view's proportions, centred in the
+    // work area: the window leaves the maximised state and takes that rectangle.
+    const QRect work = screen()->availableGeometry();
+    MaximiseInput in;
+    in.workArea = {work.x(), work.y(), work.width(), work.height()};
+    in.overheadX = normalOverhead_.width();
+    in.overheadY = normalOverhead_.height();
+    in.viewWidth = view_->width();
+    in.viewHeight = view_->height();
+    in.rate = true;
+    const WindowRect r = maximisedRect(in);
+    const QSize frame = frameGeometry().size() - size();
+    QTimer::singleShot(0, this, [this, r, frame] {
+        setWindowState(Qt::WindowNoState);
+        setGeometry(r.x + frame.width() / 2, r.y + frame.height() - frame.width() / 2,
+                    r.width - frame.width(), r.height - frame.height());
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -93,6 +93,9 @@ public:
     bool zoomAreaSetting() const { return zoomAreaSetting_; }
     void setZoomAreaSetting(bool on);
 
+    // "Rate": a maximised window keeps the view's proportions (read when the window is maximised).
+    std::function<bool()> keepViewProportions;
+
     // The cursor over the view, chosen by the caller's rule whenever a state or a modifier key changes.
     std::function<Qt::CursorShape()> viewCursorRule;
     void updateCursor();
@@ -115,6 +118,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void releaseView();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -134,6 +139,7 @@ private:
     bool messageShown_ = true;
     bool zoomAreaSetting_ = false;
     QSize fitTarget_;
+    QSize normalOverhead_; // what the window adds around the view, measured while it is not maximised
     int fitWaits_ = 0;
     std::function<bool()> forceQuestion_;
     bool closingForRestart_ = false;

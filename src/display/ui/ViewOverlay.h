@@ -1,0 +1,23 @@
+// What the view draws over the picture of an image: the map, the grid and the place names of a
+// coordinate-transformed image shown whole. The view and nephow-cli render call the same function, so a
+// rendered picture is what the window shows.
+#pragma once
+
+#include <QImage>
+
+namespace nephow::shell {
+struct Workbench;
+}
+namespace nephow::imagedata {
+struct ImageFile;
+}
+
+namespace nephow::display::ui {
+
+// Draws the overlays the settings of `wb` ask for ("Map", "Grid", "Elem", the line styles and colours)
+// onto `frame`, the picture of `image` at the view's size. Text needs a QGuiApplication. Returns 1 when
+// anything was drawn, 0 when the image has no geographic frame (nothing drawn), or shell::kErrNoMemory
+// when the map mask cannot be allocated (the grid and names are still drawn).
+int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QImage& frame);
+
+} // namespace nephow::display::ui
