@@ -1,6 +1,7 @@
 // The image view of the real program: after the demo day is registered the view shows an image, a drag of
-// the mouse over it and a trackbar of "階調" change the picture (the grey-scale enhancement), and a point set
-// in "階調編集" for "Ext&0" is written to NEPHOW.INI on exit and read again at the next start.
+// the mouse over it changes the picture (the grey-scale enhancement; the trackbars of "階調" are driven in
+// panel_guitest), and a point set in "階調編集" for "Ext&0" is written to NEPHOW.INI on exit and read again
+// at the next start.
 #include "GuiProgram.h"
 #include "shell/ProfileFile.h"
 
@@ -80,24 +81,6 @@ private slots:
         xdo({"mousemove", "--window", window, "300", "330"});
         xdo({"mouseup", "1"});
         QTRY_VERIFY_WITH_TIMEOUT(grabView(run, window) != before, 30000);
-
-        // A trackbar moved from the keyboard (the panel's focus chain: "反転", "着色", "初期", "明度",
-        // "濃度"; a page step on a button does nothing) changes the picture again.
-        QImage afterDrag = grabView(run, window);
-        const auto settled = [&] {
-            const QImage now = grabView(run, window);
-            const bool same = now == afterDrag;
-            afterDrag = now;
-            return same;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), 30000);
-        const auto pageStep = [&] {
-            xdo({"windowfocus", "--sync", window});
-            xdo({"key", "Tab"});
-            xdo({"key", "Page_Down"});
-            return grabView(run, window) != afterDrag;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(pageStep(), 30000);
 
         // The view's menu opens "階調編集"; a red point for "Ext&0" is set with "&S" and kept with OK.
         const auto openEditor = [&] {

@@ -94,6 +94,7 @@ void DisplayController::storeChanged() {
     }
     wb_.enhancement.clearBuilt();
     refreshView();
+    emit storeFollowed();
 }
 
 void DisplayController::applySliderState(SliderState state) {

@@ -55,6 +55,8 @@ public slots:
 signals:
     // After every repaint (the count bar and the panels follow the state).
     void viewRefreshed();
+    // After storeChanged() has followed the store (the control panel shows the frame lists again).
+    void storeFollowed();
 
 private:
     shell::Workbench& wb_;

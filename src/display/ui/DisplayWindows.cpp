@@ -2,6 +2,7 @@
 
 #include "display/Enhancement.h"
 #include "display/ui/EnhancementDialog.h"
+#include "platform/qt/QtUserInterface.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QAction>
@@ -9,8 +10,15 @@
 
 namespace nephow::display::ui {
 
-DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindow& window)
+DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindow& window,
+                               platform::UserInterface* ui)
     : QObject(&window) {
+    if (ui == nullptr) {
+        ownUi_ = std::make_unique<platform::QtUserInterface>(&window);
+        ui = ownUi_.get();
+    }
+    // The time label's zone: "TZ" when it is set, else JST.
+    workbench.animation.zone = localZoneFromEnvironment();
     shell::ui::ImageView* view = window.imageView();
     controller_ = new DisplayController(workbench, view, this);
     QWidget* panelHost = window.controlPanel();
@@ -20,7 +28,7 @@ DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindo
         layout->setContentsMargins(2, 2, 2, 2);
         layout->addStretch(1);
     }
-    panel_ = new GreyScalePanel(*controller_, panelHost);
+    panel_ = new ControlPanel(workbench, *controller_, *ui, panelHost);
     // The panel takes the width the control panel has: the view keeps the size the window was made for.
     panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->insertWidget(0, panel_);
@@ -38,19 +46,21 @@ DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindo
     controller_->storeChanged();
 }
 
+DisplayWindows::~DisplayWindows() = default;
+
 void DisplayWindows::openEnhancementDialog() {
-    panel_->openEnhancementDialog();
+    greyScalePanel().openEnhancementDialog();
 }
 
 void DisplayWindows::openToneEditor() {
     // The table of the mode in use, else the first.
     const int type = controller_->shownType();
     const int mode = type >= 0 ? controller_->workbench().enhancement.slot(type).mode : kModeGrey;
-    panel_->openEnhancementDialog()->openToneEditor(isExtMode(mode) ? mode - kModeExt0 : 0);
+    greyScalePanel().openEnhancementDialog()->openToneEditor(isExtMode(mode) ? mode - kModeExt0 : 0);
 }
 
 void DisplayWindows::openMixDialog() {
-    panel_->openEnhancementDialog()->openMixDialog();
+    greyScalePanel().openEnhancementDialog()->openMixDialog();
 }
 
 } // namespace nephow::display::ui

@@ -1,0 +1,153 @@
+// The control panel at the right of the view: the type buttons, stepping and "AUTO" with its timer, the
+// speed trackbar, the frame bar, the time label, the overlay switches, the view's operations with the
+// grey-scale panel below them, and "拡大". It drives the workbench's animation controller and, after
+// every change, shows the animation's current image in the view.
+#pragma once
+
+#include "display/Animation.h"
+#include "shell/Workbench.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class QAbstractButton;
+class QCheckBox;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace nephow::platform {
+class UserInterface;
+}
+namespace nephow::geo::ui {
+class MapGridSwitches;
+}
+
+namespace nephow::display::ui {
+
+class DisplayController;
+class FrameBar;
+class GreyScalePanel;
+
+// The view's operations, in the order of their buttons.
+enum Operation : int {
+    kNoOperation = -1,
+    kOpGreyScale = 0, // "階調"
+    kOpMeasure = 1,   // "測定"
+    kOpInfo = 2,      // "情報"
+    kOpDrawing = 3,   // "描画"
+    kOpObserve = 4,   // "観測"
+};
+
+// The time label: a Ctrl+click chooses the corner of the date/time stamp.
+class TimeLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void stampCornerClicked(bool rightButton, bool shift);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class ControlPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `workbench`, `controller` and `ui` must outlive the panel.
+    ControlPanel(shell::Workbench& workbench, DisplayController& controller, platform::UserInterface& ui,
+                 QWidget* parent = nullptr);
+
+    // The keys the main window hands on (Space, the arrows, PgUp/PgDn, Home/End, F3..F12); false for
+    // any other key.
+    bool forwardKey(int qtKey, Qt::KeyboardModifiers mods);
+    // Around a modal operation: a running animation holds still and goes on afterwards. Calls nest.
+    void pauseAuto();
+    void resumeAuto();
+
+    // The view's operation: -1 none, 0..4 (see Operation).
+    int operation() const { return operation_; }
+    bool zoomEnabled() const;
+    bool zoomChecked() const;
+    // Sets the check box without a zoomToggled signal.
+    void setZoomChecked(bool checked);
+
+    // The panel's buttons, as a click presses them.
+    void pressType(int type, bool shift);
+    void pressStep(int delta, Modifiers mods);
+    void pressAuto(bool ctrl);
+    void pressDirection(Direction direction);
+    void pressOperation(int operation);
+
+    // For the main window and tests.
+    GreyScalePanel* greyScalePanel() const { return greyScale_; }
+    geo::ui::MapGridSwitches* mapGridSwitches() const { return mapGrid_; }
+    FrameBar* frameBar() const { return frameBar_; }
+    QAbstractButton* typeButton(int type) const;
+    const QTimer& timer() const { return timer_; }
+
+public slots:
+    // Everything from the state again (after a registration, an erase or a dialog changed marks), and
+    // the timer as the animation wants it. With a shown type the view shows its current image; without
+    // one the view keeps what it shows (the controller's choice after a registration).
+    void refresh();
+
+signals:
+    // The shown type, AUTO, the operation or the frame changed.
+    void stateChanged();
+    // "拡大" was checked or unchecked by the user.
+    void zoomToggled(bool checked);
+
+private:
+    void build();
+    void tick();
+    void speedMoved(int value);
+    // The animation's current image into the view, then the panel's widgets.
+    void showCurrent();
+    void syncWidgets();
+    void syncTimer();
+    void emitIfChanged();
+    void storeFollowed();
+    // A switch whose tool is not there yet: reported, and the box goes back.
+    void unsupportedSwitch(QCheckBox* box, bool checked);
+
+    shell::Workbench& wb_;
+    DisplayController& controller_;
+    platform::UserInterface& ui_;
+    Animation& anim_;
+    QTimer timer_;
+    int operation_ = kNoOperation;
+
+    std::array<QRadioButton*, kFrameTypes> typeButtons_{};
+    QPushButton* back_ = nullptr;    // "＜"
+    QPushButton* forward_ = nullptr; // "＞"
+    QPushButton* dirBack_ = nullptr; // "←"
+    QPushButton* dirFwd_ = nullptr;  // "→"
+    QPushButton* auto_ = nullptr;    // "AUTO" / "STOP"
+    QSlider* speed_ = nullptr;
+    FrameBar* frameBar_ = nullptr;
+    TimeLabel* time_ = nullptr;
+    QLabel* zone_ = nullptr;
+    geo::ui::MapGridSwitches* mapGrid_ = nullptr;
+    QCheckBox* commentary_ = nullptr; // "解説"
+    QCheckBox* line_ = nullptr;       // "線画"
+    QCheckBox* gpv_ = nullptr;        // "GPV"
+    QCheckBox* radar_ = nullptr;      // "RADAR"
+    QCheckBox* wind_ = nullptr;       // "衛星風": "Wind" or "Track"
+    std::array<QRadioButton*, 5> operations_{};
+    QCheckBox* zoom_ = nullptr; // "拡大"
+    GreyScalePanel* greyScale_ = nullptr;
+
+    struct Seen {
+        int type = kNoType;
+        bool autoRunning = false;
+        int operation = kNoOperation;
+        int image = -1;
+        bool operator==(const Seen&) const = default;
+    } seen_;
+};
+
+} // namespace nephow::display::ui
