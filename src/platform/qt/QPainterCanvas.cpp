@@ -378,6 +378,19 @@ void QPainterCanvas::plot(const LineWalker& walker) {
 
 void QPainterCanvas::line(Point from, Point to) {
     if (!painter_->isActive() || from == to) return;
+    if (walksLines() && state().pen.style == PenStyle::Solid && (from.x == to.x || from.y == to.y)) {
+        // A solid row or column is the walk's pixels as one rectangle: from the start up to the pixel
+        // before the end, whichever way it runs. Clip and raster operation apply as to the points.
+        const long long length = std::llabs(static_cast<long long>(to.x) - from.x) +
+                                 std::llabs(static_cast<long long>(to.y) - from.y);
+        if (length <= kMaxWalkedLength) {
+            const int n = static_cast<int>(length);
+            const QRect run = from.y == to.y ? QRect(from.x < to.x ? from.x : to.x + 1, from.y, n, 1)
+                                             : QRect(from.x, from.y < to.y ? from.y : to.y + 1, 1, n);
+            painter_->fillRect(run, toQColor(state().pen.colour));
+            return;
+        }
+    }
     if (walksLines()) {
         LineWalker walker(state().pen.style);
         if (walker.add(from, to)) return plot(walker);
