@@ -485,7 +485,9 @@ void QPainterCanvas::drawText(Point reference, std::string_view cp932, TextAlign
     if (!painter_->isActive() || cp932.empty()) return;
     const QString text = toQString(cp932);
     const QFontMetrics fm(font_, painter_->device());
-    const int w = fm.horizontalAdvance(text);
+    const bool opaque = state().backgroundMode == BackgroundMode::Opaque;
+    // The advance costs a second shaping of the text: only a box or an alignment other than left needs it.
+    const int w = opaque || align.horizontal != HAlign::Left ? fm.horizontalAdvance(text) : 0;
     const int h = fm.height();
     const int dx = align.horizontal == HAlign::Left ? 0 : align.horizontal == HAlign::Centre ? -w / 2 : -w;
     const int dy = align.vertical == VAlign::Top ? 0 : align.vertical == VAlign::Baseline ? -fm.ascent() : -h;
@@ -495,8 +497,7 @@ void QPainterCanvas::drawText(Point reference, std::string_view cp932, TextAlign
     if (state().font.escapement != 0) painter_->rotate(-state().font.escapement / 10.0);
     // Our own background box rather than Qt's opaque text mode, so that it covers the extent exactly.
     painter_->setBackgroundMode(Qt::TransparentMode);
-    if (state().backgroundMode == BackgroundMode::Opaque)
-        painter_->fillRect(QRect(dx, dy, w, h), toQColor(state().backgroundColour));
+    if (opaque) painter_->fillRect(QRect(dx, dy, w, h), toQColor(state().backgroundColour));
     painter_->setPen(toQColor(state().textColour));
     painter_->drawText(QPoint(dx, dy + fm.ascent()), text);
     painter_->restore();
