@@ -470,7 +470,7 @@ int Animation::tick() {
 
 void Animation::prefetchNext() {
     if (shown_ == kNoType || frames(shown_).frameCount() == 0) return;
-    // The next tick run on a copy of the state that it changes.
+    // Runs the next tick and puts back what it changed.
     FrameList& l = list(shown_);
     const int current = l.currentFrame, dwell = dwell_;
     const int next = advance();
