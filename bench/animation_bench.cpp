@@ -3,7 +3,9 @@
 // (the view's controller painting off-screen, no window system). Median and 99th percentile of the step,
 // each also as a multiple of copying the finished frame once ("x_memcpy", measured in the same
 // iterations); once over frames held whole and once over frames kept compressed with LZSS ("Cmpr",
-// "LZcm"), with the memory of the compressed day as a fraction of its uncompressed size.
+// "LZcm"), with the memory of the compressed day as a fraction of its uncompressed size. The tick starts
+// expanding the next compressed frame on a worker, as in the program; the steps follow each other
+// without the timer's pause, so that worker competes with the paint of the frame before.
 #include "display/Animation.h"
 #include "display/ui/DisplayController.h"
 #include "geo/MapData.h"
@@ -130,6 +132,8 @@ void stepBench(benchmark::State& state, bool compressed) {
         state.counters["memory_fraction"] = static_cast<double>(day.stored) / static_cast<double>(day.whole);
         state.counters["day_MB"] = static_cast<double>(day.whole) / 1e6;
         state.counters["compressed_frames"] = day.compressedFrames;
+        // Steps whose frame was expanded ahead by the tick's prefetch.
+        state.counters["prefetched_steps"] = wb.images.pixels.prefetchHits();
     }
 }
 

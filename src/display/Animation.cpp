@@ -445,6 +445,7 @@ bool Animation::startAuto(bool fromMark) {
     }
     dwell_ = 0;
     auto_ = true;
+    prefetchNext();
     return true;
 }
 
@@ -462,6 +463,24 @@ bool Animation::setSpeed(int spd) {
 }
 
 int Animation::tick() {
+    const int frame = advance();
+    prefetchNext();
+    return frame;
+}
+
+void Animation::prefetchNext() {
+    if (shown_ == kNoType || frames(shown_).frameCount() == 0) return;
+    // Runs the next tick and puts back what it changed.
+    FrameList& l = list(shown_);
+    const int current = l.currentFrame, dwell = dwell_;
+    const int next = advance();
+    l.currentFrame = current;
+    dwell_ = dwell;
+    const int index = storeIndexOf(shown_, next);
+    if (index >= 0) images_.pixels.prefetch(images_.store.at(index));
+}
+
+int Animation::advance() {
     if (shown_ == kNoType || frames(shown_).frameCount() == 0) return 0;
     FrameList& l = list(shown_);
     const int step = direction_ == Direction::Forward ? 1 : -1;

@@ -145,6 +145,7 @@ public:
     bool autoRunning() const { return auto_; }
     // "AUTO": false (nothing started) when no type with frames is shown. With `fromMark` (Ctrl) the
     // current frame goes to the start mark (the end mark running backward).
+    // The first tick's image is prefetched.
     bool startAuto(bool fromMark = false);
     void stopAuto();
     // Whether the window's timer should be running now (AUTO and no modal operation under way).
@@ -154,8 +155,11 @@ public:
     int speed() const { return settings_.orb.spd; }
     // The speed trackbar (held to 1..10); true when a running timer must restart with the new period.
     bool setSpeed(int spd);
-    // One timer tick: the dwell rule. Returns the current frame afterwards.
+    // One timer tick: the dwell rule. Returns the current frame afterwards. Then prefetchNext().
     int tick();
+    // Starts expanding, on a worker thread, the image the next tick in the direction of play will show
+    // when it is kept compressed, so that painting it does not wait for the expansion.
+    void prefetchNext();
     int dwell() const { return dwell_; }
     // Around a modal operation that changes frames: the timer stops and comes back afterwards if AUTO
     // was running. Calls nest.
@@ -216,6 +220,7 @@ private:
     int wrap(const FrameList& l, int f) const;
     void followMark(int fromType, Mark mark);
     bool showableType(int type) const;
+    int advance(); // the tick's step without the prefetch
 
     imagedata::ImageData& images_;
     shell::ShellSettings& settings_;

@@ -56,11 +56,9 @@ PaintLayer paintLayerOf(const Layer& l, const Enhancement& en, const imagedata::
     return p;
 }
 
-} // namespace
-
-int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
+// Paints the image shown over every pixel of `out` when it returns 1; leaves `out` untouched otherwise.
+int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
                Raster& out) {
-    out.fill(0xFF000000u);
     const imagedata::ImageFile* image = shownImage(state, data);
     if (image == nullptr) return 0;
     if (out.width <= 0 || out.height <= 0) return shell::kErrNoMemory;
@@ -119,6 +117,17 @@ int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en,
     }
     for (Layer& l : layers)
         if (l.rows != nullptr) data.pixels.release(l.cacheSlot);
+    return code;
+}
+
+} // namespace
+
+int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
+               Raster& out) {
+    // The base layer's paint covers the whole raster (black where the image does not reach), so the
+    // raster is cleared only when nothing is painted.
+    const int code = paintImage(state, data, en, blue, amin, out);
+    if (code != 1) out.fill(0xFF000000u);
     return code;
 }
 

@@ -7,8 +7,13 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace nephow::imagedata {
 
@@ -217,6 +222,145 @@ HeaderTime nominalTime(const HeaderTime& start, int amin, bool halfHours) {
     return t;
 }
 
+// One expansion ahead. The worker reads `stream` and writes `rows` and `ok` before it sets `finished`
+// under the worker's mutex; the owner reads them only after seeing `finished` there.
+struct PixelCache::Prefetch {
+    const ImageFile* image = nullptr;
+    std::vector<std::uint8_t> stream;
+    std::size_t size = 0;
+    std::unique_ptr<std::uint8_t[]> rows;
+    bool ok = false;
+    bool finished = false;
+
+    void expand() {
+        rows.reset(new (std::nothrow) std::uint8_t[size]);
+        ok = rows && expandRows(stream.data(), stream.size(), rows.get(), size);
+    }
+};
+
+// One thread kept for the cache's prefetches, so that a step does not pay for starting a thread and the
+// scheduler treats the worker as one that wakes from sleep rather than a new one.
+struct PixelCache::Worker {
+    std::mutex mutex;
+    std::condition_variable wake; // work queued or stop
+    std::condition_variable done; // a prefetch finished
+    std::deque<Prefetch*> queue;
+    bool stop = false;
+    std::thread thread;
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (stop) return;
+            Prefetch* p = queue.front();
+            queue.pop_front();
+            lock.unlock();
+            p->expand();
+            lock.lock();
+            p->finished = true;
+            done.notify_all();
+        }
+    }
+    // Waits until `p` is finished. One that has not started is taken off the queue and, when `run`, expanded
+    // here: on a busy machine the worker may not get to it soon.
+    void settle(Prefetch& p, bool run) {
+        std::unique_lock lock(mutex);
+        const auto queued = std::find(queue.begin(), queue.end(), &p);
+        if (queued != queue.end()) {
+            queue.erase(queued);
+            lock.unlock();
+            if (run) p.expand();
+            p.finished = true;
+            return;
+        }
+        done.wait(lock, [&p] { return p.finished; });
+    }
+    ~Worker() {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        if (thread.joinable()) thread.join();
+    }
+};
+
+PixelCache::PixelCache() = default;
+PixelCache::PixelCache(PixelCache&&) noexcept = default;
+PixelCache& PixelCache::operator=(PixelCache&& other) noexcept {
+    if (this != &other) {
+        dropPrefetches();
+        slots_ = std::move(other.slots_);
+        prefetches_ = std::move(other.prefetches_);
+        worker_ = std::move(other.worker_);
+        prefetchHits_ = other.prefetchHits_;
+        fillPlaceholder = std::move(other.fillPlaceholder);
+    }
+    return *this;
+}
+PixelCache::~PixelCache() {
+    dropPrefetches();
+}
+
+void PixelCache::prefetch(const ImageFile& image) {
+    const std::int32_t flags = image.flags();
+    if ((flags & kFlagCompressed) == 0 || (flags & kFlagPlaceholder) != 0) return;
+    const auto offset = static_cast<std::size_t>(image.rowsOffset());
+    if (offset > image.block.size()) return;
+    auto job = std::make_unique<Prefetch>();
+    job->image = &image;
+    job->size = static_cast<std::size_t>(image.height() * image.rowBytes());
+    try {
+        job->stream.assign(image.data() + offset, image.data() + image.block.size());
+        if (!worker_) {
+            auto worker = std::make_unique<Worker>();
+            worker->thread = std::thread([w = worker.get()] { w->run(); });
+            worker_ = std::move(worker);
+        }
+        if (static_cast<int>(prefetches_.size()) >= kPrefetches) {
+            worker_->settle(*prefetches_.front(), false);
+            prefetches_.erase(prefetches_.begin());
+        }
+        prefetches_.reserve(kPrefetches);
+        {
+            std::lock_guard lock(worker_->mutex);
+            worker_->queue.push_back(job.get());
+        }
+        prefetches_.push_back(std::move(job)); // reserved: does not throw
+    } catch (const std::bad_alloc&) {
+        return; // expanded when shown instead
+    } catch (const std::system_error&) {
+        return;
+    }
+    worker_->wake.notify_one();
+}
+
+void PixelCache::dropPrefetches() {
+    for (const auto& p : prefetches_)
+        worker_->settle(*p, false);
+    prefetches_.clear();
+}
+
+std::unique_ptr<std::uint8_t[]> PixelCache::takePrefetched(const ImageFile& image, const std::uint8_t* stream,
+                                                           std::size_t streamSize, std::size_t size) {
+    for (auto it = prefetches_.begin(); it != prefetches_.end(); ++it) {
+        Prefetch& p = **it;
+        if (p.image != &image) continue;
+        worker_->settle(p, true);
+        std::unique_ptr<std::uint8_t[]> rows;
+        // The same address may hold another image by now: the rows count only for the same stream.
+        if (p.ok && p.size == size && p.stream.size() == streamSize &&
+            std::memcmp(p.stream.data(), stream, streamSize) == 0) {
+            rows = std::move(p.rows);
+            ++prefetchHits_;
+        }
+        prefetches_.erase(it);
+        return rows;
+    }
+    return nullptr;
+}
+
 const std::uint8_t* PixelCache::imagePixels(const ImageFile& image, int& index) {
     index = -1;
     const std::int32_t flags = image.flags();
@@ -233,15 +377,23 @@ const std::uint8_t* PixelCache::imagePixels(const ImageFile& image, int& index) 
         }
     if (free < 0) return nullptr;
     const auto size = static_cast<std::size_t>(image.height() * image.rowBytes());
-    std::unique_ptr<std::uint8_t[]> rows(new (std::nothrow) std::uint8_t[size]);
-    if (!rows) return nullptr;
+    std::unique_ptr<std::uint8_t[]> rows;
     if (generated) {
         if (!fillPlaceholder) return nullptr;
+        rows.reset(new (std::nothrow) std::uint8_t[size]);
+        if (!rows) return nullptr;
         fillPlaceholder(image, rows.get(), size);
     } else {
         const auto offset = static_cast<std::size_t>(image.rowsOffset());
         if (offset > image.block.size()) return nullptr;
-        if (!expandRows(image.data() + offset, image.block.size() - offset, rows.get(), size)) return nullptr;
+        const std::uint8_t* stream = image.data() + offset;
+        const std::size_t streamSize = image.block.size() - offset;
+        rows = takePrefetched(image, stream, streamSize, size);
+        if (!rows) {
+            rows.reset(new (std::nothrow) std::uint8_t[size]);
+            if (!rows) return nullptr;
+            if (!expandRows(stream, streamSize, rows.get(), size)) return nullptr;
+        }
     }
     index = free;
     slots_[static_cast<std::size_t>(free)] = std::move(rows);

@@ -110,11 +110,18 @@ HeaderTime lineTime(const ImageHeader& h, std::int64_t line);
 HeaderTime nominalTime(const HeaderTime& start, int amin, bool halfHours);
 
 // Uncompressed rows of ImageFiles: the rows of an uncompressed one are its own, a compressed one is
-// expanded into one of 16 slots until released.
+// expanded into one of 16 slots until released. A compressed image about to be shown can be expanded
+// ahead on a worker thread (prefetch); imagePixels then takes its rows instead of expanding them.
 class PixelCache {
 public:
     static constexpr int kSlots = 16;
-    static constexpr int kOwnRows = 16; // index returned for an ImageFile's own rows
+    static constexpr int kOwnRows = 16;   // index returned for an ImageFile's own rows
+    static constexpr int kPrefetches = 2; // expansions ahead kept at once (the oldest goes first)
+
+    PixelCache();
+    PixelCache(PixelCache&&) noexcept;
+    PixelCache& operator=(PixelCache&&) noexcept;
+    ~PixelCache(); // waits for the workers
 
     // Fills the rows of a placeholder whose rows are not stored (bit 20); may be empty.
     std::function<void(const ImageFile&, std::uint8_t* rows, std::size_t size)> fillPlaceholder;
@@ -126,8 +133,28 @@ public:
     void release(int index);
     int slotsInUse() const;
 
+    // Starts expanding the rows of a compressed `image` on a worker thread; the next imagePixels of it
+    // takes them (one prefetch serves one paint, so a frame shown twice is prefetched twice). The worker
+    // reads its own copy of the stream, so the store may change meanwhile; the rows are taken only by an
+    // image whose stream is the same. Images held whole and placeholders are left alone.
+    void prefetch(const ImageFile& image);
+    // Expansions started and not yet taken or dropped.
+    int prefetchesPending() const { return static_cast<int>(prefetches_.size()); }
+    // Waits for the workers and drops their rows.
+    void dropPrefetches();
+    // Rows taken from a prefetch by imagePixels so far.
+    int prefetchHits() const { return prefetchHits_; }
+
 private:
+    struct Prefetch;
+    struct Worker;
+    std::unique_ptr<std::uint8_t[]> takePrefetched(const ImageFile& image, const std::uint8_t* stream,
+                                                   std::size_t streamSize, std::size_t size);
+
     std::array<std::unique_ptr<std::uint8_t[]>, kSlots> slots_;
+    std::vector<std::unique_ptr<Prefetch>> prefetches_; // oldest first
+    std::unique_ptr<Worker> worker_;                    // started by the first prefetch
+    int prefetchHits_ = 0;
 };
 
 } // namespace nephow::imagedata

@@ -185,6 +185,48 @@ TEST(AnimationTimer, DwellHoldsTheLoopEndsFourTicks) {
     }
 }
 
+TEST(AnimationTimer, EveryTickFindsItsCompressedFramePrefetched) {
+    // The view paints the current image after each tick: with frames kept compressed, the image of
+    // every tick (dwell at the marks, wrap-around, either direction) must be the one expanded ahead.
+    Bench b;
+    b.base.width = 200;
+    b.base.height = 50;
+    b.base.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x / 20 + y / 10); };
+    b.add(hourly("MTS-IR1", 1, 5), true);
+    ASSERT_NE(b.images.store.at(0).flags() & imagedata::kFlagCompressed, 0);
+    b.show(kIR);
+    imagedata::PixelCache& cache = b.images.pixels;
+    const auto paint = [&] {
+        int slot = -1;
+        const int index = b.anim.currentImage();
+        ASSERT_GE(index, 0);
+        ASSERT_NE(cache.imagePixels(b.images.store.at(index), slot), nullptr);
+        cache.release(slot);
+    };
+    for (const Direction d : {Direction::Forward, Direction::Backward}) {
+        SCOPED_TRACE(d == Direction::Forward ? "forward" : "backward");
+        b.marks(2, 4, 3);
+        b.anim.setDirection(d);
+        ASSERT_TRUE(b.anim.startAuto());
+        paint(); // the frame shown when AUTO starts
+        const int before = cache.prefetchHits();
+        for (int t = 1; t <= 14; ++t) {
+            b.anim.tick();
+            paint();
+            EXPECT_EQ(cache.prefetchHits(), before + t) << "tick " << t;
+        }
+        b.anim.stopAuto();
+        EXPECT_LE(cache.prefetchesPending(), imagedata::PixelCache::kPrefetches);
+    }
+    // Frames held whole are not prefetched.
+    Bench whole;
+    whole.add(hourly("MTS-IR1", 1, 3));
+    whole.show(kIR);
+    ASSERT_TRUE(whole.anim.startAuto());
+    whole.anim.tick();
+    EXPECT_EQ(whole.images.pixels.prefetchesPending(), 0);
+}
+
 TEST(AnimationTimer, StartFromTheMarkPeriodAndModalPauses) {
     Bench b;
     EXPECT_FALSE(b.anim.startAuto()); // nothing shown

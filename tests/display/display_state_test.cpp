@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nephow::display {
@@ -117,6 +118,36 @@ TEST(DisplayState, MixOrsThePartnerOfTheSameTimeInItsOwnChannels) {
     EXPECT_EQ(greenOf(c), 0);
     EXPECT_NEAR(blueOf(c), greyOf(190, -60, 5), 1);
     EXPECT_EQ(b.wb.display.caches.size(), 2u);
+}
+
+TEST(DisplayState, APaintCoversWhateverTheRasterHeldBefore) {
+    // The raster is reused from frame to frame: a paint over left-over pixels must equal a paint on a
+    // fresh raster, for the image alone and with a partner ORed over it.
+    for (const bool mix : {false, true}) {
+        Bench b;
+        b.add("IR.DAT", "MTS-IR1");
+        b.add("WV.DAT", "MTS-IR3");
+        showFirstImage(b.wb.display, b.wb.images);
+        if (mix) {
+            SlotEnhancement& ir = b.wb.enhancement.slot(imagedata::kIR);
+            ir.mode = kModeMix;
+            ir.mixWord = composeMixWord(kChannelRed, imagedata::kWV, kChannelBlue, false);
+        }
+        Raster fresh, reused;
+        ASSERT_TRUE(fresh.resize(37, 23));
+        ASSERT_TRUE(reused.resize(37, 23));
+        ASSERT_EQ(b.paint(fresh), 1);
+        for (std::size_t k = 0; k < reused.pixels.size(); ++k)
+            reused.pixels[k] = 0xFF000000u | static_cast<std::uint32_t>(k * 2654435761u >> 8);
+        ASSERT_EQ(b.paint(reused), 1);
+        EXPECT_EQ(reused.pixels, fresh.pixels) << (mix ? "mix" : "plain");
+
+        // When nothing can be painted any more the left-over picture goes.
+        b.wb.display.index = b.wb.images.store.count();
+        EXPECT_EQ(b.paint(reused), 0);
+        EXPECT_EQ(std::count(reused.pixels.begin(), reused.pixels.end(), 0xFF000000u),
+                  static_cast<std::ptrdiff_t>(reused.pixels.size()));
+    }
 }
 
 } // namespace

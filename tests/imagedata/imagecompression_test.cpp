@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace nephow::imagedata {
 namespace {
@@ -139,6 +141,121 @@ TEST(ImageCompression, DamagedStreamYieldsNoRows) {
     EXPECT_EQ(cache.imagePixels(*packed, index), nullptr);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(cache.slotsInUse(), 0);
+}
+
+// Four different images kept compressed with LZSS and the rows each must expand to.
+struct PrefetchFixture {
+    testing::ScratchDir dir;
+    std::vector<std::unique_ptr<ImageFile>> packed;
+    std::vector<std::vector<std::uint8_t>> rows;
+
+    PrefetchFixture() {
+        using Pixel = std::uint32_t (*)(int, int);
+        const Pixel pixels[] = {
+            [](int x, int y) { return static_cast<std::uint32_t>(x / 40 + y / 8); },
+            [](int x, int y) { return static_cast<std::uint32_t>(100 + x / 25 - y / 12); },
+            [](int x, int y) { return static_cast<std::uint32_t>((x / 16) % 5 * 30 + y / 20); },
+            // The first one's counts plus one: the same matches, so a stream of the same length.
+            [](int x, int y) { return static_cast<std::uint32_t>(x / 40 + y / 8 + 1); },
+        };
+        for (const Pixel pixel : pixels) {
+            ImageSpec s;
+            s.width = 400;
+            s.height = 60;
+            s.recordsPerLine = 3;
+            s.level2 = 250;
+            s.pixel = pixel;
+            const Bytes bytes = testing::buildImageFile(s);
+            const auto plain = readWith(bytes, 0, 1, dir);
+            auto image = readWith(bytes, 1, 1, dir);
+            EXPECT_TRUE(plain && image);
+            if (!plain || !image) return;
+            EXPECT_NE(image->flags() & kFlagCompressed, 0);
+            const std::uint8_t* own = plain->data() + plain->rowsOffset();
+            rows.emplace_back(own, own + plain->height() * plain->rowBytes());
+            packed.push_back(std::move(image));
+        }
+    }
+    // The rows imagePixels gives for image k, compared with what they must be; the slot is released.
+    bool expandsRight(PixelCache& cache, const ImageFile& image, std::size_t k) {
+        int index = -1;
+        const std::uint8_t* got = cache.imagePixels(image, index);
+        const bool same = got != nullptr && std::memcmp(got, rows[k].data(), rows[k].size()) == 0;
+        cache.release(index);
+        return same;
+    }
+};
+
+TEST(PixelCachePrefetch, APrefetchedImageIsTakenWithTheSameRows) {
+    PrefetchFixture f;
+    ASSERT_EQ(f.packed.size(), 4u);
+    PixelCache cache;
+    cache.prefetch(*f.packed[1]);
+    EXPECT_EQ(cache.prefetchesPending(), 1);
+    // Another image does not take it.
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[0], 0));
+    EXPECT_EQ(cache.prefetchHits(), 0);
+    EXPECT_EQ(cache.prefetchesPending(), 1);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[1], 1));
+    EXPECT_EQ(cache.prefetchHits(), 1);
+    EXPECT_EQ(cache.prefetchesPending(), 0);
+    EXPECT_EQ(cache.slotsInUse(), 0);
+    // One prefetch serves one paint: the image shown again is expanded then.
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[1], 1));
+    EXPECT_EQ(cache.prefetchHits(), 1);
+
+    // A frame prefetched twice serves two paints.
+    cache.prefetch(*f.packed[2]);
+    cache.prefetch(*f.packed[2]);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[2], 2));
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[2], 2));
+    EXPECT_EQ(cache.prefetchHits(), 3);
+
+    // Rows held whole need none.
+    ImageFile whole = *f.packed[0];
+    whole.block.resize(static_cast<std::size_t>(whole.rowsOffset()));
+    whole.block.insert(whole.block.end(), f.rows[0].begin(), f.rows[0].end());
+    whole.setFlags(whole.flags() & ~kFlagCompressed);
+    cache.prefetch(whole);
+    EXPECT_EQ(cache.prefetchesPending(), 0);
+    EXPECT_TRUE(f.expandsRight(cache, whole, 0));
+}
+
+TEST(PixelCachePrefetch, OnlyTheNewestAreKeptAndAChangedStreamIsNotTaken) {
+    PrefetchFixture f;
+    ASSERT_EQ(f.packed.size(), 4u);
+    PixelCache cache;
+    for (std::size_t k = 0; k < 3; ++k)
+        cache.prefetch(*f.packed[k]);
+    EXPECT_EQ(cache.prefetchesPending(), PixelCache::kPrefetches);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[0], 0)); // the oldest went
+    EXPECT_EQ(cache.prefetchHits(), 0);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[2], 2));
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[1], 1));
+    EXPECT_EQ(cache.prefetchHits(), 2);
+
+    // The image at the prefetched address now holds another image's stream of the same length (as when
+    // the store was changed meanwhile): its own rows, not the prefetched ones.
+    ASSERT_EQ(f.packed[3]->block.size(), f.packed[0]->block.size());
+    ImageFile changing = *f.packed[0];
+    cache.prefetch(changing);
+    changing.block = f.packed[3]->block;
+    EXPECT_TRUE(f.expandsRight(cache, changing, 3));
+    EXPECT_EQ(cache.prefetchHits(), 2);
+    EXPECT_EQ(cache.prefetchesPending(), 0);
+
+    // Pending work is waited for when dropped or when the cache goes.
+    cache.prefetch(*f.packed[0]);
+    cache.dropPrefetches();
+    EXPECT_EQ(cache.prefetchesPending(), 0);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[0], 0));
+    EXPECT_EQ(cache.prefetchHits(), 2);
+    PixelCache leaving;
+    leaving.prefetch(*f.packed[1]);
+    PixelCache moved(std::move(leaving));
+    EXPECT_TRUE(f.expandsRight(moved, *f.packed[1], 1));
+    EXPECT_EQ(moved.prefetchHits(), 1);
+    moved.prefetch(*f.packed[2]);
 }
 
 } // namespace

@@ -56,11 +56,21 @@ int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QI
             auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
             int x = 0;
 #if defined(__SSE2__)
-            // Lines cover a few percent of the view: sixteen clear mask bytes are skipped at once, the
+            // Lines cover a few percent of the view: sixty-four clear mask bytes are skipped at once, the
             // others select the ink four pixels at a time.
             const __m128i inks = _mm_set1_epi32(static_cast<int>(ink));
             const __m128i zero = _mm_setzero_si128();
             for (; x + 16 <= w; x += 16) {
+                if (x + 64 <= w) {
+                    const auto* q = reinterpret_cast<const __m128i*>(m + x);
+                    const __m128i any =
+                        _mm_or_si128(_mm_or_si128(_mm_loadu_si128(q), _mm_loadu_si128(q + 1)),
+                                     _mm_or_si128(_mm_loadu_si128(q + 2), _mm_loadu_si128(q + 3)));
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) {
+                        x += 48; // and 16 more by the loop
+                        continue;
+                    }
+                }
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x));
                 const __m128i clear = _mm_cmpeq_epi8(bytes, zero);
                 if (_mm_movemask_epi8(clear) == 0xFFFF) continue;

@@ -378,6 +378,19 @@ void QPainterCanvas::plot(const LineWalker& walker) {
 
 void QPainterCanvas::line(Point from, Point to) {
     if (!painter_->isActive() || from == to) return;
+    if (walksLines() && state().pen.style == PenStyle::Solid && (from.x == to.x || from.y == to.y)) {
+        // A solid row or column is the walk's pixels as one rectangle: from the start up to the pixel
+        // before the end, whichever way it runs. Clip and raster operation apply as to the points.
+        const long long length = std::llabs(static_cast<long long>(to.x) - from.x) +
+                                 std::llabs(static_cast<long long>(to.y) - from.y);
+        if (length <= kMaxWalkedLength) {
+            const int n = static_cast<int>(length);
+            const QRect run = from.y == to.y ? QRect(from.x < to.x ? from.x : to.x + 1, from.y, n, 1)
+                                             : QRect(from.x, from.y < to.y ? from.y : to.y + 1, 1, n);
+            painter_->fillRect(run, toQColor(state().pen.colour));
+            return;
+        }
+    }
     if (walksLines()) {
         LineWalker walker(state().pen.style);
         if (walker.add(from, to)) return plot(walker);
@@ -472,7 +485,9 @@ void QPainterCanvas::drawText(Point reference, std::string_view cp932, TextAlign
     if (!painter_->isActive() || cp932.empty()) return;
     const QString text = toQString(cp932);
     const QFontMetrics fm(font_, painter_->device());
-    const int w = fm.horizontalAdvance(text);
+    const bool opaque = state().backgroundMode == BackgroundMode::Opaque;
+    // The advance costs a second shaping of the text: only a box or an alignment other than left needs it.
+    const int w = opaque || align.horizontal != HAlign::Left ? fm.horizontalAdvance(text) : 0;
     const int h = fm.height();
     const int dx = align.horizontal == HAlign::Left ? 0 : align.horizontal == HAlign::Centre ? -w / 2 : -w;
     const int dy = align.vertical == VAlign::Top ? 0 : align.vertical == VAlign::Baseline ? -fm.ascent() : -h;
@@ -482,8 +497,7 @@ void QPainterCanvas::drawText(Point reference, std::string_view cp932, TextAlign
     if (state().font.escapement != 0) painter_->rotate(-state().font.escapement / 10.0);
     // Our own background box rather than Qt's opaque text mode, so that it covers the extent exactly.
     painter_->setBackgroundMode(Qt::TransparentMode);
-    if (state().backgroundMode == BackgroundMode::Opaque)
-        painter_->fillRect(QRect(dx, dy, w, h), toQColor(state().backgroundColour));
+    if (opaque) painter_->fillRect(QRect(dx, dy, w, h), toQColor(state().backgroundColour));
     painter_->setPen(toQColor(state().textColour));
     painter_->drawText(QPoint(dx, dy + fm.ascent()), text);
     painter_->restore();

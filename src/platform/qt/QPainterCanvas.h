@@ -7,8 +7,9 @@
 // - Width-1 lines and polylines on raster devices are walked pixel by pixel by our own code, so that the
 //   end point is left out whichever way the line runs, every pixel is drawn once (XOR-safe) and the dash
 //   pattern runs on across a polyline's segments; gaps of dashed pens take the background colour in the
-//   Opaque mode. Elsewhere (printer, vector files) Qt draws them. Wide lines, curves and polygon edges
-//   follow Qt's rasteriser and may differ from the original platform by a pixel.
+//   Opaque mode. A solid line along a row or a column is filled as one run with the same pixels. Elsewhere
+//   (printer, vector files) Qt draws them. Wide lines, curves and polygon edges follow Qt's rasteriser and
+//   may differ from the original platform by a pixel.
 // - Text is antialiased under Copy and drawn without antialiasing under the other raster operations, so
 //   that an XOR text drawn twice leaves nothing behind.
 // - pixel() reads only QImage devices.

@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -80,6 +82,85 @@ TEST(QPainterCanvasLines, OnePixelLinesLeaveOutTheirEndPoint) {
             cv.line(c.from, c.to);
         });
         EXPECT_EQ(pixelsNot(img, kWhite), c.expected) << c.name;
+    }
+}
+
+TEST(QPainterCanvasLines, SolidRowsAndColumnsMatchTheWalk) {
+    // Rows and columns of a solid pen are filled as runs; a one-segment polyline is walked point by point.
+    // Both must give the same pixels as the rule (start included, end left out), inside the image and
+    // the clip, under Copy and under raster operations that show a pixel drawn twice or not at all.
+    struct Case {
+        const char* name;
+        Point from, to;
+        std::optional<Rect> clip;
+    };
+    const std::vector<Case> cases = {
+        {"east", {3, 4}, {17, 4}, {}},
+        {"west", {17, 4}, {3, 4}, {}},
+        {"south", {6, 1}, {6, 11}, {}},
+        {"north", {6, 11}, {6, 1}, {}},
+        {"one pixel east", {9, 9}, {10, 9}, {}},
+        {"one pixel north", {9, 9}, {9, 8}, {}},
+        {"top row, whole width", {0, 0}, {20, 0}, {}},
+        {"bottom row westward", {19, 11}, {-1, 11}, {}},
+        {"left column", {0, 0}, {0, 12}, {}},
+        {"right column northward", {19, 11}, {19, -1}, {}},
+        {"across both edges", {-7, 5}, {30, 5}, {}},
+        {"across both edges northward", {12, 40}, {12, -9}, {}},
+        {"outside the image", {2, -3}, {15, -3}, {}},
+        {"clipped east", {0, 3}, {20, 3}, Rect{5, 0, 11, 12}},
+        {"clipped west", {20, 3}, {0, 3}, Rect{5, 0, 11, 12}},
+        {"clipped south", {4, 0}, {4, 12}, Rect{0, 2, 20, 7}},
+        {"clipped north", {4, 12}, {4, 0}, Rect{0, 2, 20, 7}},
+        {"end on the clip edge", {4, 6}, {11, 6}, Rect{5, 0, 11, 12}},
+        {"beside the clip", {2, 5}, {2, 9}, Rect{5, 0, 11, 12}},
+    };
+    const QImage picture = gradient(20, 12);
+    const Colour ink{0x5A, 0xC3, 0x3C};
+    for (const auto& c : cases) {
+        PixelSet expected;
+        const int n = std::abs(c.to.x - c.from.x) + std::abs(c.to.y - c.from.y);
+        const int sx = c.to.x > c.from.x ? 1 : c.to.x < c.from.x ? -1 : 0;
+        const int sy = c.to.y > c.from.y ? 1 : c.to.y < c.from.y ? -1 : 0;
+        for (int i = 0; i < n; ++i) {
+            const int x = c.from.x + sx * i, y = c.from.y + sy * i;
+            const bool inClip =
+                !c.clip || (x >= c.clip->left && x < c.clip->right && y >= c.clip->top && y < c.clip->bottom);
+            if (x >= 0 && x < 20 && y >= 0 && y < 12 && inClip) expected.insert({x, y});
+        }
+        for (const RasterOp op : {RasterOp::Copy, RasterOp::Xor, RasterOp::And}) {
+            QImage run = picture, walked = picture;
+            const auto setUp = [&](QPainterCanvas& cv) {
+                cv.setPen({ink, 1, PenStyle::Solid});
+                cv.setRasterOp(op);
+                if (c.clip) cv.setClipRect(*c.clip);
+            };
+            paint(run, [&](QPainterCanvas& cv) {
+                setUp(cv);
+                cv.line(c.from, c.to);
+            });
+            paint(walked, [&](QPainterCanvas& cv) {
+                setUp(cv);
+                const Point pts[] = {c.from, c.to};
+                cv.polyline(pts);
+            });
+            EXPECT_EQ(run, walked) << c.name << " op " << static_cast<int>(op);
+            PixelSet changed;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 20; ++x) {
+                    const QRgb was = picture.pixel(x, y), now = run.pixel(x, y);
+                    const QRgb want = op == RasterOp::Copy ? qRgb(ink.r, ink.g, ink.b)
+                                      : op == RasterOp::Xor
+                                          ? qRgb(qRed(was) ^ ink.r, qGreen(was) ^ ink.g, qBlue(was) ^ ink.b)
+                                          : qRgb(qRed(was) & ink.r, qGreen(was) & ink.g, qBlue(was) & ink.b);
+                    if (expected.count({x, y}) != 0)
+                        EXPECT_EQ(now, want)
+                            << c.name << " op " << static_cast<int>(op) << " at " << x << "," << y;
+                    else if (now != was)
+                        changed.insert({x, y});
+                }
+            EXPECT_THAT(changed, ::testing::IsEmpty()) << c.name << " op " << static_cast<int>(op);
+        }
     }
 }
 
