@@ -15,6 +15,7 @@
 #include "shell/ui/MessagePanel.h"
 #include "shell/ui/VirtualMemoryWindow.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -187,6 +189,75 @@ private slots:
         QVERIFY(menu().action(Command::EraseAll)->isEnabled());
         QVERIFY2(!menu().action(Command::EraseShown)->isEnabled(), "no type is shown yet");
         QVERIFY(watcher.texts.isEmpty());
+        // The registration window closes itself a moment after its outcome line.
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    }
+
+    void f5ShowsInfraredAndTheHintsFollow() {
+        auto* ir = window().findChild<QAbstractButton*>(QStringLiteral("typeIR"));
+        QVERIFY(ir != nullptr);
+        QCOMPARE(ir->text(), QString::fromUtf8("赤外"));
+        window().activateWindow();
+        QTest::keyClick(&window(), Qt::Key_F5);
+        QTRY_VERIFY(ir->isChecked());
+        QVERIFY(program_->workbench().animation.shownType() != nephow::display::kNoType);
+        QTRY_COMPARE(hint(), QString::fromUtf8("[AUTO]ボタンで動画開始"));
+        // F5 again changes nothing: the type is shown already.
+        QTest::keyClick(&window(), Qt::Key_F5);
+        QVERIFY(ir->isChecked());
+        // Space runs the loop, and the hint says how to stop it.
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QTRY_VERIFY(program_->workbench().animation.autoRunning());
+        QTRY_COMPARE(hint(), QString::fromUtf8("[STOP]ボタンで動画停止"));
+        // A command that pauses the loop (still to come: it says so) leaves it running afterwards.
+        {
+            MessageWatcher watcher;
+            QVERIFY(menu().execute(Command::FineAdjust, {}));
+            QCOMPARE(watcher.texts.size(), 1);
+        }
+        QVERIFY(program_->workbench().animation.autoRunning());
+        QVERIFY(program_->workbench().animation.timerActive());
+        // "拡大" on the bar begins the zoom-area setting and ends it again.
+        menu().updateMenuState(false);
+        QVERIFY(menu().zoomButton()->isEnabled());
+        QVERIFY(menu().execute(Command::Zoom, {}));
+        QVERIFY(window().zoomAreaSetting());
+        QTRY_COMPARE(hint(), QString::fromUtf8("拡大領域をドラッグで指定"));
+        QVERIFY(menu().execute(Command::Zoom, {}));
+        QVERIFY(!window().zoomAreaSetting());
+    }
+
+    void screenshotOfTheLoopingWindowWithMapAndGrid() {
+        auto& wb = program_->workbench();
+        QVERIFY(wb.animation.autoRunning());
+        for (const char* name : {"mapBox", "gridBox"}) {
+            auto* box = window().findChild<QAbstractButton*>(QString::fromLatin1(name));
+            QVERIFY(box != nullptr);
+            if (!box->isChecked()) box->click();
+            QVERIFY(box->isChecked());
+        }
+        // The loop moves on while the window is shown.
+        const int first = wb.animation.frames(wb.animation.shownType()).currentFrame;
+        QTRY_VERIFY(wb.animation.frames(wb.animation.shownType()).currentFrame != first);
+        const QImage shot = window().grab().toImage();
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QStringLiteral(NEPHOW_BINARY_DIR "/mainwindow_guitest.png")));
+        // The view holds the image (many grey levels) and the map's colour.
+        const QRect view(window().imageView()->mapTo(&window(), QPoint(0, 0)), window().imageView()->size());
+        QSet<QRgb> colours;
+        bool mapColour = false;
+        const QColor map(wb.settings.col.mapCol.r, wb.settings.col.mapCol.g, wb.settings.col.mapCol.b);
+        for (int y = view.top(); y < view.bottom(); y += 3)
+            for (int x = view.left(); x < view.right(); x += 3) {
+                colours.insert(shot.pixel(x, y));
+                mapColour = mapColour || shot.pixelColor(x, y) == map;
+            }
+        QVERIFY(colours.size() > 50);
+        QVERIFY(mapColour);
+        QVERIFY(window().controlPanelShown());
+        QCOMPARE(window().messages()->hintField()->text(), QString::fromUtf8("[STOP]ボタンで動画停止"));
+        QTest::keyClick(&window(), Qt::Key_Space);
+        QTRY_VERIFY(!wb.animation.autoRunning());
     }
 
     void memoryWindowsAndTheClipboard() {

@@ -2,6 +2,7 @@
 
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
+#include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "geo/GeoLabel.h"
 #include "geo/Navigation.h"
@@ -71,6 +72,25 @@ void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
 // The marks or the frame shown changed outside the control panel: the view and the panel follow.
 void refreshFrames(const MainParts& p) {
     p.display.controller().storeChanged();
+    p.display.controlPanel().refresh();
+}
+
+// The view's mouse operation chosen on the control panel.
+shell::ViewOperation viewOperation(const MainParts& p) {
+    switch (p.display.controlPanel().operation()) {
+    case 0:
+        return shell::ViewOperation::GreyScale;
+    case 1:
+        return shell::ViewOperation::Measure;
+    case 2:
+        return shell::ViewOperation::Info;
+    case 3:
+        return shell::ViewOperation::Draw;
+    case 4:
+        return shell::ViewOperation::Observe;
+    default:
+        return shell::ViewOperation::None;
+    }
 }
 
 shell::HintState hintState(const MainParts& p) {
@@ -82,6 +102,7 @@ shell::HintState hintState(const MainParts& p) {
     s.registrationRunning = p.wb.loadUnderWay;
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.autoRunning = p.wb.animation.autoRunning();
+    s.operation = viewOperation(p);
     return s;
 }
 
@@ -93,6 +114,7 @@ shell::CursorState cursorState(const MainParts& p) {
     s.zoomAreaSetting = p.window.zoomAreaSetting();
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.drw = p.wb.settings.orb.drw != 0;
+    s.operation = viewOperation(p);
     return s;
 }
 
@@ -174,9 +196,32 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         in.zsrl = p.wb.settings.orb.zsrl != 0;
         in.save = p.wb.settings.orb.save != 0;
         in.trk = p.wb.settings.orb.trk != 0;
+        in.zoomEnabled = p.display.controlPanel().zoomEnabled();
         return in;
     };
     menu->zoomAreaSetting = [p] { return p.window.zoomAreaSetting(); };
+    display::ui::ControlPanel& panel = p.display.controlPanel();
+    menu->forwardToControlPanel = [&panel](int key, Qt::KeyboardModifiers mods) {
+        return panel.forwardKey(key, mods);
+    };
+    menu->pauseAnimation = [&panel] { panel.pauseAuto(); };
+    menu->resumeAnimation = [&panel] { panel.resumeAuto(); };
+
+    // "拡大" on the panel (or the bar item) begins the zoom-area setting; the zoom itself comes with the
+    // view geometry, so choosing an area ends the setting and says so.
+    QObject::connect(&panel, &display::ui::ControlPanel::zoomToggled, &p.window,
+                     [p](bool checked) { p.window.setZoomAreaSetting(checked); });
+    menu->setHandler(Command::Zoom, [p, &panel](CommandModifiers) {
+        if (!panel.zoomEnabled()) return;
+        panel.setZoomChecked(!panel.zoomChecked());
+        p.window.setZoomAreaSetting(panel.zoomChecked());
+    });
+    QObject::connect(p.window.imageView(), &shell::ui::ImageView::zoomAreaPressed, &p.window,
+                     [p, &panel](QPoint) {
+                         p.window.setZoomAreaSetting(false);
+                         panel.setZoomChecked(false);
+                         p.ui.reportError(shell::kErrNotSupported);
+                     });
 
     // 登録
     menu->setHandler(Command::File, [p](CommandModifiers) { p.registrar.fileCommand(); });
@@ -207,6 +252,8 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                          [p] { refreshFrames(p); });
         QObject::connect(w, &display::ui::AnimationListWindow::storeChanged, &p.display.controller(),
                          &display::ui::DisplayController::storeChanged);
+        QObject::connect(w, &display::ui::AnimationListWindow::autoHoldChanged, &p.display.controlPanel(),
+                         &display::ui::ControlPanel::refresh);
         QObject::connect(&p.registrar, &imagedata::ui::Registrar::storeChanged, w,
                          &display::ui::AnimationListWindow::refill);
         w->show();
@@ -237,6 +284,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         // The accelerator: "Jst" toggles and every window shows its times anew.
         p.wb.settings.orb.jst = p.wb.settings.orb.jst != 0 ? 0 : 1;
         if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
+        p.display.controlPanel().refresh();
         repaintAllWindows();
     });
     menu->setHandler(Command::MapSettings, [p](CommandModifiers m) { mapSettingsCommand(p, m); });
@@ -248,8 +296,9 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                      [&wb](CommandModifiers) { wb.settings.orb.rate = wb.settings.orb.rate != 0 ? 0 : 1; });
     menu->setHandler(Command::ToggleZsrl,
                      [&wb](CommandModifiers) { wb.settings.orb.zsrl = wb.settings.orb.zsrl != 0 ? 0 : 1; });
-    menu->setHandler(Command::WindTrack, [&wb](CommandModifiers) {
-        wb.settings.orb.trk = wb.settings.orb.trk != 0 ? 0 : 1;
+    menu->setHandler(Command::WindTrack, [p](CommandModifiers) {
+        p.wb.settings.orb.trk = p.wb.settings.orb.trk != 0 ? 0 : 1;
+        p.display.controlPanel().refresh();
         repaintAllWindows();
     });
     menu->setHandler(Command::SaveSettings, [p](CommandModifiers m) { saveSettingsCommand(p, m); });

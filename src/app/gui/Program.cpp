@@ -120,7 +120,7 @@ int Program::start(const std::vector<std::string>& words) {
     app_->start();
     shell::ui::MainWindow& window = *app_->mainWindow();
     registrar_->setOwner(&window);
-    display_ = new display::ui::DisplayWindows(workbench_, window);
+    display_ = new display::ui::DisplayWindows(workbench_, window, &app_->userInterface());
     QObject::connect(registrar_.get(), &imagedata::ui::Registrar::storeChanged, &display_->controller(),
                      &display::ui::DisplayController::storeChanged);
     menu_ = &installMainCommands({workbench_, *app_, window, app_->userInterface(), *registrar_, *display_});
