@@ -135,6 +135,40 @@ bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::in
 
 namespace {
 
+// In-memory compression, kept only where it pays (at least a fifth saved): the packed rows take the place of
+// the block's rows and the block shrinks. `rows` may be the block's own rows. False when they stay as they
+// are.
+bool packRows(ImageFile& image, std::int64_t lc, const std::uint8_t* rows, std::int64_t rowsBytes, int bpp,
+              bool lzss, std::int32_t& flags) {
+    const auto packed = compressRows(rows, static_cast<std::size_t>(rowsBytes), bpp,
+                                     lzss ? RowCompression::Lzss : RowCompression::RunLength);
+    if (!packed || static_cast<std::int64_t>(packed->size()) > rowsBytes * 8 / 10) return false;
+    const std::int64_t packedBlock = 256 + lc + static_cast<std::int64_t>(packed->size());
+    std::memcpy(image.data() + 256 + lc, packed->data(), packed->size());
+    image.block.resize(static_cast<std::size_t>(packedBlock));
+    image.block.shrink_to_fit();
+    flags |= kFlagCompressed;
+    storeInt(image.data() + kOffBlockSize, static_cast<std::int32_t>(packedBlock));
+    return true;
+}
+
+// The last steps of every read: the flags, the difference images of the slots this image is a source of,
+// then the store (or the context, when the caller keeps the image).
+int completeImage(ReadContext& ctx, std::unique_ptr<ImageFile> image, std::int32_t flags) {
+    storeInt(image->data() + kOffFlags, flags);
+    if (ctx.dif && ctx.deriveDifferences) ctx.deriveDifferences(*image);
+    if (!ctx.keepInStore) {
+        ctx.lastImage = std::move(image);
+        return kReadAdded;
+    }
+    if (!ctx.store.append(std::move(image))) {
+        ctx.lastError = shell::kErrStoreFull;
+        ctx.ui.reportError(shell::kErrStoreFull);
+        return kReadStop;
+    }
+    return kReadAdded;
+}
+
 // A block whose bytes the reader writes itself; false when there is no memory for it.
 bool allocateBlock(Block& b, std::int64_t size) {
     try {
@@ -367,37 +401,11 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
 
     // 13. In-memory compression, kept only where it pays.
     if (compress) {
-        const auto packed = compressRows(rows, static_cast<std::size_t>(rowsBytes), bpp,
-                                         sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
-        if (packed && static_cast<std::int64_t>(packed->size()) <= rowsBytes * 8 / 10) {
-            const std::int64_t packedBlock = 256 + lc + static_cast<std::int64_t>(packed->size());
-            std::memcpy(block + 256 + lc, packed->data(), packed->size());
-            image->block.resize(static_cast<std::size_t>(packedBlock));
-            image->block.shrink_to_fit();
-            block = image->data();
-            flags |= kFlagCompressed;
-            storeInt(block + kOffBlockSize, static_cast<std::int32_t>(packedBlock));
-        } else {
-            std::memcpy(block + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
-        }
+        if (!packRows(*image, lc, rows, rowsBytes, bpp, sw.lzcm != 0, flags))
+            std::memcpy(image->data() + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
         work = {};
     }
-    storeInt(block + kOffFlags, flags);
-
-    // 14. Difference images of the slots this image is a source of.
-    if (ctx.dif && ctx.deriveDifferences) ctx.deriveDifferences(*image);
-
-    // 15.
-    if (!ctx.keepInStore) {
-        ctx.lastImage = std::move(image);
-        return kReadAdded;
-    }
-    if (!ctx.store.append(std::move(image))) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
-        return kReadStop;
-    }
-    return kReadAdded;
+    return completeImage(ctx, std::move(image), flags);
 }
 
 namespace {
@@ -664,32 +672,9 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
         flags |= kFlagCompressed;
         storeInt(block + kOffBlockSize, static_cast<std::int32_t>(image->block.size()));
     } else if (sw.cmpr != 0 && !loaded.compressionTried) {
-        const auto packed = compressRows(block + 256 + lc, static_cast<std::size_t>(rowsBytes), bpp,
-                                         sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
-        if (packed && static_cast<std::int64_t>(packed->size()) <= rowsBytes * 8 / 10) {
-            const std::int64_t packedBlock = 256 + lc + static_cast<std::int64_t>(packed->size());
-            std::memcpy(block + 256 + lc, packed->data(), packed->size());
-            image->block.resize(static_cast<std::size_t>(packedBlock));
-            image->block.shrink_to_fit();
-            block = image->data();
-            flags |= kFlagCompressed;
-            storeInt(block + kOffBlockSize, static_cast<std::int32_t>(packedBlock));
-        }
+        packRows(*image, lc, block + 256 + lc, rowsBytes, bpp, sw.lzcm != 0, flags);
     }
-    storeInt(block + kOffFlags, flags);
-
-    if (ctx.dif && ctx.deriveDifferences) ctx.deriveDifferences(*image);
-
-    if (!ctx.keepInStore) {
-        ctx.lastImage = std::move(image);
-        return kReadAdded;
-    }
-    if (!ctx.store.append(std::move(image))) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
-        return kReadStop;
-    }
-    return kReadAdded;
+    return completeImage(ctx, std::move(image), flags);
 }
 
 } // namespace nephow::imagedata
