@@ -218,6 +218,16 @@ void MainWindow::releaseView() {
     fitWaits_ = 0;
     view_->setMinimumSize(1, 1);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    applyMinimumSize();
+}
+
+void MainWindow::applyMinimumSize() {
+    // The smallest window: the panels plus eight character cells of view each way (and the menu bar).
+    const int panel = panelShown_ ? panelScroll_->width() : 0;
+    const int message = messageShown_ ? messagePanel_->height() : 0;
+    const TrackingSize least = minimumTrackingSize(panel, message, charWidth_, charHeight_);
+    const int bar = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+    setMinimumSize(least.width, least.height + bar);
 }
 
 void MainWindow::setControlPanelShown(bool on) {

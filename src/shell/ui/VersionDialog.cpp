@@ -17,9 +17,6 @@
 namespace nephow::shell::ui {
 namespace {
 
-// The version constants carry no copyright of their own yet.
-constexpr const char* kCopyright = "Copyright (C) 2026 NEPHOW developers";
-
 // What the spin button lets one type; OK clamps to the processors.
 constexpr int kCpuFieldMax = 999;
 
@@ -57,7 +54,7 @@ QString versionLine(bool fourNumbers, bool debugBuild) {
 }
 
 QString copyrightLine() {
-    return QString::fromUtf8(kCopyright);
+    return QString::fromUtf8(version::kLegalCopyright);
 }
 
 QString systemLine() {

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -38,6 +39,30 @@ TEST(MainWindow, SkeletonAndCharacterCell) {
     EXPECT_EQ(w.charHeight(), fm.height() + fm.leading());
     EXPECT_GT(w.charWidth(), 0);
     EXPECT_EQ(w.interfaceFont().pointSize(), 9);
+}
+
+TEST(MainWindow, WheelNotchesAddUpTouchpadDeltas) {
+    Workbench wb;
+    BatchUserInterface ui;
+    MainWindow w(wb, ui);
+    QSignalSpy notches(w.imageView(), &ImageView::wheelNotch);
+    auto roll = [&](int dy) {
+        QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(0, dy), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w.imageView(), &e);
+    };
+    // A touchpad's small steps make a notch only once they add up to one; a zero rotation is nothing.
+    for (int i = 0; i < 3; ++i)
+        roll(40);
+    ASSERT_EQ(notches.count(), 1);
+    EXPECT_EQ(notches.at(0).at(0).toInt(), -1) << "away from the user: a line up";
+    roll(0);
+    roll(-100);
+    EXPECT_EQ(notches.count(), 1) << "-100 is not yet a notch";
+    roll(-260);
+    ASSERT_EQ(notches.count(), 4);
+    EXPECT_EQ(notches.at(1).at(0).toInt(), 1);
+    EXPECT_EQ(notches.at(3).at(0).toInt(), 1);
 }
 
 TEST(MainWindow, ExitQuestion) {
