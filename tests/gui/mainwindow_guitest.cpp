@@ -3,6 +3,8 @@
 // hiding the control panel, and the refusal of every command while a zoom area is being set.
 #include "Program.h"
 #include "display/Animation.h"
+#include "display/ui/AnimationListWindow.h"
+#include "display/ui/AnimationSettingsDialog.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
 #include "shell/CommandTable.h"
@@ -225,6 +227,40 @@ private slots:
         QTRY_COMPARE(hint(), QString::fromUtf8("拡大領域をドラッグで指定"));
         QVERIFY(menu().execute(Command::Zoom, {}));
         QVERIFY(!window().zoomAreaSetting());
+    }
+
+    void ctrlLOpensTheSettingsAndTheMenuItemTheList() {
+        using nephow::display::ui::AnimationListWindow;
+        using nephow::display::ui::AnimationSettingsDialog;
+        auto& wb = program_->workbench();
+        QVERIFY(wb.animation.autoRunning());
+        // Ctrl+L: "動画設定", with the loop held while it is open; Cancel leaves everything as it was.
+        bool sawDialog = false, heldMeanwhile = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(qobject_cast<AnimationSettingsDialog*>(QApplication::activeModalWidget()) != nullptr);
+            sawDialog = true;
+            heldMeanwhile = !wb.animation.timerActive();
+            QApplication::activeModalWidget()->close();
+        });
+        QTest::keyClick(&window(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(sawDialog);
+        QVERIFY(heldMeanwhile);
+        QTRY_VERIFY(wb.animation.timerActive());
+        // The menu item without Ctrl: the animation list, one at a time.
+        auto lists = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<AnimationListWindow*>(w) != nullptr && w->isVisible()) ++n;
+            return n;
+        };
+        QVERIFY(menu().execute(Command::DataList, {}));
+        QTRY_COMPARE(lists(), 1);
+        QVERIFY(menu().execute(Command::DataList, {}));
+        QCOMPARE(lists(), 1);
+        QVERIFY(!wb.animation.timerActive());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<AnimationListWindow*>(w) != nullptr) w->close();
+        QTRY_VERIFY(wb.animation.timerActive());
     }
 
     void screenshotOfTheLoopingWindowWithMapAndGrid() {
