@@ -135,6 +135,20 @@ bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::in
 
 namespace {
 
+// An image of the same type at the same nominal time: a placeholder gives way (it is removed here); with
+// "Date" a real image of the same satellite makes this one a duplicate to skip.
+bool isSameTimeDuplicate(ReadContext& ctx, int type, const ImageHeader& h, const std::uint8_t* header) {
+    const RegistrationSwitches& sw = ctx.types.switches();
+    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
+    if (same < 0) return false;
+    const ImageFile& other = ctx.store.at(same);
+    if ((other.flags() & kFlagPlaceholder) != 0) {
+        ctx.store.remove(same);
+        return false;
+    }
+    return sw.date != 0 && std::memcmp(other.data() + kOffSatelliteName, header + kOffSatelliteName, 8) == 0;
+}
+
 // In-memory compression, kept only where it pays (at least a fifth saved): the packed rows take the place of
 // the block's rows and the block shrinks. `rows` may be the block's own rows. False when they stay as they
 // are.
@@ -279,16 +293,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     const int bpp = h.bytesPerPixel;
 
     // 2. The same type at the same nominal time: a placeholder gives way, a duplicate is skipped.
-    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
-    if (same >= 0) {
-        const ImageFile& other = ctx.store.at(same);
-        if ((other.flags() & kFlagPlaceholder) != 0) {
-            ctx.store.remove(same);
-        } else if (sw.date != 0 &&
-                   std::memcmp(other.data() + kOffSatelliteName, headerCopy + kOffSatelliteName, 8) == 0) {
-            return kReadSkipped;
-        }
-    }
+    if (isSameTimeDuplicate(ctx, type, h, headerCopy)) return kReadSkipped;
 
     // 3. The block.
     auto image = std::make_unique<ImageFile>();
@@ -613,16 +618,7 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
     const std::int64_t blockBytes = 256 + lc + rowsBytes;
     const int bpp = h.bytesPerPixel;
 
-    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
-    if (same >= 0) {
-        const ImageFile& other = ctx.store.at(same);
-        if ((other.flags() & kFlagPlaceholder) != 0) {
-            ctx.store.remove(same);
-        } else if (sw.date != 0 &&
-                   std::memcmp(other.data() + kOffSatelliteName, headerCopy + kOffSatelliteName, 8) == 0) {
-            return kReadSkipped;
-        }
-    }
+    if (isSameTimeDuplicate(ctx, type, h, headerCopy)) return kReadSkipped;
 
     std::unique_ptr<ImageFile> image = std::move(loaded.image);
     if (ctx.store.full() || !image) {
