@@ -135,6 +135,21 @@ bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::in
 
 namespace {
 
+// The ellipsoid correction of the cut-out latitudes, then the name kept in the block (its first 32 bytes,
+// NUL-padded, not terminated when it fills them) and the header hook.
+void finishHeader(ReadContext& ctx, ImageFile& image, const ImageHeader& h, const std::string& path) {
+    std::uint8_t* block = image.data();
+    if (ctx.elp && h.transformed != 0) {
+        for (std::size_t i = 0; i < 8; i += 2)
+            storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
+    }
+    image.fullName = baseName(path);
+    std::memset(block + kOffFileName, 0, 32);
+    std::memcpy(block + kOffFileName, image.fullName.data(),
+                std::min<std::size_t>(32, image.fullName.size()));
+    if (ctx.headerRead) ctx.headerRead(image);
+}
+
 // An image of the same type at the same nominal time: a placeholder gives way (it is removed here); with
 // "Date" a real image of the same satellite makes this one a duplicate to skip.
 bool isSameTimeDuplicate(ReadContext& ctx, int type, const ImageHeader& h, const std::uint8_t* header) {
@@ -381,18 +396,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // 9.
     if (interrupted) return kReadStop;
 
-    // 10. Ellipsoid correction of the cut-out latitudes.
-    if (ctx.elp && h.transformed != 0) {
-        for (std::size_t i = 0; i < 8; i += 2)
-            storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
-    }
-
-    // 11. The name kept in the block: its first 32 bytes, NUL-padded, not terminated when it fills them.
-    image->fullName = baseName(path);
-    std::memset(block + kOffFileName, 0, 32);
-    std::memcpy(block + kOffFileName, image->fullName.data(),
-                std::min<std::size_t>(32, image->fullName.size()));
-    if (ctx.headerRead) ctx.headerRead(*image);
+    // 10 and 11. The ellipsoid correction and the name kept in the block.
+    finishHeader(ctx, *image, h, path);
 
     // 12. Counts: the rows read were normalised as they came; the zero rows left are done here.
     normaliseCounts(rows, width, height - rowsRead, rowBytes, bpp, h.level1, h.level2, flags);
@@ -648,15 +653,7 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
         }
     }
 
-    if (ctx.elp && h.transformed != 0) {
-        for (std::size_t i = 0; i < 8; i += 2)
-            storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
-    }
-    image->fullName = baseName(path);
-    std::memset(block + kOffFileName, 0, 32);
-    std::memcpy(block + kOffFileName, image->fullName.data(),
-                std::min<std::size_t>(32, image->fullName.size()));
-    if (ctx.headerRead) ctx.headerRead(*image);
+    finishHeader(ctx, *image, h, path);
 
     // Rows compressed by the loader are never corrected: it compresses only without the correction.
     if (sw.vadj != 0 && ctx.visibleCorrection && !loaded.compressionTried) {

@@ -161,7 +161,6 @@ bool MainMenu::execute(Command command, CommandModifiers mods) {
     if (!registrationEnabled_ && isRegistrationCommand(command)) return false;
     const bool pause = pausesAnimation(command, mods.ctrl);
     if (pause && pauseAnimation) pauseAnimation();
-    running_ = true;
     window_.setAcceptDrops(false); // no drops while a command runs
     const auto it = handlers_.find(command);
     if (it != handlers_.end() && it->second)
@@ -169,7 +168,6 @@ bool MainMenu::execute(Command command, CommandModifiers mods) {
     else
         ui_.reportError(kErrNotSupported);
     window_.setAcceptDrops(true);
-    running_ = false;
     if (pause && resumeAnimation) resumeAnimation();
     emit commandExecuted(command);
     return true;

@@ -87,7 +87,6 @@ private:
     QAction* windTrack_ = nullptr;
     QToolButton* zoomButton_ = nullptr;
     bool registrationEnabled_ = true;
-    bool running_ = false;
 };
 
 } // namespace nephow::shell::ui

@@ -40,6 +40,8 @@ void MessagePanel::setPosition(const QString& text) {
 }
 
 void MessagePanel::setHint(int n) {
+    // Chosen anew on every repaint of the view (every animation step): nothing to do when it stays.
+    if (n == hint_ && n != 0) return;
     const char* text = hintText(n);
     hint_ = *text != '\0' ? n : 0;
     hintField_->setText(hint_ != 0 ? QCoreApplication::translate("nephow::Hints", text) : QString());
