@@ -135,6 +135,19 @@ bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::in
 
 namespace {
 
+// The sizes of an image's block: header, calibration part (lc) and rows.
+struct BlockLayout {
+    std::int64_t width, height, lc, rowBytes, rowsBytes, blockBytes;
+    int bpp;
+};
+
+BlockLayout blockLayout(const ImageHeader& h) {
+    const std::int64_t lc = calibrationSize(h.calibrationCount);
+    const std::int64_t rowsBytes = imageHeight(h) * rowLength(h);
+    return {imageWidth(h),        imageHeight(h), lc, rowLength(h), rowsBytes,
+            256 + lc + rowsBytes, h.bytesPerPixel};
+}
+
 // The ellipsoid correction of the cut-out latitudes, then the name kept in the block (its first 32 bytes,
 // NUL-padded, not terminated when it fills them) and the header hook.
 void finishHeader(ReadContext& ctx, ImageFile& image, const ImageHeader& h, const std::string& path) {
@@ -299,13 +312,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     }
 
     // 1. Sizes.
-    const std::int64_t width = imageWidth(h);
-    const std::int64_t height = imageHeight(h);
-    const std::int64_t lc = calibrationSize(h.calibrationCount);
-    const std::int64_t rowBytes = rowLength(h);
-    const std::int64_t rowsBytes = height * rowBytes;
-    const std::int64_t blockBytes = 256 + lc + rowsBytes;
-    const int bpp = h.bytesPerPixel;
+    const auto [width, height, lc, rowBytes, rowsBytes, blockBytes, bpp] = blockLayout(h);
 
     // 2. The same type at the same nominal time: a placeholder gives way, a duplicate is skipped.
     if (isSameTimeDuplicate(ctx, type, h, headerCopy)) return kReadSkipped;
@@ -544,13 +551,7 @@ void ImageLoader::loadFrom(Source& source, bool compress, RowCompression method,
     const ImageHeader h = parseHeader(header);
     if (checkHeader(h, false) != 0) return;
 
-    const std::int64_t width = imageWidth(h);
-    const std::int64_t height = imageHeight(h);
-    const std::int64_t lc = calibrationSize(h.calibrationCount);
-    const std::int64_t rowBytes = rowLength(h);
-    const std::int64_t rowsBytes = height * rowBytes;
-    const std::int64_t blockBytes = 256 + lc + rowsBytes;
-    const int bpp = h.bytesPerPixel;
+    const auto [width, height, lc, rowBytes, rowsBytes, blockBytes, bpp] = blockLayout(h);
 
     // Without compression the block is filled in place; with it the rows wait in the loader's buffer
     // and the block is made once the stream's length is known.
@@ -618,10 +619,7 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
     storeInt(headerCopy + kOffImageType, type);
     const ImageHeader h = parseHeader(headerCopy);
 
-    const std::int64_t lc = calibrationSize(h.calibrationCount);
-    const std::int64_t rowsBytes = imageHeight(h) * rowLength(h);
-    const std::int64_t blockBytes = 256 + lc + rowsBytes;
-    const int bpp = h.bytesPerPixel;
+    const auto [width, height, lc, rowBytes, rowsBytes, blockBytes, bpp] = blockLayout(h);
 
     if (isSameTimeDuplicate(ctx, type, h, headerCopy)) return kReadSkipped;
 
