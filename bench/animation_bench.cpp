@@ -12,7 +12,7 @@
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <QGuiApplication>
 
@@ -47,7 +47,7 @@ void ensureApplication() {
 // A workbench with the maps and the demo day registered (the infrared frames, or with `compressed` the
 // whole day kept compressed), showing infrared.
 struct Day {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     std::int64_t stored = 0, whole = 0; // bytes of the image blocks as kept, and uncompressed
     int compressedFrames = 0;           // infrared images kept compressed
 
@@ -93,8 +93,8 @@ using Clock = std::chrono::steady_clock;
 void stepBench(benchmark::State& state, bool compressed) {
     ensureApplication();
     Day day(compressed);
-    shell::Workbench& wb = day.wb;
-    display::ui::DisplayController view(wb, nullptr);
+    workbench::Workbench& wb = day.wb;
+    display::ui::DisplayController view(wb.displayStores(), nullptr);
     view.setViewSize(kWidth, kHeight);
     wb.animation.startAuto();
     std::vector<std::uint32_t> copy(std::size_t{kWidth} * kHeight);

@@ -8,12 +8,12 @@
 #include "display/Palette.h"
 #include "display/ViewPaint.h"
 #include "display/ui/ViewOverlay.h"
+#include "files/FileTable.h"
 #include "geo/MapMask.h"
 #include "geo/MapOverlay.h"
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageHeader.h"
-#include "shell/FileTable.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -43,7 +43,7 @@ constexpr Scene kDemo{"demo", 100, 179.6875, 60, 0.0625, 1276, 960};
 const MapFiles& maps() {
     static const MapFiles m = [] {
         MapFiles f;
-        shell::FileTable files;
+        files::FileTable files;
         // The program folder of the source tree this file belongs to.
         const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
         if (loadMapsAtStartup(f, files, data.string()) != 1) std::abort();
@@ -146,7 +146,7 @@ void viewRun(benchmark::State& state, const Scene& sc, bool cached) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         return std::make_unique<QGuiApplication>(argc, argv);
     }();
-    shell::Workbench wb;
+    workbench::Workbench wb;
     wb.maps.files = maps();
     wb.settings.orb.map = 1;
     wb.settings.orb.grid = 1;
@@ -178,7 +178,7 @@ void viewRun(benchmark::State& state, const Scene& sc, bool cached) {
         if (!cached) wb.maps.maskCache.discard();
         QImage frame(reinterpret_cast<uchar*>(raster.pixels.data()), sc.width, sc.height, sc.width * 4,
                      QImage::Format_RGB32);
-        display::ui::drawViewOverlays(wb, image, frame);
+        display::ui::drawViewOverlays(wb.displayStores(), image, frame);
         benchmark::DoNotOptimize(raster.pixels.data());
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();

@@ -2,8 +2,8 @@
 
 #include "geo/GeoLabel.h"
 #include "platform/Encoding.h"
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/LongOperation.h"
 
 #include <algorithm>
@@ -194,6 +194,11 @@ bool Animation::buildFrameList(int type, platform::UserInterface& ui) {
     }
     if (op) op->finish();
     return completed;
+}
+
+void Animation::shownImageErased(platform::UserInterface& ui) {
+    if (shown_ == kNoType && images_.store.count() > 0)
+        showType(images_.store.firstTypeWithImages(), false, ui);
 }
 
 bool Animation::imagesChanged(platform::UserInterface& ui) {
@@ -416,8 +421,8 @@ int Animation::showType(int type, bool keepOwnFrame, platform::UserInterface& ui
         return 1;
     }
     if (!showableType(type)) {
-        ui.reportError(shell::kErrNoSuchImage);
-        return shell::kErrNoSuchImage;
+        ui.reportError(platform::kErrNoSuchImage);
+        return platform::kErrNoSuchImage;
     }
     const int shownImage = currentImage();
     if (!keepOwnFrame && shownImage >= 0) {

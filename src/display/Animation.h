@@ -5,6 +5,7 @@
 #pragma once
 
 #include "imagedata/ImageData.h"
+#include "imagedata/StoreFollower.h"
 #include "shell/Settings.h"
 
 #include <array>
@@ -74,7 +75,7 @@ struct GridDialogValues {
 // The text of an interval choice in tenths of hours: "%4.1f" hours (" 0.5", "24.0").
 std::string intervalChoiceText(int tenths);
 
-class Animation {
+class Animation : public imagedata::StoreFollower {
 public:
     // `images` and `settings` ("Spd", "Jst", "Cnf", "Dtm", "Amin", "ODR", "Sort", "E30m") must outlive
     // the controller.
@@ -88,7 +89,7 @@ public:
     // The store index of frame `frame` of `type`; -1 outside the list.
     int storeIndexOf(int type, int frame) const;
     // The store index of the shown image; -1 when no type is shown.
-    int currentImage() const;
+    int currentImage() const override;
     bool isPlaceholderFrame(int type, int frame) const;
     bool isOnGrid(int type, int frame) const;
     // The frame of `type` showing store image `index`; 0 when it is not an image of that type.
@@ -107,7 +108,10 @@ public:
     // a list stay at its end, the others keep their frame numbers, and every type is normalised. A shown
     // type left without images shows none. False when an ordered sort was interrupted (the list then
     // holds the frames sorted so far, then the rest in registration order).
-    bool imagesChanged(platform::UserInterface& ui);
+    bool imagesChanged(platform::UserInterface& ui) override;
+    // After the image shown was erased (and imagesChanged ran): a type left without images gives way to
+    // the first type that still has images.
+    void shownImageErased(platform::UserInterface& ui) override;
     // Fills the list of `type` in registration order and, with "ODR" on, sorts it by start time.
     bool buildFrameList(int type, platform::UserInterface& ui);
     // Marks within 1..frameCount, the current frame between them; then the marks move inwards and the

@@ -2,7 +2,7 @@
 
 #include "display/Enhancement.h"
 #include "imagedata/ImageData.h"
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 namespace nephow::display {
 
@@ -61,7 +61,7 @@ int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en,
                Raster& out) {
     const imagedata::ImageFile* image = shownImage(state, data);
     if (image == nullptr) return 0;
-    if (out.width <= 0 || out.height <= 0) return shell::kErrNoMemory;
+    if (out.width <= 0 || out.height <= 0) return platform::kErrNoMemory;
     const int type = state.type;
     imagedata::ImageTypes& types = data.types;
     const CountScale scale = scaleOf(*image, types.slot(type).celsius);
@@ -104,7 +104,7 @@ int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en,
         l.rows = data.pixels.imagePixels(*l.image, l.cacheSlot);
         if (l.rows == nullptr) {
             if (k == 0) {
-                code = shell::kErrImageData;
+                code = platform::kErrImageData;
                 break;
             }
             continue;

@@ -5,8 +5,8 @@
 #include "geo/Navigation.h"
 #include "geo/PsProjection.h"
 #include "platform/Encoding.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Numeric.h"
-#include "shell/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <algorithm>
@@ -303,7 +303,7 @@ int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& v
                     int width, int height, std::uint32_t* pixels, int stride) {
     const auto* mask = viewMapMask(cache, files, view, style, width, height);
     if (!mask)
-        return mapShown(files, view, style, width, height) ? shell::kErrNoMemory : 0; // shown: no memory
+        return mapShown(files, view, style, width, height) ? platform::kErrNoMemory : 0; // shown: no memory
     compositeMask(mask->data(), width, height, 0, 0, style.mapCol, width, height, pixels, stride);
     return 1;
 }
@@ -471,7 +471,7 @@ int drawMapAndGrid(platform::Canvas& canvas, const Rect& rect, const MapView& vi
         canvas.fillMask({rect.left, rect.top}, w, h, mask->data(), w, style.mapCol);
         result = 1;
     } else if (mapShown(files, view, style, w, h)) {
-        result = shell::kErrNoMemory;
+        result = platform::kErrNoMemory;
     }
     if (view.grid) drawGrid(canvas, rect, view, style);
     return result;

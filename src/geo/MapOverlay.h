@@ -134,7 +134,7 @@ const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles
                                              const MapStyle& style, int width, int height);
 
 // The map composited in "MapCol" onto an RGB32 raster of the view (0x00RRGGBB, stride in pixels).
-// Returns 1 when a map was drawn, 0 when the view shows none, shell::kErrNoMemory (-1) when the mask
+// Returns 1 when a map was drawn, 0 when the view shows none, platform::kErrNoMemory (-1) when the mask
 // cannot be allocated (nothing drawn; the caller reports it).
 int drawMapOnRaster(MapMaskCache& cache, const MapFiles& files, const MapView& view, const MapStyle& style,
                     int width, int height, std::uint32_t* pixels, int stride);

@@ -9,10 +9,12 @@
 #include "imagedata/ImageStore.h"
 #include "imagedata/ImageTypes.h"
 
+namespace nephow::files {
+class FileTable;
+}
 namespace nephow::shell {
 class SettingsRegistry;
 struct ShellSettings;
-class FileTable;
 } // namespace nephow::shell
 namespace nephow::platform {
 class UserInterface;
@@ -38,7 +40,7 @@ void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings
 // The reader's context for a registration from this workbench ("Amin", option ELP, option DIF as set,
 // the visible-channel normalisation with "Cpu" workers and the sun geometry of `satellite`). `ui` and
 // `satellite` must outlive the context.
-ReadContext registrationContext(ImageData& data, shell::FileTable& files, platform::UserInterface& ui,
+ReadContext registrationContext(ImageData& data, files::FileTable& files, platform::UserInterface& ui,
                                 const shell::ShellSettings& settings,
                                 const geo::SatellitePosition& satellite);
 

@@ -1,6 +1,6 @@
 #include "imagedata/ImageHeader.h"
 
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -162,20 +162,20 @@ std::int64_t recordLength(const ImageHeader& h) {
 }
 
 int checkHeader(const ImageHeader& h, bool checkLength) {
-    if (checkLength && h.headerLength != 256) return shell::kErrHeader;
-    if (h.bytesPerPixel != 1 && h.bytesPerPixel != 2) return shell::kErrHeader;
+    if (checkLength && h.headerLength != 256) return platform::kErrHeader;
+    if (h.bytesPerPixel != 1 && h.bytesPerPixel != 2) return platform::kErrHeader;
     const std::int64_t width = imageWidth(h);
     const std::int64_t height = imageHeight(h);
-    if (width <= 0 || height <= 0) return shell::kErrHeader;
-    if (h.recordsPerLine <= 0 || recordLength(h) > kMaxRecordBytes) return shell::kErrHeader;
-    if (4 + width * h.bytesPerPixel > recordLength(h)) return shell::kErrHeader;
+    if (width <= 0 || height <= 0) return platform::kErrHeader;
+    if (h.recordsPerLine <= 0 || recordLength(h) > kMaxRecordBytes) return platform::kErrHeader;
+    if (4 + width * h.bytesPerPixel > recordLength(h)) return platform::kErrHeader;
     const std::int32_t top = h.bytesPerPixel == 1 ? 255 : 65535;
-    if (h.level1 < 0 || h.level1 > h.level2 || h.level2 > top) return shell::kErrHeader;
-    if (std::int64_t{h.level2} - h.level1 + 1 > h.calibrationCount) return shell::kErrHeader;
+    if (h.level1 < 0 || h.level1 > h.level2 || h.level2 > top) return platform::kErrHeader;
+    if (std::int64_t{h.level2} - h.level1 + 1 > h.calibrationCount) return platform::kErrHeader;
     const std::int64_t lc = calibrationSize(h.calibrationCount);
-    if (lc > kMaxBlockBytes) return shell::kErrHeader;
-    if (height > kMaxBlockBytes / rowLength(h)) return shell::kErrHeader;
-    if (256 + lc + height * rowLength(h) > kMaxBlockBytes) return shell::kErrHeader;
+    if (lc > kMaxBlockBytes) return platform::kErrHeader;
+    if (height > kMaxBlockBytes / rowLength(h)) return platform::kErrHeader;
+    if (256 + lc + height * rowLength(h) > kMaxBlockBytes) return platform::kErrHeader;
     return 0;
 }
 

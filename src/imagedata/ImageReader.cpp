@@ -1,11 +1,11 @@
 #include "imagedata/ImageReader.h"
 
+#include "codec/Lzss.h"
+#include "codec/Szdd.h"
+#include "files/FileTable.h"
 #include "imagedata/RowCompression.h"
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
-#include "shell/Lzss.h"
-#include "shell/Szdd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,21 +35,21 @@ std::string baseName(const std::string& path) {
 namespace {
 
 // Opens `path` and reads its 256-byte header: 0, -2 or -3.
-int readHeaderBytes(shell::FileTable& files, const std::string& path, std::uint8_t* out, int& fileNumber) {
+int readHeaderBytes(files::FileTable& files, const std::string& path, std::uint8_t* out, int& fileNumber) {
     fileNumber = files.openDataFile(path);
-    if (fileNumber < 0) return shell::kErrFileNotFound;
+    if (fileNumber < 0) return platform::kErrFileNotFound;
     const std::int64_t got = files.readDataFile(fileNumber, out, kHeaderSize);
     if (got != static_cast<std::int64_t>(kHeaderSize) || loadInt(out) != 256) {
         files.closeDataFile(fileNumber);
         fileNumber = -1;
-        return shell::kErrHeader;
+        return platform::kErrHeader;
     }
     return 0;
 }
 
 } // namespace
 
-int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::string& path,
+int readHeaderOnly(files::FileTable& files, const ImageTypes& types, const std::string& path,
                    HeaderOnly& out) {
     out = HeaderOnly{};
     int n = -1;
@@ -59,7 +59,7 @@ int readHeaderOnly(shell::FileTable& files, const ImageTypes& types, const std::
     if (isRadarArchive(out.bytes.data())) {
         out.radar = true;
         out.imageType = kRadarType;
-        return shell::kErrNotSupported;
+        return platform::kErrNotSupported;
     }
     out.imageType = types.recogniseChannel(
         std::string_view(reinterpret_cast<const char*>(out.bytes.data() + kOffIdentification), 8));
@@ -72,7 +72,7 @@ float CalibrationOnly::value(std::int64_t k) const {
     return loadFloat(part.data() + 4 * (k - level1 + 1));
 }
 
-int readCalibrationOnly(shell::FileTable& files, const std::string& path, CalibrationOnly& out) {
+int readCalibrationOnly(files::FileTable& files, const std::string& path, CalibrationOnly& out) {
     out = CalibrationOnly{};
     std::uint8_t bytes[kHeaderSize];
     int n = -1;
@@ -81,21 +81,21 @@ int readCalibrationOnly(shell::FileTable& files, const std::string& path, Calibr
     const ImageHeader h = parseHeader(bytes);
     if (checkHeader(h) != 0) {
         files.closeDataFile(n);
-        return shell::kErrHeader;
+        return platform::kErrHeader;
     }
     const std::int64_t lc = calibrationSize(h.calibrationCount);
     try {
         out.part.assign(static_cast<std::size_t>(lc), 0);
     } catch (const std::bad_alloc&) {
         files.closeDataFile(n);
-        return shell::kErrNoMemory;
+        return platform::kErrNoMemory;
     }
     const bool positioned = files.seekDataFile(n, 0, 256) == 256;
     const std::int64_t got = positioned ? files.readDataFile(n, out.part.data(), out.part.size()) : -1;
     files.closeDataFile(n);
     if (got != lc || loadInt(out.part.data()) != lc) {
         out.part.clear();
-        return shell::kErrCalibration;
+        return platform::kErrCalibration;
     }
     out.level1 = h.level1;
     out.level2 = h.level2;
@@ -126,7 +126,7 @@ int resultOf(Choice c) {
 }
 
 // Reads the calibration part into `dest`: true when Lc bytes came and the size word is Lc.
-bool readCalibration(shell::FileTable& files, int n, std::uint8_t* dest, std::int64_t lc) {
+bool readCalibration(files::FileTable& files, int n, std::uint8_t* dest, std::int64_t lc) {
     if (files.seekDataFile(n, 0, 256) != 256) return false;
     return files.readDataFile(n, dest, static_cast<std::size_t>(lc)) == lc && loadInt(dest) == lc;
 }
@@ -204,8 +204,8 @@ int completeImage(ReadContext& ctx, std::unique_ptr<ImageFile> image, std::int32
         return kReadAdded;
     }
     if (!ctx.store.append(std::move(image))) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
+        ctx.lastError = platform::kErrStoreFull;
+        ctx.ui.reportError(platform::kErrStoreFull);
         return kReadStop;
     }
     return kReadAdded;
@@ -251,7 +251,7 @@ void zeroUnfilled(std::uint8_t* rows, std::int64_t width, std::int64_t height, s
 // empty when there was no memory for it).
 class RecordReader {
 public:
-    RecordReader(shell::FileTable& files, int n, std::int64_t record, std::int64_t batch,
+    RecordReader(files::FileTable& files, int n, std::int64_t record, std::int64_t batch,
                  std::vector<std::uint8_t>& buffer)
         : files_(files), n_(n), record_(record), batch_(batch), buffer_(buffer) {}
     bool ready() const { return !buffer_.empty(); }
@@ -283,7 +283,7 @@ public:
     }
 
 private:
-    shell::FileTable& files_;
+    files::FileTable& files_;
     int n_;
     std::int64_t record_, batch_;
     std::vector<std::uint8_t>& buffer_;
@@ -302,7 +302,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     const int type = h.headerLength; // offset 0 holds the ImageType by now
     // Every size is checked before anything is allocated from it.
     while (type < 0 || type > kRadarType || checkHeader(h, false) != 0) {
-        const Choice c = askAbout(ctx, shell::kErrHeader);
+        const Choice c = askAbout(ctx, platform::kErrHeader);
         if (c != Choice::Retry) return resultOf(c);
         if (ctx.files.seekDataFile(n, 0, 0) != 0 ||
             ctx.files.readDataFile(n, headerCopy, kHeaderSize) != static_cast<std::int64_t>(kHeaderSize))
@@ -320,8 +320,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // 3. The block.
     auto image = std::make_unique<ImageFile>();
     if (ctx.store.full() || !allocateBlock(image->block, blockBytes)) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
+        ctx.lastError = platform::kErrStoreFull;
+        ctx.ui.reportError(platform::kErrStoreFull);
         return kReadStop;
     }
     std::uint8_t* block = image->data();
@@ -335,7 +335,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // 5. Calibration part.
     std::memset(block + 256, 0, static_cast<std::size_t>(lc));
     while (!readCalibration(ctx.files, n, block + 256, lc)) {
-        const Choice c = askAbout(ctx, shell::kErrCalibration);
+        const Choice c = askAbout(ctx, platform::kErrCalibration);
         if (c != Choice::Retry) return resultOf(c);
     }
 
@@ -353,8 +353,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     const bool compress = sw.cmpr != 0;
     std::vector<std::uint8_t> work;
     if (compress && !allocateZeroed(work, rowsBytes)) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
+        ctx.lastError = platform::kErrStoreFull;
+        ctx.ui.reportError(platform::kErrStoreFull);
         return kReadStop;
     }
     std::uint8_t* rows = compress ? work.data() : block + 256 + lc;
@@ -368,8 +368,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     if (!allocateZeroed(recordBuffer, record * batch)) recordBuffer.clear();
     RecordReader records(ctx.files, n, record, batch, recordBuffer);
     if (!records.ready()) {
-        ctx.lastError = shell::kErrNoMemory;
-        ctx.ui.reportError(shell::kErrNoMemory);
+        ctx.lastError = platform::kErrNoMemory;
+        ctx.ui.reportError(platform::kErrNoMemory);
         return kReadStop;
     }
     CountNormaliser normaliser(width, bpp, h.level1, h.level2, flags);
@@ -388,8 +388,8 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
             const std::uint8_t* line = records.next(256 + lc + y * record, height - y);
             if (!line) break; // the file ends early
             if (loadInt(line) != record) {
-                ctx.lastError = shell::kErrImageData;
-                if (sw.ignr == 0) ctx.ui.reportError(shell::kErrImageData);
+                ctx.lastError = platform::kErrImageData;
+                if (sw.ignr == 0) ctx.ui.reportError(platform::kErrImageData);
                 break;
             }
             // Normalised on the way (step 12 below for the rest): the row is still in the cache.
@@ -431,7 +431,7 @@ namespace {
 // (header, calibration, line records in batches)...
 class TableSource {
 public:
-    TableSource(shell::FileTable& files, int n, std::vector<std::uint8_t>& buffer)
+    TableSource(files::FileTable& files, int n, std::vector<std::uint8_t>& buffer)
         : files_(files), n_(n), buffer_(buffer) {}
     bool header(std::uint8_t* out) {
         return files_.readDataFile(n_, out, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
@@ -448,7 +448,7 @@ public:
     const std::uint8_t* next(std::int64_t at, std::int64_t left) { return records_->next(at, left); }
 
 private:
-    shell::FileTable& files_;
+    files::FileTable& files_;
     int n_;
     std::vector<std::uint8_t>& buffer_;
     std::optional<RecordReader> records_;
@@ -486,7 +486,7 @@ private:
 
 } // namespace
 
-LoadedImage ImageLoader::load(shell::FileTable& files, const std::string& path, bool compress,
+LoadedImage ImageLoader::load(files::FileTable& files, const std::string& path, bool compress,
                               RowCompression method) {
     LoadedImage out;
     try {
@@ -523,23 +523,23 @@ std::int64_t ImageLoader::expandSzdd(const std::string& nativePath) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return kUnreadable;
-    std::uint8_t head[shell::kSzddHeaderSize];
+    std::uint8_t head[codec::kSzddHeaderSize];
     if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return kPlainFile;
-    const auto h = shell::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size));
+    const auto h = codec::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size));
     if (!h) return kPlainFile;
-    const auto streamSize = static_cast<std::size_t>(st.st_size) - shell::kSzddHeaderSize;
+    const auto streamSize = static_cast<std::size_t>(st.st_size) - codec::kSzddHeaderSize;
     if (stream_.size() < streamSize) stream_.resize(streamSize);
     if (expanded_.size() < h->expandedLength) expanded_.resize(h->expandedLength);
     std::size_t got = 0;
     while (got < streamSize) {
         const ssize_t n = ::pread(fd, stream_.data() + got, streamSize - got,
-                                  static_cast<off_t>(shell::kSzddHeaderSize + got));
+                                  static_cast<off_t>(codec::kSzddHeaderSize + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return kUnreadable;
         got += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(
-        shell::lzssExpand(stream_.data(), streamSize, expanded_.data(), h->expandedLength));
+        codec::lzssExpand(stream_.data(), streamSize, expanded_.data(), h->expandedLength));
 }
 
 template <class Source>
@@ -625,8 +625,8 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
 
     std::unique_ptr<ImageFile> image = std::move(loaded.image);
     if (ctx.store.full() || !image) {
-        ctx.lastError = shell::kErrStoreFull;
-        ctx.ui.reportError(shell::kErrStoreFull);
+        ctx.lastError = platform::kErrStoreFull;
+        ctx.ui.reportError(platform::kErrStoreFull);
         return kReadStop;
     }
     std::uint8_t* block = image->data();

@@ -1,11 +1,11 @@
 #include "imagedata/PeriodList.h"
 
+#include "files/DirSearch.h"
+#include "files/PathText.h"
 #include "imagedata/ImageFile.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
 #include "platform/UserInterface.h"
-#include "shell/DirSearch.h"
-#include "shell/ErrorCodes.h"
-#include "shell/PathText.h"
 
 #include <sys/stat.h>
 
@@ -89,9 +89,9 @@ std::string findCandidate(const std::vector<std::string>& folders, const std::st
     for (const std::string& p : {prefix, alternative})
         if (!p.empty()) names.push_back(shortCandidateName(p, t));
     for (const std::string& folder : folders) {
-        for (const std::string& where : {shell::joinPath(folder, day), folder}) {
+        for (const std::string& where : {files::joinPath(folder, day), folder}) {
             for (const std::string& name : names) {
-                std::string found = locate(shell::joinPath(where, name));
+                std::string found = locate(files::joinPath(where, name));
                 if (!found.empty()) return found;
             }
         }
@@ -108,7 +108,7 @@ int buildPeriodList(const RegistrationPeriod& period, const ImageTypes& types, c
                               std::int64_t{period.intervalHours} * 3600 +
                               std::int64_t{period.intervalMinutes} * 60;
     // An interval of nothing would repeat the first time until the list is full.
-    if (step <= 0) return shell::kErrUnsuitable;
+    if (step <= 0) return platform::kErrUnsuitable;
     const std::vector<std::string> folders = splitFolderList(period.path);
     const std::int64_t last = headerTimeToSeconds(toHeaderTime(period.end));
     std::size_t bytes = 1; // the list's closing NUL
@@ -137,12 +137,12 @@ int buildPeriodList(const RegistrationPeriod& period, const ImageTypes& types, c
             // A list cut short would register part of the period without a word.
             if (bytes > kPeriodListBytes) {
                 list.clear();
-                return shell::kErrTooManySelected;
+                return platform::kErrTooManySelected;
             }
             list.push_back(std::move(found));
         }
     }
-    return list.empty() ? shell::kErrNoSuchImage : kPeriodListBuilt;
+    return list.empty() ? platform::kErrNoSuchImage : kPeriodListBuilt;
 }
 
 namespace {
@@ -174,14 +174,14 @@ int detectVolumeMonth(const std::string& folders, const platform::DriveMap& driv
         int year = 0, month = 0;
         bool found = false;
         std::string name;
-        const std::string index = platform::toNativePath(shell::joinPath(folder, "jpinf"), drives);
-        if (!index.empty() && shell::nthMatchingFile(index + "/jinf*.*", 1, &name, 256) == 1)
+        const std::string index = platform::toNativePath(files::joinPath(folder, "jpinf"), drives);
+        if (!index.empty() && files::nthMatchingFile(index + "/jinf*.*", 1, &name, 256) == 1)
             found = yearMonthAt(name, 4, year, month);
         for (int day = 1; day <= 31 && !found; ++day) {
             char dayFolder[8];
             std::snprintf(dayFolder, sizeof dayFolder, "jp%02d", day);
-            const std::string native = platform::toNativePath(shell::joinPath(folder, dayFolder), drives);
-            if (!native.empty() && shell::nthMatchingFile(native + "/*.*", 1, &name, 256) == 1)
+            const std::string native = platform::toNativePath(files::joinPath(folder, dayFolder), drives);
+            if (!native.empty() && files::nthMatchingFile(native + "/*.*", 1, &name, 256) == 1)
                 found = yearMonthAt(name, 2, year, month);
         }
         if (found) {

@@ -1,11 +1,11 @@
 #include "imagedata/Registration.h"
 
+#include "files/FileTable.h"
 #include "imagedata/LineBands.h"
 #include "platform/Encoding.h"
+#include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
 #include "shell/LongOperation.h"
 #include "shell/Settings.h"
 
@@ -125,17 +125,17 @@ Choice askAbout(const RegistrationSwitches& sw, platform::UserInterface& ui, int
 
 // Opens `path` and reads its header. Returns the open file number (>= 0), or a negative code; `gpv` is set
 // for a file that is no image but carries a model-grid name.
-int openImageHeader(shell::FileTable& files, const std::string& path, const std::string& name,
+int openImageHeader(files::FileTable& files, const std::string& path, const std::string& name,
                     std::uint8_t* header, bool& gpv) {
     gpv = false;
     const int n = files.openDataFile(path);
-    if (n < 0) return shell::kErrFileNotFound;
+    if (n < 0) return platform::kErrFileNotFound;
     if (files.readDataFile(n, header, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize) &&
         loadInt(header) == static_cast<std::int32_t>(kHeaderSize))
         return n;
     files.closeDataFile(n);
     gpv = looksLikeGpvFile(name);
-    return shell::kErrHeader;
+    return platform::kErrHeader;
 }
 
 // Loads the files of a list on worker threads ahead of the interface thread, which takes them in list
@@ -144,7 +144,7 @@ int openImageHeader(shell::FileTable& files, const std::string& path, const std:
 // the files are read one by one. At most `window` files beyond the one taken last are loaded.
 class LoadAhead {
 public:
-    LoadAhead(shell::FileTable& files, const std::vector<std::string>& list, int workers, bool compress,
+    LoadAhead(files::FileTable& files, const std::vector<std::string>& list, int workers, bool compress,
               RowCompression method)
         : files_(files), list_(list), compress_(compress), method_(method),
           slots_(static_cast<std::size_t>(workers) + 1) {
@@ -207,7 +207,7 @@ private:
         }
     }
 
-    shell::FileTable& files_;
+    files::FileTable& files_;
     const std::vector<std::string>& list_;
     const bool compress_;
     const RowCompression method_;
@@ -288,8 +288,8 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             ? scope.allocateWork(kRegistrationWorkBytes)
             : std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[kRegistrationWorkBytes]);
     if (!work) {
-        ui.reportError(shell::kErrNoMemory);
-        result.code = shell::kErrNoMemory;
+        ui.reportError(platform::kErrNoMemory);
+        result.code = platform::kErrNoMemory;
         result.stopped = true;
         result.outcome = shell::LongOperation::outcomeText(kRegistrationOutcome, true);
         op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
@@ -335,8 +335,8 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             }
         }
         if (store.full()) {
-            ui.reportError(shell::kErrStoreFull);
-            result.failed.push_back({path, shell::kErrStoreFull});
+            ui.reportError(platform::kErrStoreFull);
+            result.failed.push_back({path, platform::kErrStoreFull});
             result.stopped = true;
             break;
         }
@@ -374,7 +374,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
                 }
                 if (type >= 0 && type < kSlotCount) break;
                 if (!fromLoaded) scope.files.closeDataFile(n);
-                code = shell::kErrHeader;
+                code = platform::kErrHeader;
             }
             fromLoaded = false;
             const Choice c = askAbout(sw, ui, code);
@@ -447,7 +447,7 @@ void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, 
     const int code = buildPeriodList(period, scope.images.types, locate, list, &scope.ui);
     if (code != kPeriodListBuilt) {
         result.code = code;
-        const bool quiet = code == shell::kErrNoSuchImage && scope.images.types.switches().ignr != 0;
+        const bool quiet = code == platform::kErrNoSuchImage && scope.images.types.switches().ignr != 0;
         if (code < 0 && !quiet) scope.ui.reportError(code);
         return;
     }

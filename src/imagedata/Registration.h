@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace nephow::shell {
+namespace nephow::files {
 class FileTable;
+}
+namespace nephow::shell {
 struct ShellSettings;
 } // namespace nephow::shell
 namespace nephow::platform {
@@ -35,7 +37,7 @@ enum class RegistrationMode : int {
 // The pieces of the workbench a registration works on.
 struct RegistrationScope {
     ImageData& images;
-    shell::FileTable& files;
+    files::FileTable& files;
     const shell::ShellSettings& settings; // "Amin", "Dmy", options ELP and DIF
     platform::UserInterface& ui;
     const geo::SatellitePosition& satellite; // the sun and satellite geometry of the visible correction

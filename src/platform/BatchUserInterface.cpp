@@ -1,6 +1,6 @@
 #include "platform/BatchUserInterface.h"
 
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 namespace nephow::platform {
 
@@ -13,7 +13,7 @@ Answer BatchUserInterface::next(Answer fallback) {
 
 void BatchUserInterface::reportError(int code) {
     codes_.push_back(code);
-    if (echo_) echo_(std::string("error ") + std::to_string(code) + ": " + shell::errorText(code));
+    if (echo_) echo_(std::string("error ") + std::to_string(code) + ": " + platform::errorText(code));
 }
 
 Answer BatchUserInterface::askYesNo(const std::string& text) {
@@ -29,12 +29,12 @@ Answer BatchUserInterface::askYesNoCancel(const std::string& text) {
 }
 
 Answer BatchUserInterface::askOkCancel() {
-    questions_.push_back(shell::errorText(-15));
+    questions_.push_back(platform::errorText(-15));
     return next(Answer::Ok);
 }
 
 Answer BatchUserInterface::askAbortRetryIgnore(int code) {
-    questions_.push_back(shell::errorText(code));
+    questions_.push_back(platform::errorText(code));
     return next(Answer::Abort);
 }
 

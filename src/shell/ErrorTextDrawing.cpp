@@ -1,8 +1,8 @@
 #include "shell/ErrorTextDrawing.h"
 
 #include "platform/Encoding.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Sjis.h"
-#include "shell/ErrorCodes.h"
 
 namespace nephow::shell {
 
@@ -67,7 +67,7 @@ void drawErrorText(int code, platform::Canvas& canvas, const platform::Rect& cli
     canvas.setTextColour(kEmphasisTextColour);
     canvas.setBackgroundMode(platform::BackgroundMode::Transparent);
     const int lineHeight = canvas.textMetrics().height;
-    const std::string text = platform::utf8ToCp932(errorText(code));
+    const std::string text = platform::utf8ToCp932(platform::errorText(code));
     for (const std::string& line : wrapText(canvas, text, area.width())) {
         if (y >= area.bottom) break;
         if (!line.empty()) canvas.drawText({x, y}, line);

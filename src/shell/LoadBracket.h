@@ -3,7 +3,7 @@
 #pragma once
 
 #include "shell/SettingsRegistry.h"
-#include "shell/Workbench.h"
+#include "shell/ShellState.h"
 
 #include <functional>
 #include <string>
@@ -32,7 +32,7 @@ class LoadBracket {
 public:
     // Uses wb.settingsPath (its last three characters prefix the snapshot name), wb.settings through
     // `file`, and wb.loadUnderWay as the guard.
-    explicit LoadBracket(Workbench& wb) : wb_(wb), file_(wb.settingsFile) {}
+    explicit LoadBracket(ShellState& wb) : wb_(wb), file_(wb.settingsFile) {}
 
     // False (and nothing done) while a load is under way. `snapshot` receives the snapshot when one
     // was wanted and "Estt" is on (left empty when the snapshot cannot be written).
@@ -51,7 +51,7 @@ public:
 private:
     std::string makeSnapshot();
 
-    Workbench& wb_;
+    ShellState& wb_;
     SettingsFile& file_;
 };
 

@@ -20,6 +20,12 @@ struct MemoryFigures {
     friend bool operator==(const MemoryFigures&, const MemoryFigures&) = default;
 };
 
+// What the image store holds at one moment, for the memory window.
+struct ImageStoreUse {
+    std::int64_t bytes = 0;
+    int images = 0;
+};
+
 // The gauge's share: floor((total - available) x 100 / total + 0.5); 0 for an empty total.
 int memoryUsedPercent(std::uint64_t totalKb, std::uint64_t availableKb);
 

@@ -1,6 +1,6 @@
 #include "shell/SettingsRegistry.h"
 
-#include "shell/DataDrive.h"
+#include "shell/DataFolderTemplates.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "shell/Speech.h"
 
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 namespace nephow::shell {
 
@@ -14,11 +14,11 @@ bool speechAvailable(const SpeechState& state) {
 }
 
 int speakText(SpeechState&, const std::string&) {
-    return kErrSpeech;
+    return platform::kErrSpeech;
 }
 
 int stopSpeech(SpeechState&) {
-    return kErrSpeech;
+    return platform::kErrSpeech;
 }
 
 void endSpeech(SpeechState& state) {

@@ -1,10 +1,10 @@
-// The part of start-up that needs no window: the two command-line passes around the settings file, the
-// settings location, the DataDrive, the processor clamp of "Cpu" and speech; and the decision of what a
-// given file is (`openGivenFile`). nephow and nephow-cli run the same steps.
+// The shell's part of start-up that needs no window: the two command-line passes around the settings file,
+// the settings location, the DataDrive, the processor clamp of "Cpu" and speech. nephow and nephow-cli run
+// the same steps (through `workbench::prepareWorkbench`, which adds what the subsystems take from them).
 #pragma once
 
 #include "platform/Folders.h"
-#include "shell/Workbench.h"
+#include "shell/ShellState.h"
 
 #include <string>
 #include <vector>
@@ -37,12 +37,7 @@ enum class StartupOutcome {
 // file with every default on a first start), "Cpu" clamped to 0 .. processors, second pass (all other
 // options and the file word), speech when "Spc" is ON. `words` are the command-line words after the
 // program name.
-StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& words,
-                                const StartupEnvironment& env, platform::UserInterface* ui);
-
-// What a file named on the command line, handed over or dropped is, by the first two letters of its
-// extension: a case index ("ID") or a case file ("AT") is opened here and true returned; anything else
-// gives false and is left to image registration (a hand-over or a drop) or to nothing (the command line).
-bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui);
+StartupOutcome prepareShell(ShellState& shell, const std::vector<std::string>& words,
+                            const StartupEnvironment& env, platform::UserInterface* ui);
 
 } // namespace nephow::shell

@@ -1,12 +1,12 @@
 // The animation controller driven as the control panel and the list window drive it, over images
 // registered from small fixture files.
-#include "../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/Animation.h"
+#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct Shot {
 struct Bench {
     testing::ScratchDir dir;
     imagedata::ImageData images;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;
@@ -452,7 +452,7 @@ TEST(AnimationShowType, SameNominalTimeAndTheTwoCodes) {
         EXPECT_EQ(b.shownTime(), c.time);
         EXPECT_EQ(b.ui.questions().size(), c.questions);
         if (c.questions > 0) {
-            EXPECT_EQ(b.ui.questions().front(), shell::errorText(shell::kErrNoSameTime));
+            EXPECT_EQ(b.ui.questions().front(), platform::errorText(platform::kErrNoSameTime));
         }
         EXPECT_EQ(b.ui.reportedCodes(), c.codes);
         if (c.shown == kNoType) {

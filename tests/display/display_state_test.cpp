@@ -1,13 +1,13 @@
 // What the view shows after registrations, and its picture: the image through its palette, the Mix
 // partner of the same time ORed over it, black when nothing can be shown.
-#include "../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/DisplayState.h"
 #include "display/Enhancement.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ float fixtureKelvin(int k) {
 
 struct Bench {
     ScratchDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui;
 
     void add(const char* name, const char* identification) {

@@ -2,9 +2,9 @@
 // through the whole settings file.
 #include "display/EnhancementSettings.h"
 #include "imagedata/ImageTypes.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
-#include "../shell/SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +162,7 @@ TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
     shell::testing::TempFolder folder;
     const std::string path = folder.file("NEPHOW.INI");
     {
-        shell::Workbench wb;
+        workbench::Workbench wb;
         wb.settings.orb.dmy = 1;
         wb.images.types.slot(kIR).displayMin = -70;
         wb.images.types.slot(kIR).displayMax = 35;
@@ -177,7 +177,7 @@ TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
         wb.enhancement.visHours[0] = {2, 25};
         ASSERT_TRUE(wb.settingsFile.saveSettings(path, true, nullptr));
     }
-    shell::Workbench wb;
+    workbench::Workbench wb;
     ASSERT_EQ(wb.settingsFile.readSettings(path, false, 0, 0), shell::LoadResult::Read);
     EXPECT_FLOAT_EQ(wb.images.types.slot(kIR).displayMin, -70);
     EXPECT_FLOAT_EQ(wb.images.types.slot(kIR).displayMax, 35);

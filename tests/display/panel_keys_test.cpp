@@ -1,12 +1,12 @@
 // The keys the main window hands to the control panel: what each presses, and when a type key acts.
-#include "../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/Animation.h"
 #include "display/PanelKeys.h"
+#include "files/FileTable.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/FileTable.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST(PanelKeys, EachKeyPressesItsControl) {
 TEST(PanelKeys, ATypeKeyActsOnlyOnAnotherTypeWithImages) {
     testing::ScratchDir dir;
     ImageData images;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;

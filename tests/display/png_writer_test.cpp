@@ -1,7 +1,7 @@
 // The PNG writer read back by an outside decoder (ImageMagick), byte for byte.
 #include "display/PngWriter.h"
 
-#include "../shell/SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // temperature-valued and not).
 #include "display/Palette.h"
 
-#include "../shell/SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

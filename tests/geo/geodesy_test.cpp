@@ -2,8 +2,8 @@
 // pole, and seeded random samples checked against GeographicLib and PROJ.
 #include "geo/Geodesy.h"
 
-#include "GeoToolRunner.h"
 #include "platform/Numeric.h"
+#include "support/GeoToolRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading the map levels and the place names: both layouts and byte orders, the plain map, whole-file
 // checks on damaged files, the level fallbacks and the level choice by scale.
-#include "MapFixtures.h"
+#include "files/FileTable.h"
 #include "geo/MapData.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
+#include "support/MapFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -203,14 +203,14 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
     std::vector<std::uint8_t> mapWith(int kind) { return karto({{kind, {{1, 1}, {2, 2}}}}, false, false); }
     fs::path dir;
-    shell::FileTable files;
+    files::FileTable files;
     MapFiles maps;
 };
 
 TEST_F(MapFolder, NoMapIsError6) {
     writeFile(dir / "STRING.DAT", mapString(kPlaces, false, false));
     writeFile(dir / "qzMap2.dat", {1, 2, 3}); // not a map
-    EXPECT_EQ(loadMapsAtStartup(maps, files, dir.string()), shell::kErrMapData);
+    EXPECT_EQ(loadMapsAtStartup(maps, files, dir.string()), platform::kErrMapData);
     EXPECT_FALSE(maps.levels[0]);
 }
 
@@ -270,7 +270,7 @@ TEST_F(MapFolder, EachLevelItsOwnFileAndOldNames) {
 
 // The shipped program folder: three distinct element-coded levels and Japanese place names.
 TEST(MapShipped, ProgramFolderLoads) {
-    shell::FileTable files;
+    files::FileTable files;
     MapFiles maps;
     ASSERT_EQ(loadMapsAtStartup(maps, files, NEPHOW_SOURCE_DIR "/data"), 1);
     for (const auto& m : maps.levels) {

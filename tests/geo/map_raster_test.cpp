@@ -1,8 +1,8 @@
 // The shipped maps drawn into the view's mask agree within one pixel with an outside rasterisation of the
 // same lines (GDAL's gdal_rasterize over the polylines an independent reader takes from the file), over
 // Japan and across 180 degrees.
+#include "files/FileTable.h"
 #include "geo/MapOverlay.h"
-#include "shell/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(MapRaster, AgreesWithAnOutsideRasteriser) {
     if (!haveTools()) GTEST_SKIP() << "gdal_rasterize (gdal-bin) or /usr/bin/python3 missing";
     const fs::path dir = fs::temp_directory_path() / ("nephow_mapraster_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    shell::FileTable files;
+    files::FileTable files;
     MapFiles maps;
     ASSERT_EQ(loadMapsAtStartup(maps, files, NEPHOW_SOURCE_DIR "/data"), 1);
     const char* levelFile[] = {"qzMap2.dat", "qzMap9.dat", "qzMap30.dat"};

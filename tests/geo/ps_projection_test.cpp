@@ -1,4 +1,4 @@
-#include "PsOutsideTools.h"
+#include "support/PsOutsideTools.h"
 
 #include "geo/PsProjection.h"
 

@@ -2,7 +2,7 @@
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageHeader.h"
 #include "shell/SettingsRegistry.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(SatelliteSettings, ReadsAndWritesMsrSetup) {
 // A fresh workbench owns the section with the defaults, and a re-read of unchanged values keeps the
 // position's full doubles (a header height is not a float).
 TEST(SatelliteSettings, WorkbenchDefaultsAndRereads) {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     ASSERT_TRUE(wb.settingsFile.registry().hasOwner("MSR_SETUP"));
     EXPECT_EQ(wb.satellite.latitude, 0);
     EXPECT_EQ(wb.satellite.longitude, 140.0);

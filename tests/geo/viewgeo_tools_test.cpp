@@ -1,9 +1,9 @@
 // The sun and satellite geometry against outside libraries and tools on seeded random samples: ephem and
 // pyorbital (through tests/geo/viewgeo_reference.py, run by Debian's python3) and a PROJ topocentric
 // pipeline. A missing tool fails the test.
-#include "GeoToolRunner.h"
 #include "geo/ViewingGeometry.h"
 #include "platform/Numeric.h"
+#include "support/GeoToolRunner.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "display/ui/AnimationSettingsDialog.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
+#include "platform/ErrorCodes.h"
+#include "platform/MessageKinds.h"
 #include "shell/CommandTable.h"
-#include "shell/ErrorCodes.h"
-#include "shell/MessageKinds.h"
 #include "shell/WindowRules.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
@@ -40,7 +40,7 @@ using nephow::shell::MenuNode;
 namespace {
 
 QString toolkitText(const std::string& stored) {
-    return QString::fromUtf8(nephow::shell::mnemonicLabel(stored).c_str());
+    return QString::fromUtf8(nephow::platform::mnemonicLabel(stored).c_str());
 }
 
 // Answers every message box that comes up while it lives with its default button, keeping the texts.
@@ -153,8 +153,8 @@ private slots:
         MessageWatcher watcher;
         const int before = program_->workbench().images.store.count();
         QVERIFY(menu().execute(Command::ScreenSize, {}));
-        QCOMPARE(watcher.texts,
-                 QStringList{QString::fromUtf8(nephow::shell::errorText(nephow::shell::kErrNotSupported))});
+        QCOMPARE(watcher.texts, QStringList{QString::fromUtf8(
+                                    nephow::platform::errorText(nephow::platform::kErrNotSupported))});
         QCOMPARE(program_->workbench().images.store.count(), before);
     }
 
@@ -169,7 +169,7 @@ private slots:
             ++refused;
             QCOMPARE(watcher.texts.size(), refused);
             QCOMPARE(watcher.texts.last(),
-                     QString::fromUtf8(nephow::shell::errorText(nephow::shell::kErrZoomAreaSetting)));
+                     QString::fromUtf8(nephow::platform::errorText(nephow::platform::kErrZoomAreaSetting)));
         }
         // Nothing changed meanwhile: the toggles are where they were and the program still runs.
         QCOMPARE(program_->workbench().settings.orb.save != 0, save);

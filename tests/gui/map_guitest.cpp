@@ -2,7 +2,7 @@
 // the grid in "GrdCol" at its 10-degree places and the place names in "StrCol", and the coastlines lie on
 // the land/water boundary of the demo day's own land mask (the grid found in the screenshot gives the
 // view's geography). The screenshot is kept in the build folder.
-#include "GuiProgram.h"
+#include "support/GuiProgram.h"
 
 #include <QDir>
 #include <QFile>

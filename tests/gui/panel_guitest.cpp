@@ -13,8 +13,8 @@
 #include "display/ui/GreyScalePanel.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
-#include "shell/Workbench.h"
 #include "shell/ui/MainWindow.h"
+#include "workbench/Workbench.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -38,7 +38,7 @@ class PanelGuiTest : public QObject {
 private:
     QTemporaryDir home_;
     std::unique_ptr<app::Program> program_;
-    shell::Workbench* wb_ = nullptr;
+    workbench::Workbench* wb_ = nullptr;
     display::ui::DisplayWindows* display_ = nullptr;
     // UTC nominal times of the infrared files, from their names ("IR20261212.z0730"), in time order.
     std::vector<QDateTime> irTimes_;

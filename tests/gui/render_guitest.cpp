@@ -2,8 +2,8 @@
 // the mouse over it changes the picture (the grey-scale enhancement; the trackbars of "階調" are driven in
 // panel_guitest), and a point set in "階調編集" for "Ext&0" is written to NEPHOW.INI on exit and read again
 // at the next start.
-#include "GuiProgram.h"
 #include "shell/ProfileFile.h"
+#include "support/GuiProgram.h"
 
 #include <QDir>
 #include <QFile>

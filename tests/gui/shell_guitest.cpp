@@ -1,7 +1,7 @@
 // The main window and the single-instance hand-over under a real X server, with the real program.
 #include "platform/BatchUserInterface.h"
-#include "platform/qt/SingleInstance.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SingleInstance.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -36,7 +36,7 @@ private slots:
     }
 
     void windowShowsWithTitleAndJapaneseFonts() {
-        shell::Workbench wb;
+        workbench::Workbench wb;
         platform::BatchUserInterface ui;
         shell::ui::MainWindow w(wb, ui);
         w.show();
@@ -62,7 +62,7 @@ private slots:
     }
 
     void closeFollowsCnf() {
-        shell::Workbench wb;
+        workbench::Workbench wb;
         wb.settings.orb.cnf = 0;
         platform::BatchUserInterface ui;
         shell::ui::MainWindow w(wb, ui);
@@ -84,10 +84,10 @@ private slots:
 
     // This test is the first copy; the real program started with a file hands it over and ends.
     void secondCopyHandsOverItsFile() {
-        platform::SingleInstanceServer server;
+        shell::ui::SingleInstanceServer server;
         QVERIFY(server.listen());
-        QSignalSpy raised(&server, &platform::SingleInstanceServer::raiseRequested);
-        QSignalSpy files(&server, &platform::SingleInstanceServer::fileHandedOver);
+        QSignalSpy raised(&server, &shell::ui::SingleInstanceServer::raiseRequested);
+        QSignalSpy files(&server, &shell::ui::SingleInstanceServer::fileHandedOver);
 
         QProcess second;
         second.setProcessEnvironment(childEnv());
@@ -127,7 +127,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [] {
                 QLocalSocket s;
-                s.connectToServer(platform::singleInstanceName());
+                s.connectToServer(shell::ui::singleInstanceName());
                 return s.waitForConnected(1000);
             }(),
             20000);

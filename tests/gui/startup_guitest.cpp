@@ -1,8 +1,8 @@
 // The real nephow program from a fresh settings folder: it creates its settings file with the defaults,
 // shows its window, and ends through its close request when the session asks it to (SIGTERM): at once with
 // "Cnf" off, after the exit question with "Cnf" on.
-#include "GuiProgram.h"
 #include "shell/ProfileFile.h"
+#include "support/GuiProgram.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "geo/PsSettingsSection.h"
 #include "imagedata/Calibration.h"

@@ -1,11 +1,11 @@
 // The reader's in-memory compression path: the rows stored compressed with bit 12 and the block shrunk,
 // and imagePixels expanding them into a cache slot.
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "imagedata/RowCompression.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ bool codecsPresent() {
 
 // Reads `bytes` with the given "Cmpr"/"LZcm" switches and returns the ImageFile.
 std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, testing::ScratchDir& dir) {
-    shell::FileTable files;
+    files::FileTable files;
     ImageTypes types;
     types.switches().cmpr = cmpr;
     types.switches().lzcm = lzcm;

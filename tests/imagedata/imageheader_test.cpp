@@ -1,7 +1,7 @@
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "imagedata/ImageHeader.h"
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST(ImageHeader, SizesAreCheckedBeforeUse) {
     for (const Case& c : cases) {
         ImageHeader h = soundHeader();
         c.spoil(h);
-        EXPECT_EQ(checkHeader(h), shell::kErrHeader) << c.what;
+        EXPECT_EQ(checkHeader(h), platform::kErrHeader) << c.what;
     }
     // Borders that are still sound.
     ImageHeader h = soundHeader();

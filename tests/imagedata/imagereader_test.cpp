@@ -1,9 +1,9 @@
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using testing::ImageSpec;
 // reader.
 struct Bench {
     testing::ScratchDir dir;
-    shell::FileTable files;
+    files::FileTable files;
     ImageTypes types;
     ImageStore store;
     platform::BatchUserInterface ui;
@@ -175,9 +175,10 @@ TEST(ReadImageFile, BadRecordWordKeepsTheLinesReadSoFar) {
         s.badRecordLine = 2;
         s.pixel = [](int, int) { return 50u; };
         ASSERT_EQ(b.read(s), kReadAdded);
-        EXPECT_EQ(b.ctx.lastError, shell::kErrImageData);
+        EXPECT_EQ(b.ctx.lastError, platform::kErrImageData);
         // Reported unless errors are ignored (then it only beeps).
-        EXPECT_EQ(b.ui.reportedCodes(), ignore ? std::vector<int>{} : std::vector<int>{shell::kErrImageData});
+        EXPECT_EQ(b.ui.reportedCodes(),
+                  ignore ? std::vector<int>{} : std::vector<int>{platform::kErrImageData});
         EXPECT_EQ(countAt(b.last(), 3, 0), 50u);
         EXPECT_EQ(countAt(b.last(), 2, 0), 50u);
         EXPECT_EQ(countAt(b.last(), 1, 0), 0u);
@@ -205,7 +206,7 @@ TEST(ReadImageFile, BadCalibrationAsksAndFollowsTheAnswer) {
         ImageSpec s;
         s.calibrationWordDelta = 256;
         EXPECT_EQ(b.read(s), c.result) << c.what;
-        EXPECT_EQ(b.ctx.lastError, shell::kErrCalibration) << c.what;
+        EXPECT_EQ(b.ctx.lastError, platform::kErrCalibration) << c.what;
         EXPECT_EQ(b.store.count(), 0) << c.what;
         EXPECT_EQ(b.ui.questions().size(), c.questions) << c.what;
     }
@@ -214,8 +215,8 @@ TEST(ReadImageFile, BadCalibrationAsksAndFollowsTheAnswer) {
 TEST(ReadImageFile, TruncatedFilesNeverReadPastTheirEnd) {
     const Bytes whole = testing::buildImageFile(ImageSpec{});
     // Cut inside the calibration part: -4; at its end or inside the lines: read, rows missing.
-    const std::pair<std::size_t, int> cuts[] = {{257, shell::kErrCalibration},
-                                                {1000, shell::kErrCalibration},
+    const std::pair<std::size_t, int> cuts[] = {{257, platform::kErrCalibration},
+                                                {1000, platform::kErrCalibration},
                                                 {256 + 1280, 0},
                                                 {256 + 1280 + 300, 0}};
     for (const auto& [size, code] : cuts) {
@@ -253,7 +254,7 @@ TEST(ReadImageFile, UnsoundHeadersAreRefusedBeforeAllocation) {
         Bytes bytes = testing::buildImageFile(s);
         testing::putInt(bytes, c.offset, c.value);
         EXPECT_EQ(b.read(b.write("bad", bytes)), kReadSkipped) << c.what;
-        EXPECT_EQ(b.ctx.lastError, shell::kErrHeader) << c.what;
+        EXPECT_EQ(b.ctx.lastError, platform::kErrHeader) << c.what;
         EXPECT_EQ(b.store.count(), 0) << c.what;
     }
     // An unrecognised channel is refused as well.
@@ -262,7 +263,7 @@ TEST(ReadImageFile, UnsoundHeadersAreRefusedBeforeAllocation) {
     ImageSpec s;
     s.identification = "MTS-ZZ";
     EXPECT_EQ(b.read(s), kReadStop);
-    EXPECT_EQ(b.ctx.lastError, shell::kErrHeader);
+    EXPECT_EQ(b.ctx.lastError, platform::kErrHeader);
 }
 
 TEST(ReadImageFile, FlagsWordAndLongNames) {
@@ -323,7 +324,7 @@ TEST(ReadImageFile, FullStoreStopsWithMinus9) {
     for (int i = 0; i < ImageStore::kCapacity; ++i)
         ASSERT_EQ(b.read(path), kReadAdded);
     EXPECT_EQ(b.read(path), kReadStop);
-    EXPECT_EQ(b.ui.reportedCodes(), std::vector<int>{shell::kErrStoreFull});
+    EXPECT_EQ(b.ui.reportedCodes(), std::vector<int>{platform::kErrStoreFull});
     EXPECT_EQ(b.store.count(), ImageStore::kCapacity);
 }
 
@@ -406,11 +407,11 @@ TEST(ReadImageFile, SzddCopiesReadAlike) {
 TEST(HeaderOnly, CodesAndImageType) {
     Bench b;
     HeaderOnly h;
-    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.dir.file("missing"), h), shell::kErrFileNotFound);
-    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.write("short", Bytes(255, 0)), h), shell::kErrHeader);
+    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.dir.file("missing"), h), platform::kErrFileNotFound);
+    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.write("short", Bytes(255, 0)), h), platform::kErrHeader);
     Bytes bytes = testing::buildImageFile(ImageSpec{});
     testing::putInt(bytes, 0, 257);
-    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.write("len", bytes), h), shell::kErrHeader);
+    EXPECT_EQ(readHeaderOnly(b.files, b.types, b.write("len", bytes), h), platform::kErrHeader);
 
     ImageSpec s;
     s.identification = "GMS-IR4";
@@ -428,7 +429,7 @@ TEST(HeaderOnly, CodesAndImageType) {
 
     s.identification = "NWXRAP01";
     EXPECT_EQ(readHeaderOnly(b.files, b.types, b.write("radar", testing::buildImageFile(s)), h),
-              shell::kErrNotSupported);
+              platform::kErrNotSupported);
     EXPECT_TRUE(h.radar);
     EXPECT_EQ(b.files.openCount(), 0);
 }
@@ -436,7 +437,7 @@ TEST(HeaderOnly, CodesAndImageType) {
 TEST(CalibrationOnly, CodesAndOrientation) {
     Bench b;
     CalibrationOnly c;
-    EXPECT_EQ(readCalibrationOnly(b.files, b.dir.file("missing"), c), shell::kErrFileNotFound);
+    EXPECT_EQ(readCalibrationOnly(b.files, b.dir.file("missing"), c), platform::kErrFileNotFound);
     ImageSpec s;
     s.descending = true;
     s.level1 = 5;
@@ -449,13 +450,13 @@ TEST(CalibrationOnly, CodesAndOrientation) {
 
     s.calibrationWordDelta = -256;
     EXPECT_EQ(readCalibrationOnly(b.files, b.write("word", testing::buildImageFile(s)), c),
-              shell::kErrCalibration);
+              platform::kErrCalibration);
     const Bytes whole = testing::buildImageFile(ImageSpec{});
     EXPECT_EQ(readCalibrationOnly(b.files, b.write("cut", Bytes(whole.begin(), whole.begin() + 600)), c),
-              shell::kErrCalibration);
+              platform::kErrCalibration);
     Bytes bad = whole;
     testing::putInt(bad, 156, 0x7fffffff);
-    EXPECT_EQ(readCalibrationOnly(b.files, b.write("huge", bad), c), shell::kErrHeader);
+    EXPECT_EQ(readCalibrationOnly(b.files, b.write("huge", bad), c), platform::kErrHeader);
     EXPECT_EQ(b.files.openCount(), 0);
 }
 
@@ -601,7 +602,7 @@ TEST(ReadImageFile, LinesAcrossRecordBatches) {
         Bytes bytes = testing::buildImageFile(s);
         if (c.cutInsideRecord) bytes.resize(bytes.size() - 10);
         ASSERT_EQ(b.read(b.write("long", bytes)), kReadAdded);
-        EXPECT_EQ(b.ctx.lastError, c.badLine >= 0 ? shell::kErrImageData : 0);
+        EXPECT_EQ(b.ctx.lastError, c.badLine >= 0 ? platform::kErrImageData : 0);
         const ImageFile& f = b.last();
         int kept = 0;
         for (int y = 0; y < 1500; ++y) {

@@ -1,4 +1,4 @@
-#include "../shell/FileFixtures.h"
+#include "support/FileFixtures.h"
 
 #include "imagedata/ImageStore.h"
 #include "imagedata/ImageTypes.h"

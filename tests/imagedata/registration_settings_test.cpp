@@ -1,6 +1,6 @@
 // The difference definitions and the GPV model labels of "ENT_SETUP": defaults, the text forms, a file
 // written and read back, and what a read makes of bad values.
-#include "../shell/FileFixtures.h"
+#include "support/FileFixtures.h"
 
 #include "imagedata/ImageData.h"
 #include "shell/SettingsRegistry.h"

@@ -1,10 +1,10 @@
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ private:
 // A workbench's worth of registration state.
 struct Bench {
     ImageData images;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface batch;
     geo::SatellitePosition satellite;
@@ -420,21 +420,21 @@ TEST_F(PeriodVolume, EmptyPeriodAndZeroInterval) {
     RegistrationScope scope = b.scope(b.batch);
     RegistrationResult r;
     registerPeriod(scope, empty, volumeLocator(drives), r);
-    EXPECT_EQ(r.code, shell::kErrNoSuchImage);
-    EXPECT_EQ(b.batch.reportedCodes(), (std::vector<int>{shell::kErrNoSuchImage}));
-    EXPECT_STREQ(shell::errorText(b.batch.reportedCodes().front()), "該当の画像データがありません");
+    EXPECT_EQ(r.code, platform::kErrNoSuchImage);
+    EXPECT_EQ(b.batch.reportedCodes(), (std::vector<int>{platform::kErrNoSuchImage}));
+    EXPECT_STREQ(platform::errorText(b.batch.reportedCodes().front()), "該当の画像データがありません");
     EXPECT_TRUE(b.batch.progressTexts().empty()); // no registration was opened
     // In ignore mode without a word.
     b.images.types.switches().ignr = 1;
     registerPeriod(scope, empty, volumeLocator(drives), r);
-    EXPECT_EQ(r.code, shell::kErrNoSuchImage);
+    EXPECT_EQ(r.code, platform::kErrNoSuchImage);
     EXPECT_EQ(b.batch.reportedCodes().size(), 1u);
 
     RegistrationPeriod zero = period();
     zero.intervalDays = zero.intervalHours = zero.intervalMinutes = 0;
     registerPeriod(scope, zero, volumeLocator(drives), r);
-    EXPECT_EQ(r.code, shell::kErrUnsuitable);
-    EXPECT_EQ(b.batch.reportedCodes().back(), shell::kErrUnsuitable);
+    EXPECT_EQ(r.code, platform::kErrUnsuitable);
+    EXPECT_EQ(b.batch.reportedCodes().back(), platform::kErrUnsuitable);
     EXPECT_EQ(b.images.store.count(), 0);
 }
 
@@ -477,7 +477,7 @@ TEST(PeriodList, CandidatesPerTimeAndTheTwoMegabyteLimit) {
     p.intervalMinutes = 30;
     p.end = {2027, 1, 10, 0, 0}; // 481 times: over 1000 names of about 2 kB
 
-    EXPECT_EQ(buildPeriodList(p, types, longNames, list), shell::kErrTooManySelected);
+    EXPECT_EQ(buildPeriodList(p, types, longNames, list), platform::kErrTooManySelected);
     EXPECT_TRUE(list.empty());
     p.end = {2027, 1, 1, 0, 0}; // 49 times: 107 names
     EXPECT_EQ(buildPeriodList(p, types, longNames, list), kPeriodListBuilt);

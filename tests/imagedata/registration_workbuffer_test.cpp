@@ -1,11 +1,11 @@
 // The work buffer a registration takes when it starts: without it nothing is registered (-1), and what
 // was registered before stays.
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::string infraredFile(const ScratchDir& dir, const char* name, int hour) {
 
 struct Bench {
     ImageData images;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;
@@ -65,12 +65,12 @@ TEST(RegistrationWorkBuffer, NoMemoryRegistersNothingAndKeepsTheStore) {
     b.images.types.switches().term = 1;
     b.images.types.switches().tnum = 1;
     const RegistrationResult r = b.run({infraredFile(dir, "C.DAT", 10), infraredFile(dir, "D.DAT", 11)});
-    EXPECT_EQ(r.code, shell::kErrNoMemory);
+    EXPECT_EQ(r.code, platform::kErrNoMemory);
     EXPECT_TRUE(r.stopped);
     EXPECT_TRUE(r.registered.empty());
     EXPECT_TRUE(r.skipped.empty());
     EXPECT_EQ(r.pruned, 0);
-    EXPECT_EQ(b.ui.reportedCodes(), (std::vector<int>{shell::kErrNoMemory}));
+    EXPECT_EQ(b.ui.reportedCodes(), (std::vector<int>{platform::kErrNoMemory}));
     EXPECT_EQ(b.images.store.count(), 2); // the images of the first registration stay
     EXPECT_EQ(b.placeholderRuns, 1);
     EXPECT_EQ(b.asked.size(), 2u);
@@ -91,7 +91,7 @@ TEST(RegistrationWorkBuffer, NoMemoryRegistersNothingAndKeepsTheStore) {
 TEST(RegistrationWorkBuffer, HeapByDefault) {
     ScratchDir dir;
     ImageData images;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;

@@ -1,12 +1,12 @@
 // Registration with files loaded ahead on worker threads ("Cpu" above 1) must leave exactly what the
 // one-by-one read leaves: the same store byte for byte, the same result lists, questions, reports and
 // progress, whatever the switches and whatever goes wrong with the files.
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +146,7 @@ Outcome registerWith(const std::vector<std::string>& list, const Switches& sw, i
     images.types.switches().vadj = sw.vadj;
     images.types.switches().ignr = sw.ignr;
     images.types.switches().date = sw.date;
-    shell::FileTable files;
+    files::FileTable files;
     shell::ShellSettings settings;
     settings.orb.cpu = cpu;
     platform::BatchUserInterface ui;

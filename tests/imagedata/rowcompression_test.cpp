@@ -1,6 +1,6 @@
+#include "codec/Lzss.h"
+#include "codec/RunLength.h"
 #include "imagedata/RowCompression.h"
-#include "imagedata/RunLength.h"
-#include "shell/Lzss.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +204,7 @@ TEST(RowCompression, KeepsOnlyUpToFourFifths) {
             for (std::size_t k = 0; k < r; ++k)
                 rows[k] = static_cast<std::uint8_t>(rng());
             Bytes stream(rows.size() * 2);
-            const auto n = shell::lzssCompress(rows.data(), rows.size(), stream.data(), stream.size());
+            const auto n = codec::lzssCompress(rows.data(), rows.size(), stream.data(), stream.size());
             ASSERT_TRUE(n);
             const std::size_t limit = rows.size() * 8 / 10;
             if (*n == limit || *n == limit + 1) {

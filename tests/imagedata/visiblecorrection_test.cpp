@@ -1,11 +1,11 @@
-#include "ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
+#include "files/FileTable.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/LineBands.h"
 #include "imagedata/VisibleCorrection.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/FileTable.h"
 #include "shell/Settings.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ ImageSpec visibleSpec(const Scene& scene = kEveningScene) {
 // Registration of single files through the workbench's context, "Vadj" on.
 struct Registration {
     testing::ScratchDir dir;
-    shell::FileTable files;
+    files::FileTable files;
     ImageData data;
     shell::ShellSettings settings;
     geo::SatellitePosition satellite;

@@ -1,6 +1,6 @@
 #include "shell/LoadBracket.h"
 
-#include "SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@ namespace {
 
 struct BracketFixture {
     testing::TempFolder dir;
-    Workbench wb;
+    ShellState wb;
     LoadBracket bracket{wb};
     std::vector<std::string> calls;
 

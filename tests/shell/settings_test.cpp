@@ -1,8 +1,8 @@
 #include "shell/SettingEntry.h"
 #include "shell/SettingsRegistry.h"
 
-#include "SettingsTestSupport.h"
 #include "platform/BatchUserInterface.h"
+#include "support/SettingsTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "shell/SettingsLocation.h"
 
-#include "SettingsTestSupport.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,9 @@
-// The start-up steps that need no window, run on a fresh folder as a first start would, and the decision of
-// what a given file is.
+// The shell's start-up steps that need no window, run on a fresh folder as a first start would.
 #include "shell/Startup.h"
 
-#include "SettingsTestSupport.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/ProfileFile.h"
+#include "support/SettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +30,10 @@ StartupEnvironment environmentIn(const TempFolder& dir, std::string mounts = "pr
 
 TEST(Startup, FirstStartCreatesTheFileAndOptionsOverrideItForThisRunOnly) {
     TempFolder dir;
-    Workbench wb;
+    ShellState wb;
     platform::BatchUserInterface ui;
     const std::vector<std::string> words = {"-jst", "-INI=OTHER.INI", "first.atc", "-cnf-", "CASE.ATC"};
-    ASSERT_EQ(prepareWorkbench(wb, words, environmentIn(dir), &ui), StartupOutcome::Run);
+    ASSERT_EQ(prepareShell(wb, words, environmentIn(dir), &ui), StartupOutcome::Run);
 
     EXPECT_EQ(wb.settingsPath, dir.file("config/nephow/OTHER.INI"));
     EXPECT_EQ(wb.writableFolder, dir.file("config/nephow/"));
@@ -55,16 +53,15 @@ TEST(Startup, CpuIsClampedToTheProcessorsAndUsageEndsTheStart) {
     std::filesystem::create_directories(dir.file("config/nephow"));
     testing::writeBytes(dir.file("config/nephow/NEPHOW.INI"), "[ORB_SETUP]\r\nCpu=64\r\nSpd=0\r\n");
     {
-        Workbench wb;
-        ASSERT_EQ(prepareWorkbench(wb, {}, environmentIn(dir), nullptr), StartupOutcome::Run);
+        ShellState wb;
+        ASSERT_EQ(prepareShell(wb, {}, environmentIn(dir), nullptr), StartupOutcome::Run);
         EXPECT_EQ(wb.settings.orb.cpu, 2);
         EXPECT_EQ(wb.settings.orb.spd, 1);
     }
     for (const std::vector<std::string>& words :
          {std::vector<std::string>{"-INI"}, {"-INI NAME"}, {"-?"}, {"/?"}}) {
-        Workbench wb;
-        EXPECT_EQ(prepareWorkbench(wb, words, environmentIn(dir), nullptr), StartupOutcome::Usage)
-            << words[0];
+        ShellState wb;
+        EXPECT_EQ(prepareShell(wb, words, environmentIn(dir), nullptr), StartupOutcome::Usage) << words[0];
     }
 }
 
@@ -81,8 +78,8 @@ TEST(Startup, TheFileTableReachesWindowsStylePathsThroughTheDataDrive) {
     for (const auto& [mounts, expected] :
          {std::pair<std::string, std::string>{"proc /proc proc rw 0 0\n", "ten bytes!"},
           {"/dev/sr0 " + escaped + " iso9660 ro 0 0\n", "on the cd"}}) {
-        Workbench wb;
-        ASSERT_EQ(prepareWorkbench(wb, {}, environmentIn(dir, mounts), nullptr), StartupOutcome::Run);
+        ShellState wb;
+        ASSERT_EQ(prepareShell(wb, {}, environmentIn(dir, mounts), nullptr), StartupOutcome::Run);
         const char letter = wb.settingsFile.dataDrive();
         const int n = wb.files.openDataFile(std::string(1, letter) + ":\\IMAGEJP\\IR0101.DAT");
         ASSERT_GE(n, 0) << mounts;
@@ -90,26 +87,6 @@ TEST(Startup, TheFileTableReachesWindowsStylePathsThroughTheDataDrive) {
         EXPECT_EQ(wb.files.readDataFile(n, got.data(), got.size()), static_cast<std::int64_t>(got.size()));
         EXPECT_EQ(got, expected);
         wb.files.closeDataFile(n);
-    }
-}
-
-TEST(Startup, GivenFilesAreCasesByTheirExtension) {
-    struct Case {
-        const char* path;
-        bool opened;
-    };
-    const Case cases[] = {
-        {"/data/CASE.ATC", true},  {"/data/case.atc", true},    {"/data/ORB.IDX", true},
-        {"C:\\X\\ORB.IDX", true},  {"/data/IR0101.DAT", false}, {"/data/folder", false},
-        {"/data.atc/file", false}, {"/data/X.A", false},
-    };
-    for (const Case& c : cases) {
-        Workbench wb;
-        platform::BatchUserInterface ui;
-        EXPECT_EQ(openGivenFile(wb, c.path, &ui), c.opened) << c.path;
-        // The case subsystem is not in this build: a case is refused as not supported, nothing else is said.
-        EXPECT_EQ(ui.reportedCodes(), c.opened ? std::vector<int>{kErrNotSupported} : std::vector<int>{})
-            << c.path;
     }
 }
 

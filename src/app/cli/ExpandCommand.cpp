@@ -2,9 +2,9 @@
 // through the same open-file table as every data reader.
 #include "Commands.h"
 
-#include "shell/AtomicWrite.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "files/AtomicWrite.h"
+#include "files/FileTable.h"
+#include "platform/ErrorCodes.h"
 
 #include <cstdio>
 #include <string>
@@ -13,7 +13,7 @@
 namespace {
 
 int fail(const std::string& path, int code) {
-    std::fprintf(stderr, "nephow-cli expand: %s: %s (%d)\n", path.c_str(), nephow::shell::errorText(code),
+    std::fprintf(stderr, "nephow-cli expand: %s: %s (%d)\n", path.c_str(), nephow::platform::errorText(code),
                  code);
     return 1;
 }

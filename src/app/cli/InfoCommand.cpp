@@ -4,11 +4,11 @@
 #include "Commands.h"
 #include "Json.h"
 
+#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 
 #include <zlib.h>
 
@@ -163,28 +163,28 @@ int runInfo(int argc, char** argv) {
         return 2;
     }
 
-    shell::FileTable files;
+    files::FileTable files;
     ImageTypes types;
     ImageStore store;
     platform::BatchUserInterface ui;
 
     const int n = files.openDataFile(path);
-    if (n < 0) return failure(json, shell::kErrFileNotFound, path);
+    if (n < 0) return failure(json, platform::kErrFileNotFound, path);
     std::uint8_t header[kHeaderSize];
     if (files.readDataFile(n, header, kHeaderSize) != static_cast<std::int64_t>(kHeaderSize) ||
         loadInt(header) != 256) {
         files.closeDataFile(n);
-        return failure(json, shell::kErrHeader, path);
+        return failure(json, platform::kErrHeader, path);
     }
     if (isRadarArchive(header)) {
         files.closeDataFile(n);
-        return failure(json, shell::kErrNotSupported, path);
+        return failure(json, platform::kErrNotSupported, path);
     }
     const ImageHeader fileHeader = parseHeader(header);
     const int type = types.recogniseChannel(std::string_view(reinterpret_cast<const char*>(header + 4), 8));
     if (type < 0 || type > kRadarType) {
         files.closeDataFile(n);
-        return failure(json, shell::kErrHeader, path);
+        return failure(json, platform::kErrHeader, path);
     }
     storeInt(header, type);
 
@@ -193,7 +193,7 @@ int runInfo(int argc, char** argv) {
     const int result = readImageFile(ctx, n, header, path);
     files.closeDataFile(n);
     if (ctx.lastError != 0) return failure(json, ctx.lastError, path);
-    if (result != kReadAdded || !ctx.lastImage) return failure(json, shell::kErrFileInvalid, path);
+    if (result != kReadAdded || !ctx.lastImage) return failure(json, platform::kErrFileInvalid, path);
     const ImageFile& image = *ctx.lastImage;
 
     const std::int64_t width = image.width();
@@ -203,7 +203,7 @@ int runInfo(int argc, char** argv) {
     PixelCache cache;
     int slot = -1;
     const std::uint8_t* rows = cache.imagePixels(image, slot);
-    if (!rows) return failure(json, shell::kErrImageData, path);
+    if (!rows) return failure(json, platform::kErrImageData, path);
 
     // Counts from the top row down, each row without its padding.
     const bool oneByteMissing = (flags & kFlagVersion11) != 0;

@@ -1,7 +1,7 @@
 // The JSON text nephow-cli prints: strings are UTF-8 with quotes, backslashes and control characters escaped.
 #pragma once
 
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 #include <cstdio>
 #include <string>
@@ -45,10 +45,10 @@ inline std::string jsonString(const std::string& utf8) {
 // on stderr. Returns the exit status of a failure.
 inline int reportFailure(const char* command, bool json, int code, const std::string& subject) {
     if (json)
-        std::printf("{\"error\":%d,\"message\":%s}\n", code, jsonString(shell::errorText(code)).c_str());
+        std::printf("{\"error\":%d,\"message\":%s}\n", code, jsonString(platform::errorText(code)).c_str());
     else
-        std::fprintf(stderr, "nephow-cli %s: %s: %s (%d)\n", command, subject.c_str(), shell::errorText(code),
-                     code);
+        std::fprintf(stderr, "nephow-cli %s: %s: %s (%d)\n", command, subject.c_str(),
+                     platform::errorText(code), code);
     return 2;
 }
 

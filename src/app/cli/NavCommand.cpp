@@ -6,10 +6,10 @@
 #include "Json.h"
 #include "Operands.h"
 
+#include "files/FileTable.h"
 #include "geo/Navigation.h"
 #include "imagedata/ImageHeader.h"
-#include "shell/ErrorCodes.h"
-#include "shell/FileTable.h"
+#include "platform/ErrorCodes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -101,21 +101,21 @@ int runNav(int argc, char** argv) {
         return 2;
     }
 
-    shell::FileTable files;
+    files::FileTable files;
     const int n = files.openDataFile(path);
-    if (n < 0) return failure(json, shell::kErrFileNotFound, path);
+    if (n < 0) return failure(json, platform::kErrFileNotFound, path);
     std::uint8_t bytes[imagedata::kHeaderSize];
     const bool read = files.readDataFile(n, bytes, sizeof bytes) == static_cast<std::int64_t>(sizeof bytes);
     files.closeDataFile(n);
-    if (!read || imagedata::loadInt(bytes) != 256) return failure(json, shell::kErrHeader, path);
+    if (!read || imagedata::loadInt(bytes) != 256) return failure(json, platform::kErrHeader, path);
     const imagedata::ImageHeader h = imagedata::parseHeader(bytes);
     if (imagedata::imageWidth(h) < 2 || imagedata::imageHeight(h) < 2)
-        return failure(json, shell::kErrHeader, path);
+        return failure(json, platform::kErrHeader, path);
     // Corner spans of zero leave nothing to convert through.
     if (geo::isTransformed(h) &&
         (h.cutOut[0] == h.cutOut[4] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[3]) ||
          h.cutOut[0] == h.cutOut[6] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[7])))
-        return failure(json, shell::kErrHeader, path);
+        return failure(json, platform::kErrHeader, path);
 
     // (pixel, line) and (longitude, latitude) of the position asked about.
     double pixel = 0, line = 0, lon = 0, lat = 0;

@@ -9,9 +9,9 @@
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Startup.h"
-#include "shell/Workbench.h"
+#include "platform/ErrorCodes.h"
+#include "workbench/Startup.h"
+#include "workbench/Workbench.h"
 
 #include <cctype>
 #include <cstdio>
@@ -94,7 +94,7 @@ void printJson(const RegistrationResult& r, const ImageData& images) {
     for (std::size_t i = 0; i < r.failed.size(); ++i)
         out += (i ? "," : "") + std::string("{\"file\":") + jsonString(r.failed[i].path) +
                ",\"code\":" + std::to_string(r.failed[i].code) +
-               ",\"message\":" + jsonString(shell::errorText(r.failed[i].code)) + "}";
+               ",\"message\":" + jsonString(platform::errorText(r.failed[i].code)) + "}";
     out += "],\n \"total\":" + std::to_string(r.total) +
            ",\"interrupted\":" + (r.interrupted ? "true" : "false") +
            ",\"stopped\":" + (r.stopped ? "true" : "false") + ",\"pruned\":" + std::to_string(r.pruned) +
@@ -115,7 +115,7 @@ void printText(const RegistrationResult& r, const ImageData& images) {
     for (const SkippedFile& s : r.skipped)
         std::printf("skipped %s %s\n", reasonText(s.reason), s.path.c_str());
     for (const FailedFile& f : r.failed)
-        std::printf("failed %d %s (%s)\n", f.code, f.path.c_str(), shell::errorText(f.code));
+        std::printf("failed %d %s (%s)\n", f.code, f.path.c_str(), platform::errorText(f.code));
     std::printf("%s\n", r.outcome.c_str());
 }
 
@@ -156,14 +156,14 @@ int runRegister(int argc, char** argv) {
     if (period && (!haveInterval || typesText.empty())) return usage();
     if (!period && (haveInterval || !typesText.empty() || havePath)) return usage();
 
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     if (!ini.empty()) {
         shell::StartupEnvironment env;
         env.settingsPath = ini;
-        if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("register", json, shell::kErrFileInvalid, ini);
+        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
+            return cli::reportFailure("register", json, platform::kErrFileInvalid, ini);
     }
     if (period) {
         if (!cli::parsePeriodInterval(intervalText, p) ||

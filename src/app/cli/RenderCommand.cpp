@@ -21,11 +21,11 @@
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/Folders.h"
-#include "shell/ErrorCodes.h"
 #include "shell/SettingsLocation.h"
-#include "shell/Startup.h"
-#include "shell/Workbench.h"
+#include "workbench/Startup.h"
+#include "workbench/Workbench.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -193,7 +193,7 @@ display::PaintLayer paintLayerOf(const Layer& l, const display::Palette& pal,
 
 // Paints store image `index` of slot `type` into `raster` (already at the view's size) as the view paints
 // it. Returns 1, or the error code of what failed.
-int paintImage(shell::Workbench& wb, int type, int index, bool blue, display::Raster& raster) {
+int paintImage(workbench::Workbench& wb, int type, int index, bool blue, display::Raster& raster) {
     ImageStore& store = wb.images.store;
     display::Enhancement& en = wb.enhancement;
     ImageTypes& types = wb.images.types;
@@ -208,7 +208,7 @@ int paintImage(shell::Workbench& wb, int type, int index, bool blue, display::Ra
     base.scale = display::scaleOf(*base.image, types.slot(type).celsius);
     const bool twoByte = base.image->bytesPerPixel() == 2;
     if (display::buildPalette(en, types, type, base.scale, twoByte, blue, type) != 1)
-        return shell::kErrUnsuitable;
+        return platform::kErrUnsuitable;
     base.palette = se.palette;
 
     // Mode Mix: the partner (and third) image of the same time, each through its own palette.
@@ -236,7 +236,7 @@ int paintImage(shell::Workbench& wb, int type, int index, bool blue, display::Ra
     }
 
     base.rows = wb.images.pixels.imagePixels(*base.image, base.cacheSlot);
-    if (!base.rows) return shell::kErrImageData;
+    if (!base.rows) return platform::kErrImageData;
     display::PaintLayer baseLayer = paintLayerOf(base, base.palette, en);
     baseLayer.noDataIndex = display::noDataIndex(types.slot(type).temperature, se.rev != 0, en.globalInvert);
     std::vector<display::PaintLayer> over;
@@ -258,25 +258,25 @@ int paintImage(shell::Workbench& wb, int type, int index, bool blue, display::Ra
 
 // One picture: the image, the overlays asked for, the PNG. Prints "PREFIX NAME TIME WxH". Returns 0 or
 // the exit status of the failure (reported).
-int renderOne(shell::Workbench& wb, const Options& o, int type, int index, const std::string& path,
+int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
               const std::string& prefix) {
     const ImageFile& image = wb.images.store.at(index);
     const int w = o.width ? o.width : static_cast<int>(image.width());
     const int h = o.height ? o.height : static_cast<int>(image.height());
     display::Raster raster;
     if (!raster.resize(std::max(w, 2), std::max(h, 2)))
-        return cli::reportFailure("render", false, shell::kErrNoMemory, path);
+        return cli::reportFailure("render", false, platform::kErrNoMemory, path);
     const int painted = paintImage(wb, type, index, o.blue || wb.settings.orb.blue != 0, raster);
     if (painted != 1) return cli::reportFailure("render", false, painted, image.fullName);
     if (o.overlays()) {
         // The raster is 0xFFRRGGBB per pixel, QImage's RGB32: the overlays draw straight into it.
         QImage view(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
                     raster.width * 4, QImage::Format_RGB32);
-        if (display::ui::drawViewOverlays(wb, image, view) < 0)
-            return cli::reportFailure("render", false, shell::kErrNoMemory, path);
+        if (display::ui::drawViewOverlays(wb.displayStores(), image, view) < 0)
+            return cli::reportFailure("render", false, platform::kErrNoMemory, path);
     }
     if (!display::writePng(raster, path))
-        return cli::reportFailure("render", false, shell::kErrCannotSave, path);
+        return cli::reportFailure("render", false, platform::kErrCannotSave, path);
     const HeaderTime t =
         nominalTime(image.header().start, wb.settings.orb.amin, wb.images.types.switches().e30m != 0);
     std::printf("%s%s %04d-%02d-%02dT%02d:%02d %dx%d\n", prefix.c_str(), image.fullName.c_str(),
@@ -393,15 +393,15 @@ int runRender(int argc, char** argv) {
         qtApp.emplace(qtArgc, qtArgv);
     }
 
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     if (!o.ini.empty()) {
         shell::StartupEnvironment env;
         env.settingsPath = o.ini;
         env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
-        if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("render", false, shell::kErrFileInvalid, o.ini);
+        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
+            return cli::reportFailure("render", false, platform::kErrFileInvalid, o.ini);
     } else {
         wb.programFolder = shell::resourceFolder(platform::executableFolder(), NEPHOW_SOURCE_DATA_DIR);
     }
@@ -412,7 +412,7 @@ int runRender(int argc, char** argv) {
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;
     if (o.names) wb.settings.orb.elem = geo::effectiveElements(wb.settings.orb.elem) | geo::kElemNames;
     if (o.overlays() && geo::loadMapsAtStartup(wb.maps.files, wb.files, wb.programFolder) < 0)
-        return cli::reportFailure("render", false, shell::kErrMapData, wb.programFolder);
+        return cli::reportFailure("render", false, platform::kErrMapData, wb.programFolder);
 
     // Registration, as `register` does it.
     RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
@@ -429,7 +429,7 @@ int runRender(int argc, char** argv) {
     }
     if (result.code < 0) return cli::reportFailure("render", false, result.code, subject);
     if (result.registered.empty() || wb.images.store.count() == 0) {
-        const int code = result.failed.empty() ? shell::kErrNoSuchImage : result.failed.back().code;
+        const int code = result.failed.empty() ? platform::kErrNoSuchImage : result.failed.back().code;
         return cli::reportFailure("render", false, code, subject);
     }
 
@@ -440,14 +440,14 @@ int runRender(int argc, char** argv) {
     int type = result.registered.back().imageType;
     if (!o.typeName.empty()) {
         type = cli::slotNamed(wb.images.types, o.typeName);
-        if (type < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, o.typeName);
+        if (type < 0) return cli::reportFailure("render", false, platform::kErrNoSuchImage, o.typeName);
     }
     // The frame lists as the window builds them after a registration, with the type shown.
     display::Animation& anim = wb.animation;
     anim.imagesChanged(ui);
     const bool animated = type < display::kFrameTypes;
     if (animated && anim.showType(type, true, ui) != 1)
-        return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+        return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
 
     // Options over the settings.
     display::Enhancement& en = wb.enhancement;
@@ -461,7 +461,7 @@ int runRender(int argc, char** argv) {
     }
 
     if (o.series()) {
-        if (!animated) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+        if (!animated) return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
         if (o.every > 0 || o.haveRef) {
             // The reference hour is UTC whatever "Jst" says.
             const int jst = wb.settings.orb.jst;
@@ -473,7 +473,8 @@ int runRender(int argc, char** argv) {
         }
         if (o.firstFrame > 0) {
             const int n = anim.frames(type).frameCount();
-            if (o.lastFrame > n) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+            if (o.lastFrame > n)
+                return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
             if (!anim.setMark(type, display::Mark::Start, o.firstFrame) ||
                 !anim.setMark(type, display::Mark::End, o.lastFrame))
                 return usage();
@@ -481,7 +482,7 @@ int runRender(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::create_directories(o.out, ec);
         if (!std::filesystem::is_directory(o.out))
-            return cli::reportFailure("render", false, shell::kErrCannotSave, o.out);
+            return cli::reportFailure("render", false, platform::kErrCannotSave, o.out);
         // One loop of the animation from the start mark: the frames a forward AUTO shows.
         const display::FrameList& l = anim.frames(type);
         anim.selectFrame(l.startMark);
@@ -518,6 +519,6 @@ int runRender(int argc, char** argv) {
     } else {
         index = store.kthImage(type, o.frame ? o.frame : store.count(type));
     }
-    if (index < 0) return cli::reportFailure("render", false, shell::kErrNoSuchImage, subject);
+    if (index < 0) return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
     return renderOne(wb, o, type, index, o.out, "");
 }

@@ -5,11 +5,11 @@
 
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 #include "shell/SettingsLocation.h"
 #include "shell/SettingsRegistry.h"
-#include "shell/Startup.h"
-#include "shell/Workbench.h"
+#include "workbench/Startup.h"
+#include "workbench/Workbench.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,15 +42,15 @@ int runSettings(int argc, char** argv) {
     // The same steps as the program's start-up: located (or given) file, created whole when missing.
     shell::StartupEnvironment env;
     env.settingsPath = ini;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     const shell::SettingsLocation loc = shell::locateSettings(env.env, env.executableFolder);
     const std::string path = ini.empty() ? loc.path : ini;
     const bool existed = ::access(path.c_str(), F_OK) == 0;
-    if (shell::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run) {
-        const int code = existed ? shell::kErrFileInvalid : shell::kErrCannotSave;
-        std::fprintf(stderr, "error %d: %s (%s)\n", code, shell::errorText(code), wb.settingsPath.c_str());
+    if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run) {
+        const int code = existed ? platform::kErrFileInvalid : platform::kErrCannotSave;
+        std::fprintf(stderr, "error %d: %s (%s)\n", code, platform::errorText(code), wb.settingsPath.c_str());
         return 1;
     }
     if (!existed) std::fprintf(stderr, "created %s\n", wb.settingsPath.c_str());

@@ -9,8 +9,8 @@
 #include "imagedata/ImageData.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Workbench.h"
+#include "platform/ErrorCodes.h"
+#include "workbench/Workbench.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -67,26 +67,26 @@ int runValue(int argc, char** argv) {
     const std::string path = words[0];
     const auto failure = [&](int code) { return cli::reportFailure("value", json, code, path); };
 
-    shell::Workbench wb;
+    workbench::Workbench wb;
     if (!ini.empty() && wb.settingsFile.readSettings(ini, false, 0, 0) != shell::LoadResult::Read)
-        return cli::reportFailure("value", json, shell::kErrFileInvalid, ini);
+        return cli::reportFailure("value", json, platform::kErrFileInvalid, ini);
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
 
     const int n = wb.files.openDataFile(path);
-    if (n < 0) return failure(shell::kErrFileNotFound);
+    if (n < 0) return failure(platform::kErrFileNotFound);
     std::uint8_t header[kHeaderSize];
     const bool whole =
         wb.files.readDataFile(n, header, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
     if (!whole || loadInt(header) != 256 || isRadarArchive(header)) {
         wb.files.closeDataFile(n);
-        return failure(whole && isRadarArchive(header) ? shell::kErrNotSupported : shell::kErrHeader);
+        return failure(whole && isRadarArchive(header) ? platform::kErrNotSupported : platform::kErrHeader);
     }
     const int type =
         recogniseChannel(wb.images.types, std::string_view(reinterpret_cast<char*>(header + 4), 8));
     if (type < 0 || type >= kRadarType) {
         wb.files.closeDataFile(n);
-        return failure(shell::kErrHeader);
+        return failure(platform::kErrHeader);
     }
     storeInt(header, type);
     ReadContext ctx = registrationContext(wb.images, wb.files, ui, wb.settings, wb.satellite);
@@ -94,14 +94,14 @@ int runValue(int argc, char** argv) {
     const int result = readImageFile(ctx, n, header, path);
     wb.files.closeDataFile(n);
     if (ctx.lastError != 0) return failure(ctx.lastError);
-    if (result != kReadAdded || !ctx.lastImage) return failure(shell::kErrFileInvalid);
+    if (result != kReadAdded || !ctx.lastImage) return failure(platform::kErrFileInvalid);
     const ImageFile& image = *ctx.lastImage;
     if (pixel < 0 || pixel >= image.width() || line < 0 || line >= image.height())
-        return failure(shell::kErrUnsuitable);
+        return failure(platform::kErrUnsuitable);
 
     int slot = -1;
     const std::uint8_t* rows = wb.images.pixels.imagePixels(image, slot);
-    if (!rows) return failure(shell::kErrImageData);
+    if (!rows) return failure(platform::kErrImageData);
     const int bpp = image.bytesPerPixel();
     const std::uint8_t* p = rows + (image.height() - 1 - line) * image.rowBytes() + pixel * bpp;
     const std::uint32_t count = bpp == 1 ? p[0] : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;

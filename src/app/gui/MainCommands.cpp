@@ -9,11 +9,10 @@
 #include "geo/ui/MapElementsDialog.h"
 #include "geo/ui/MapLineStyleDialog.h"
 #include "imagedata/ui/Registrar.h"
+#include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/WindowRules.h"
-#include "shell/Workbench.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/HelpAndRestart.h"
 #include "shell/ui/LineSettingsDialogs.h"
@@ -23,6 +22,7 @@
 #include "shell/ui/MessagePanel.h"
 #include "shell/ui/VersionDialog.h"
 #include "shell/ui/VirtualMemoryWindow.h"
+#include "workbench/Workbench.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -45,7 +45,7 @@ void repaintAllWindows() {
 // "設定値保存": toggles "Save" and writes that key; with Shift re-reads the file; with Ctrl asks, writes
 // the whole file and re-reads it.
 void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
-    shell::Workbench& wb = p.wb;
+    workbench::Workbench& wb = p.wb;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int cw = p.window.charWidth(), ch = p.window.charHeight();
     if (mods.ctrl) {
@@ -172,7 +172,7 @@ void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
         dialog.exec();
         return;
     }
-    geo::ui::MapElementsDialog dialog(p.wb, p.ui, false, &p.window);
+    geo::ui::MapElementsDialog dialog(p.wb, p.wb.maps, p.ui, false, &p.window);
     for (auto signal : {&geo::ui::MapElementsDialog::applied, &geo::ui::MapElementsDialog::mapsReplaced})
         QObject::connect(&dialog, signal, &view, &display::ui::DisplayController::refreshView);
     dialog.exec();
@@ -184,7 +184,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     // The handlers keep a copy of the parts (references only) for as long as the menu lives.
     auto* menu = new shell::ui::MainMenu(parts.window, parts.ui);
     const MainParts p = parts;
-    shell::Workbench& wb = p.wb;
+    workbench::Workbench& wb = p.wb;
 
     menu->stateProvider = [p] {
         shell::MenuInputs in;
@@ -220,7 +220,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                      [p, &panel](QPoint) {
                          p.window.setZoomAreaSetting(false);
                          panel.setZoomChecked(false);
-                         p.ui.reportError(shell::kErrNotSupported);
+                         p.ui.reportError(platform::kErrNotSupported);
                      });
 
     // 登録
@@ -237,15 +237,15 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     QObject::connect(menu, &QObject::destroyed, [listWindow] { delete listWindow; });
     menu->setHandler(Command::DataList, [p, listWindow](CommandModifiers m) {
         if (m.ctrl) {
-            if (display::ui::AnimationSettingsDialog::run(p.wb, &p.window)) refreshFrames(p);
+            if (display::ui::AnimationSettingsDialog::run(p.wb.animation, &p.window)) refreshFrames(p);
             return;
         }
         if (m.shift) {
-            p.ui.reportError(shell::kErrNotSupported);
+            p.ui.reportError(platform::kErrNotSupported);
             return;
         }
         if (*listWindow || p.wb.images.store.count() == 0) return;
-        auto* w = new display::ui::AnimationListWindow(p.wb, p.ui, &p.window);
+        auto* w = new display::ui::AnimationListWindow(p.wb.animation, p.ui, &p.window);
         w->setAttribute(Qt::WA_DeleteOnClose);
         *listWindow = w;
         QObject::connect(w, &display::ui::AnimationListWindow::framesChanged, &p.window,
@@ -326,7 +326,11 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
             w = new shell::ui::VirtualMemoryWindow(&p.window);
             *regions = w;
         } else {
-            w = new shell::ui::MemoryWindow(p.wb.images.store, &p.window);
+            w = new shell::ui::MemoryWindow(
+                [&store = p.wb.images.store] {
+                    return shell::ImageStoreUse{store.memoryTotal(), store.count()};
+                },
+                &p.window);
             *memory = w;
         }
         w->setAttribute(Qt::WA_DeleteOnClose);

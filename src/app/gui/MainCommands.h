@@ -23,7 +23,7 @@ class DisplayWindows;
 namespace nephow::app {
 
 struct MainParts {
-    shell::Workbench& wb;
+    workbench::Workbench& wb;
     shell::ui::Application& app;
     shell::ui::MainWindow& window;
     platform::QtUserInterface& ui;

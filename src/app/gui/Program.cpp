@@ -5,14 +5,14 @@
 #include "display/ui/DisplayWindows.h"
 #include "geo/MapData.h"
 #include "imagedata/ui/Registrar.h"
+#include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
 #include "platform/qt/TerminationSignals.h"
 #include "shell/CommandLine.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Startup.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
+#include "workbench/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -56,7 +56,8 @@ int Program::start(const std::vector<std::string>& words) {
     }
 
     if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->depth() < 8) {
-        QMessageBox::warning(nullptr, QString(), QString::fromUtf8(shell::errorText(shell::kErrColours)));
+        QMessageBox::warning(nullptr, QString(),
+                             QString::fromUtf8(platform::errorText(platform::kErrColours)));
         return 1;
     }
 
@@ -66,11 +67,11 @@ int Program::start(const std::vector<std::string>& words) {
     env.processorCount = platform::processorCount();
 
     shell::ui::ApplicationHooks hooks;
-    hooks.openGivenFile = [this](shell::Workbench& wb, const std::string& path) {
-        return shell::openGivenFile(wb, path, app_ ? &app_->userInterface() : nullptr);
+    hooks.openGivenFile = [this](shell::ShellState&, const std::string& path) {
+        return workbench::openGivenFile(workbench_, path, app_ ? &app_->userInterface() : nullptr);
     };
     // Image files and folders given on the command line, handed over or dropped are registered.
-    hooks.registerImageFile = [this](shell::Workbench&, const std::string& path,
+    hooks.registerImageFile = [this](shell::ShellState&, const std::string& path,
                                      shell::ui::RegistrationMode mode) {
         if (!registrar_) return;
         registrar_->registerList(mode == shell::ui::RegistrationMode::Drop
@@ -78,28 +79,30 @@ int Program::start(const std::vector<std::string>& words) {
                                      : imagedata::RegistrationMode::FileList,
                                  {path});
     };
-    hooks.beginLoad = [this](shell::Workbench&, bool wantSnapshot, int& handle) {
+    hooks.beginLoad = [this](shell::ShellState&, bool wantSnapshot, int& handle) {
         snapshot_ = {};
         handle = 0;
         if (!loads_.beginLoad(wantSnapshot, &snapshot_)) return false;
         handle = snapshot_.empty() ? 0 : 1;
         return true;
     };
-    hooks.endLoad = [this](shell::Workbench&, int handle) {
+    hooks.endLoad = [this](shell::ShellState&, int handle) {
         loads_.endLoad(handle != 0 ? snapshot_ : shell::LoadSnapshot{});
         snapshot_ = {};
     };
-    hooks.saveSettings = [this](shell::Workbench& wb) {
+    hooks.saveSettings = [this](shell::ShellState& wb) {
         wb.settingsFile.saveSettings(wb.settingsPath, true, app_ ? &app_->userInterface() : nullptr);
     };
 
     app_ = std::make_unique<shell::ui::Application>(workbench_, std::move(hooks));
     loads_.hooks.processEvents = [] { QCoreApplication::processEvents(); };
-    registrar_ = std::make_unique<imagedata::ui::Registrar>(workbench_, app_->userInterface(), loads_);
+    registrar_ =
+        std::make_unique<imagedata::ui::Registrar>(workbench_, workbench_.images, workbench_.satellite,
+                                                   &workbench_.animation, app_->userInterface(), loads_);
     // "Edel": a new load erases what is registered, asking first only when "Cnf" is ON.
     loads_.hooks.anyImageRegistered = [this] { return workbench_.images.store.count() > 0; };
     loads_.hooks.eraseAllData = [this](bool confirm) { registrar_->eraseAll(!confirm); };
-    if (shell::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
+    if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();
         return 1;
@@ -107,7 +110,7 @@ int Program::start(const std::vector<std::string>& words) {
 
     // Without a map of the first level there is nothing to draw positions against: report and end.
     if (geo::loadMapsAtStartup(workbench_.maps.files, workbench_.files, workbench_.programFolder) < 0) {
-        app_->userInterface().reportError(shell::kErrMapData);
+        app_->userInterface().reportError(platform::kErrMapData);
         return 1;
     }
 
@@ -120,7 +123,7 @@ int Program::start(const std::vector<std::string>& words) {
     app_->start();
     shell::ui::MainWindow& window = *app_->mainWindow();
     registrar_->setOwner(&window);
-    display_ = new display::ui::DisplayWindows(workbench_, window, &app_->userInterface());
+    display_ = new display::ui::DisplayWindows(workbench_.displayStores(), window, &app_->userInterface());
     QObject::connect(registrar_.get(), &imagedata::ui::Registrar::storeChanged, &display_->controller(),
                      &display::ui::DisplayController::storeChanged);
     menu_ = &installMainCommands({workbench_, *app_, window, app_->userInterface(), *registrar_, *display_});

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "shell/LoadBracket.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <memory>
 #include <string>
@@ -44,7 +44,7 @@ public:
     // The end without the event loop (tests).
     void finish();
 
-    shell::Workbench& workbench() { return workbench_; }
+    workbench::Workbench& workbench() { return workbench_; }
     shell::ui::Application& application() { return *app_; }
     shell::ui::MainWindow* mainWindow() const;
     shell::ui::MainMenu* menu() const { return menu_; }
@@ -52,7 +52,7 @@ public:
     display::ui::DisplayWindows* displayWindows() const { return display_; }
 
 private:
-    shell::Workbench workbench_;
+    workbench::Workbench workbench_;
     shell::LoadBracket loads_{workbench_};
     shell::LoadSnapshot snapshot_;
     std::unique_ptr<shell::ui::Application> app_;

@@ -2,7 +2,6 @@
 
 #include "display/Animation.h"
 #include "platform/qt/Text.h"
-#include "shell/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,9 +30,8 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 } // namespace
 
-AnimationListWindow::AnimationListWindow(shell::Workbench& workbench, platform::UserInterface& ui,
-                                         QWidget* owner)
-    : QDialog(owner), wb_(workbench), ui_(ui), list_(new QListWidget(this)),
+AnimationListWindow::AnimationListWindow(Animation& animation, platform::UserInterface& ui, QWidget* owner)
+    : QDialog(owner), animation_(animation), ui_(ui), list_(new QListWidget(this)),
       del_(button(tr("&Del"), "del", this)), view_(button(tr("&View"), "view", this)),
       start_(button(tr("&Start"), "start", this)), end_(button(tr("&End"), "end", this)),
       initial_(button(tr("&Initial"), "initial", this)), sort_(button(tr("S&ort"), "sort", this)),
@@ -83,7 +81,7 @@ AnimationListWindow::AnimationListWindow(shell::Workbench& workbench, platform::
 
     refill();
     // The caret starts on the image the view shows.
-    const int shown = wb_.animation.currentImage();
+    const int shown = animation_.currentImage();
     for (int row = 0; row < list_->count(); ++row)
         if (list_->item(row)->data(kImageRole).toInt() == shown) list_->setCurrentRow(row);
 }
@@ -115,13 +113,13 @@ void AnimationListWindow::refill() {
     for (const QListWidgetItem* item : list_->selectedItems())
         selected.push_back(item->data(kImageRole).toInt());
 
-    sort_->setChecked(wb_.animation.listSorted());
+    sort_->setChecked(animation_.listSorted());
     const QSignalBlocker quiet(list_);
     list_->clear();
     // Radar images join the lines once the radar archive is registered in the store; until then the
     // switch only decides whether they would.
     int newCaretRow = -1;
-    for (const Animation::ListEntry& e : wb_.animation.listLines()) {
+    for (const Animation::ListEntry& e : animation_.listLines()) {
         auto* item = new QListWidgetItem(platform::fromCp932(e.text), list_);
         item->setData(kImageRole, e.storeIndex);
         if (std::find(selected.begin(), selected.end(), e.storeIndex) != selected.end())
@@ -139,7 +137,7 @@ void AnimationListWindow::erase() {
         doomed.push_back(item->data(kImageRole).toInt());
     if (doomed.empty()) return;
     const int row = list_->currentRow();
-    if (wb_.animation.eraseImages(doomed, ui_) == 0) return;
+    if (animation_.eraseImages(doomed, ui_) == 0) return;
     // The store indices moved: start the new list without a selection, the caret on the same row.
     list_->clearSelection();
     list_->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
@@ -152,7 +150,7 @@ void AnimationListWindow::erase() {
 
 void AnimationListWindow::viewAtCaret() {
     const int index = caretImage();
-    if (index < 0 || !wb_.animation.viewImage(index)) {
+    if (index < 0 || !animation_.viewImage(index)) {
         QApplication::beep();
         return;
     }
@@ -161,7 +159,7 @@ void AnimationListWindow::viewAtCaret() {
 
 void AnimationListWindow::markAtCaret(bool start) {
     const int index = caretImage();
-    if (index < 0 || !wb_.animation.markImage(index, start ? Mark::Start : Mark::End)) {
+    if (index < 0 || !animation_.markImage(index, start ? Mark::Start : Mark::End)) {
         QApplication::beep();
         return;
     }
@@ -170,13 +168,13 @@ void AnimationListWindow::markAtCaret(bool start) {
 }
 
 void AnimationListWindow::initial() {
-    wb_.animation.initialMarks();
+    animation_.initialMarks();
     refill();
     emit framesChanged();
 }
 
 void AnimationListWindow::toggleSort() {
-    wb_.animation.setListSorted(!wb_.animation.listSorted());
+    animation_.setListSorted(!animation_.listSorted());
     refill();
 }
 
@@ -184,9 +182,9 @@ void AnimationListWindow::hold(bool on) {
     if (on == holding_) return;
     holding_ = on;
     if (on)
-        wb_.animation.pauseForModal();
+        animation_.pauseForModal();
     else
-        wb_.animation.resumeAfterModal();
+        animation_.resumeAfterModal();
     emit autoHoldChanged();
 }
 

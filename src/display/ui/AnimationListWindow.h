@@ -17,8 +17,9 @@ class QShowEvent;
 namespace nephow::platform {
 class UserInterface;
 }
-namespace nephow::shell {
-struct Workbench;
+
+namespace nephow::display {
+class Animation;
 }
 
 namespace nephow::display::ui {
@@ -27,7 +28,7 @@ class AnimationListWindow : public QDialog {
     Q_OBJECT
 public:
     // `workbench` and `ui` (asked before erasing) must outlive the window.
-    AnimationListWindow(shell::Workbench& workbench, platform::UserInterface& ui, QWidget* owner = nullptr);
+    AnimationListWindow(Animation& animation, platform::UserInterface& ui, QWidget* owner = nullptr);
     ~AnimationListWindow() override;
 
     QListWidget* list() const { return list_; }
@@ -73,7 +74,7 @@ private:
     void toggleSort();
     void hold(bool on);
 
-    shell::Workbench& wb_;
+    Animation& animation_;
     platform::UserInterface& ui_;
     QListWidget* list_;
     QPushButton* del_;

@@ -1,7 +1,6 @@
 #include "display/ui/AnimationSettingsDialog.h"
 
 #include "platform/qt/Text.h"
-#include "shell/Workbench.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +12,8 @@
 
 namespace nephow::display::ui {
 
-AnimationSettingsDialog::AnimationSettingsDialog(shell::Workbench& workbench, QWidget* parent)
-    : QDialog(parent), animation_(workbench.animation), hour_(new QSpinBox(this)), zone_(new QLabel(this)),
+AnimationSettingsDialog::AnimationSettingsDialog(Animation& animation, QWidget* parent)
+    : QDialog(parent), animation_(animation), hour_(new QSpinBox(this)), zone_(new QLabel(this)),
       plus30_(new QCheckBox(tr("+30&min"), this)), interval_(new QComboBox(this)),
       initial_(new QPushButton(tr("初期"), this)), ok_(new QPushButton(tr("OK"), this)),
       cancel_(new QPushButton(tr("ｷｬﾝｾﾙ"), this)) {
@@ -70,15 +69,15 @@ void AnimationSettingsDialog::accept() {
     QDialog::accept();
 }
 
-bool AnimationSettingsDialog::run(shell::Workbench& workbench, QWidget* owner) {
+bool AnimationSettingsDialog::run(Animation& animation, QWidget* owner) {
     // The grid changes which frames the timer visits: hold it until the dialog is gone.
-    workbench.animation.pauseForModal();
+    animation.pauseForModal();
     bool stored = false;
     {
-        AnimationSettingsDialog dialog(workbench, owner);
+        AnimationSettingsDialog dialog(animation, owner);
         stored = dialog.exec() == QDialog::Accepted;
     }
-    workbench.animation.resumeAfterModal();
+    animation.resumeAfterModal();
     return stored;
 }
 

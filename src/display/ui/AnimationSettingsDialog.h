@@ -13,21 +13,17 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace nephow::shell {
-struct Workbench;
-}
-
 namespace nephow::display::ui {
 
 class AnimationSettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // `workbench` must outlive the dialog.
-    explicit AnimationSettingsDialog(shell::Workbench& workbench, QWidget* parent = nullptr);
+    explicit AnimationSettingsDialog(Animation& animation, QWidget* parent = nullptr);
 
     // Runs the dialog modally with AUTO held meanwhile; true when OK stored the values (the marks were
     // then reset, so the view and the panel must redraw).
-    static bool run(shell::Workbench& workbench, QWidget* owner);
+    static bool run(Animation& animation, QWidget* owner);
 
     // What the fields show now.
     GridDialogValues values() const;

@@ -7,9 +7,9 @@
 #include "geo/ui/MapGridSwitches.h"
 #include "geo/ui/ModifierCheckBox.h"
 #include "imagedata/ImageTypes.h"
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "platform/qt/Text.h"
-#include "shell/ErrorCodes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,9 +110,9 @@ void TimeLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
-ControlPanel::ControlPanel(shell::Workbench& workbench, DisplayController& controller,
+ControlPanel::ControlPanel(const DisplayStores& stores, DisplayController& controller,
                            platform::UserInterface& ui, QWidget* parent)
-    : QWidget(parent), wb_(workbench), controller_(controller), ui_(ui), anim_(workbench.animation) {
+    : QWidget(parent), stores_(stores), controller_(controller), ui_(ui), anim_(stores.animation) {
     setObjectName(QStringLiteral("nephowControlPanel"));
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &ControlPanel::tick);
@@ -210,7 +210,7 @@ void ControlPanel::build() {
     });
 
     // Overlays.
-    mapGrid_ = new geo::ui::MapGridSwitches(wb_.settings, wb_.maps, this);
+    mapGrid_ = new geo::ui::MapGridSwitches(stores_.settings, stores_.maps, this);
     mapGrid_->mapBox()->setObjectName(QStringLiteral("mapBox"));
     mapGrid_->gridBox()->setObjectName(QStringLiteral("gridBox"));
     mapGrid_->spacingList()->setObjectName(QStringLiteral("gridSpacingList"));
@@ -316,14 +316,14 @@ void ControlPanel::pressOperation(int operation) {
         operation_ = operation;
     } else {
         // The tools of the other operations are not there yet: the previous operation stays.
-        ui_.reportError(shell::kErrNotSupported);
+        ui_.reportError(platform::kErrNotSupported);
     }
     syncWidgets();
     emitIfChanged();
 }
 
 void ControlPanel::unsupportedSwitch(QCheckBox* box, bool checked) {
-    ui_.reportError(shell::kErrNotSupported);
+    ui_.reportError(platform::kErrNotSupported);
     const QSignalBlocker block(box);
     box->setChecked(!checked);
 }
@@ -406,8 +406,8 @@ void ControlPanel::resumeAuto() {
 void ControlPanel::showCurrent() {
     const int type = anim_.shownType();
     const int index = type != kNoType ? anim_.currentImage() : -1;
-    wb_.display.type = index >= 0 ? type : -1;
-    wb_.display.index = index;
+    stores_.display.type = index >= 0 ? type : -1;
+    stores_.display.index = index;
     controller_.refreshView();
     syncWidgets();
     syncTimer();
@@ -417,15 +417,15 @@ void ControlPanel::showCurrent() {
 void ControlPanel::refresh() {
     // Labels and switches that other windows or the settings may have changed.
     for (int i = 0; i < 4; ++i) {
-        const std::string& label = wb_.images.types.slot(kEXT1 + i).label;
+        const std::string& label = stores_.images.types.slot(kEXT1 + i).label;
         typeButtons_.at(static_cast<std::size_t>(kEXT1 + i))
             ->setText(label.empty() ? QStringLiteral("EXT%1").arg(i + 1) : platform::fromCp932(label));
     }
     {
         const QSignalBlocker block(line_);
-        line_->setChecked(wb_.settings.orb.line != 0);
+        line_->setChecked(stores_.settings.orb.line != 0);
     }
-    wind_->setText(wb_.settings.orb.trk != 0 ? QStringLiteral("Track") : QStringLiteral("Wind"));
+    wind_->setText(stores_.settings.orb.trk != 0 ? QStringLiteral("Track") : QStringLiteral("Wind"));
     mapGrid_->reload();
     if (anim_.shownType() != kNoType) {
         showCurrent();

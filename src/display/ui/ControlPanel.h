@@ -5,7 +5,7 @@
 #pragma once
 
 #include "display/Animation.h"
-#include "shell/Workbench.h"
+#include "display/DisplayStores.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -58,7 +58,7 @@ class ControlPanel : public QWidget {
     Q_OBJECT
 public:
     // `workbench`, `controller` and `ui` must outlive the panel.
-    ControlPanel(shell::Workbench& workbench, DisplayController& controller, platform::UserInterface& ui,
+    ControlPanel(const DisplayStores& stores, DisplayController& controller, platform::UserInterface& ui,
                  QWidget* parent = nullptr);
 
     // The keys the main window hands on (Space, the arrows, PgUp/PgDn, Home/End, F3..F12); false for
@@ -114,7 +114,7 @@ private:
     // A switch whose tool is not there yet: reported, and the box goes back.
     void unsupportedSwitch(QCheckBox* box, bool checked);
 
-    shell::Workbench& wb_;
+    DisplayStores stores_;
     DisplayController& controller_;
     platform::UserInterface& ui_;
     Animation& anim_;

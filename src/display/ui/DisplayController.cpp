@@ -18,8 +18,8 @@ namespace {
 constexpr int kZoneHours = 9;
 } // namespace
 
-DisplayController::DisplayController(shell::Workbench& workbench, shell::ui::ImageView* view, QObject* parent)
-    : QObject(parent), wb_(workbench), view_(view) {
+DisplayController::DisplayController(const DisplayStores& stores, shell::ui::ImageView* view, QObject* parent)
+    : QObject(parent), stores_(stores), view_(view) {
     if (view_ != nullptr) {
         connect(view_, &shell::ui::ImageView::resized, this, &DisplayController::refreshView);
         connect(view_, &shell::ui::ImageView::leftDrag, this, [this](QPoint at, bool) { pointerDrag(at); });
@@ -27,13 +27,13 @@ DisplayController::DisplayController(shell::Workbench& workbench, shell::ui::Ima
 }
 
 bool DisplayController::shownScale(CountScale& scale) const {
-    return display::shownScale(wb_.display, wb_.images, scale);
+    return display::shownScale(stores_.display, stores_.images, scale);
 }
 
 int DisplayController::shownLocalHour() const {
-    const imagedata::ImageFile* image = shownImage(wb_.display, wb_.images);
+    const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images);
     if (image == nullptr) return -1;
-    return localNominalHour(image->header().start, wb_.settings.orb.amin, kZoneHours);
+    return localNominalHour(image->header().start, stores_.settings.orb.amin, kZoneHours);
 }
 
 void DisplayController::setViewSize(int width, int height) {
@@ -42,7 +42,7 @@ void DisplayController::setViewSize(int width, int height) {
 }
 
 void DisplayController::enhancementChanged() {
-    if (shownType() >= 0) wb_.enhancement.slot(shownType()).tablesBuilt = false;
+    if (shownType() >= 0) stores_.enhancement.slot(shownType()).tablesBuilt = false;
     refreshView();
 }
 
@@ -54,13 +54,13 @@ void DisplayController::refreshView() {
         if (raster_.width != w || raster_.height != h) raster_.resize(w, h);
         if (raster_.width == w && raster_.height == h) {
             // VIS hour: the range of a visible slot follows the image's hour.
-            if (wb_.enhancement.visHour) {
+            if (stores_.enhancement.visHour) {
                 const int hour = shownLocalHour();
-                if (hour >= 0) applyVisHour(wb_.enhancement, wb_.images.types, shownType(), hour);
+                if (hour >= 0) applyVisHour(stores_.enhancement, stores_.images.types, shownType(), hour);
             }
-            painted = paintShown(wb_.display, wb_.images, wb_.enhancement, wb_.settings.orb.blue != 0,
-                                 wb_.settings.orb.amin, raster_);
-            if (keepSliders_) wb_.enhancement.slot(shownType()).sliders = kept_;
+            painted = paintShown(stores_.display, stores_.images, stores_.enhancement,
+                                 stores_.settings.orb.blue != 0, stores_.settings.orb.amin, raster_);
+            if (keepSliders_) stores_.enhancement.slot(shownType()).sliders = kept_;
         }
     }
     if (painted == 1) {
@@ -68,8 +68,8 @@ void DisplayController::refreshView() {
         frame_ = QImage(reinterpret_cast<const uchar*>(raster_.pixels.data()), raster_.width, raster_.height,
                         raster_.width * 4, QImage::Format_RGB32)
                      .copy();
-        if (const imagedata::ImageFile* image = shownImage(wb_.display, wb_.images))
-            drawViewOverlays(wb_, *image, frame_);
+        if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
+            drawViewOverlays(stores_, *image, frame_);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
         // Something is shown but could not be painted: the view stays black.
         frame_ = QImage(w, h, QImage::Format_RGB32);
@@ -84,15 +84,16 @@ void DisplayController::refreshView() {
 void DisplayController::storeChanged() {
     // The animation's frame lists decide what is shown once they have a shown type; until then (and for
     // a store the lists have not followed) the first image of the first type that has images.
-    const int type = wb_.animation.shownType();
-    const int index = type != display::kNoType ? wb_.animation.currentImage() : -1;
-    if (index >= 0 && index < wb_.images.store.count() && wb_.images.store.at(index).imageType() == type) {
-        wb_.display.type = type;
-        wb_.display.index = index;
+    const int type = stores_.animation.shownType();
+    const int index = type != display::kNoType ? stores_.animation.currentImage() : -1;
+    if (index >= 0 && index < stores_.images.store.count() &&
+        stores_.images.store.at(index).imageType() == type) {
+        stores_.display.type = type;
+        stores_.display.index = index;
     } else {
-        showFirstImage(wb_.display, wb_.images);
+        showFirstImage(stores_.display, stores_.images);
     }
-    wb_.enhancement.clearBuilt();
+    stores_.enhancement.clearBuilt();
     refreshView();
     emit storeFollowed();
 }
@@ -101,8 +102,8 @@ void DisplayController::applySliderState(SliderState state) {
     const int type = shownType();
     CountScale scale;
     if (type < 0 || !shownScale(scale)) return;
-    applySliders(wb_.enhancement, wb_.images.types, type, scale, state);
-    kept_ = wb_.enhancement.slot(type).sliders; // clamped
+    applySliders(stores_.enhancement, stores_.images.types, type, scale, state);
+    kept_ = stores_.enhancement.slot(type).sliders; // clamped
     keepSliders_ = true;
     enhancementChanged();
     keepSliders_ = false;
@@ -110,11 +111,13 @@ void DisplayController::applySliderState(SliderState state) {
 
 void DisplayController::pointerDrag(QPoint at) {
     const int type = shownType();
-    if (type < 0 || isExtMode(wb_.enhancement.slot(type).mode)) return; // no drag enhancement in Ext modes
+    if (type < 0 || isExtMode(stores_.enhancement.slot(type).mode))
+        return; // no drag enhancement in Ext modes
     const int w = view_ != nullptr ? view_->width() : width_;
     const int h = view_ != nullptr ? view_->height() : height_;
     if (w < 2 || h < 2) return;
-    applySliderState(sliderStateFromPointer(at.x(), at.y(), w, h, wb_.images.types.slot(type).temperature));
+    applySliderState(
+        sliderStateFromPointer(at.x(), at.y(), w, h, stores_.images.types.slot(type).temperature));
 }
 
 } // namespace nephow::display::ui

@@ -4,9 +4,9 @@
 
 #include "display/CountScale.h"
 #include "display/DisplayState.h"
+#include "display/DisplayStores.h"
 #include "display/Palette.h"
 #include "display/ViewPaint.h"
-#include "shell/Workbench.h"
 
 #include <QImage>
 #include <QObject>
@@ -22,12 +22,12 @@ class DisplayController : public QObject {
     Q_OBJECT
 public:
     // The view may be null (tests paint into a size of their own with setViewSize).
-    DisplayController(shell::Workbench& workbench, shell::ui::ImageView* view, QObject* parent = nullptr);
+    DisplayController(const DisplayStores& stores, shell::ui::ImageView* view, QObject* parent = nullptr);
 
-    shell::Workbench& workbench() { return wb_; }
-    DisplayState& state() { return wb_.display; }
+    const DisplayStores& stores() const { return stores_; }
+    DisplayState& state() { return stores_.display; }
     // The slot shown, -1 when nothing is shown.
-    int shownType() const { return wb_.display.shows() ? wb_.display.type : -1; }
+    int shownType() const { return stores_.display.shows() ? stores_.display.type : -1; }
     // The count scale of the image shown; false when nothing is shown.
     bool shownScale(CountScale& scale) const;
     // The local hour of the image shown (for the VIS hour table), -1 when nothing is shown.
@@ -59,7 +59,7 @@ signals:
     void storeFollowed();
 
 private:
-    shell::Workbench& wb_;
+    DisplayStores stores_;
     shell::ui::ImageView* view_;
     int width_ = 0, height_ = 0;
     Raster raster_;

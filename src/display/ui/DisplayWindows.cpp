@@ -10,7 +10,7 @@
 
 namespace nephow::display::ui {
 
-DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindow& window,
+DisplayWindows::DisplayWindows(const DisplayStores& stores, shell::ui::MainWindow& window,
                                platform::UserInterface* ui)
     : QObject(&window) {
     if (ui == nullptr) {
@@ -18,9 +18,9 @@ DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindo
         ui = ownUi_.get();
     }
     // The time label's zone: "TZ" when it is set, else JST.
-    workbench.animation.zone = localZoneFromEnvironment();
+    stores.animation.zone = localZoneFromEnvironment();
     shell::ui::ImageView* view = window.imageView();
-    controller_ = new DisplayController(workbench, view, this);
+    controller_ = new DisplayController(stores, view, this);
     QWidget* panelHost = window.controlPanel();
     auto* layout = qobject_cast<QVBoxLayout*>(panelHost->layout());
     if (layout == nullptr) {
@@ -28,7 +28,7 @@ DisplayWindows::DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindo
         layout->setContentsMargins(2, 2, 2, 2);
         layout->addStretch(1);
     }
-    panel_ = new ControlPanel(workbench, *controller_, *ui, panelHost);
+    panel_ = new ControlPanel(stores, *controller_, *ui, panelHost);
     // The panel takes the width the control panel has: the view keeps the size the window was made for.
     panel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->insertWidget(0, panel_);
@@ -55,7 +55,7 @@ void DisplayWindows::openEnhancementDialog() {
 void DisplayWindows::openToneEditor() {
     // The table of the mode in use, else the first.
     const int type = controller_->shownType();
-    const int mode = type >= 0 ? controller_->workbench().enhancement.slot(type).mode : kModeGrey;
+    const int mode = type >= 0 ? controller_->stores().enhancement.slot(type).mode : kModeGrey;
     greyScalePanel().openEnhancementDialog()->openToneEditor(isExtMode(mode) ? mode - kModeExt0 : 0);
 }
 

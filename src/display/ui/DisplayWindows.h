@@ -25,7 +25,7 @@ class DisplayWindows : public QObject {
 public:
     // `ui` answers the panel's errors and questions (-14, -15, -25); without one the windows bring their
     // own dialogs, owned by `window`.
-    DisplayWindows(shell::Workbench& workbench, shell::ui::MainWindow& window,
+    DisplayWindows(const DisplayStores& stores, shell::ui::MainWindow& window,
                    platform::UserInterface* ui = nullptr);
     ~DisplayWindows() override;
 

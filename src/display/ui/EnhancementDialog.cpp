@@ -25,7 +25,7 @@ namespace nephow::display::ui {
 namespace {
 
 bool shownIsTwoByte(DisplayController& c) {
-    const imagedata::ImageFile* image = shownImage(c.state(), c.workbench().images);
+    const imagedata::ImageFile* image = shownImage(c.state(), c.stores().images);
     return image != nullptr && image->bytesPerPixel() == 2;
 }
 
@@ -46,7 +46,7 @@ void CountBar::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), palette().window());
     const int type = c_.shownType();
     if (type < 0) return;
-    const SlotEnhancement& e = c_.workbench().enhancement.slot(type);
+    const SlotEnhancement& e = c_.stores().enhancement.slot(type);
     if (!e.tablesBuilt) return;
     // Which palette entries hold a marked count (2-byte images: the indices their counts map to).
     std::array<bool, 256> marked{};
@@ -83,7 +83,7 @@ void CountBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const bool mark = !(event->modifiers() & Qt::ShiftModifier);
-    SlotEnhancement& e = c_.workbench().enhancement.slot(c_.shownType());
+    SlotEnhancement& e = c_.stores().enhancement.slot(c_.shownType());
     if (!shownIsTwoByte(c_)) {
         markCounts(e, first_, count, mark);
     } else {
@@ -150,34 +150,34 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
     addAction(flex);
     setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(flex, &QAction::toggled, this, [this](bool on) {
-        c_.workbench().enhancement.flex = on;
+        c_.stores().enhancement.flex = on;
         c_.enhancementChanged();
     });
 
     connect(ok, &QPushButton::clicked, this, &QDialog::close);
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (c_.shownType() < 0) return;
-        clearMarks(c_.workbench().enhancement.slot(c_.shownType()));
+        clearMarks(c_.stores().enhancement.slot(c_.shownType()));
         c_.enhancementChanged();
     });
     connect(blue_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.workbench().settings.orb.blue = on ? 1 : 0;
-        c_.workbench().enhancement.clearBuilt();
+        c_.stores().settings.orb.blue = on ? 1 : 0;
+        c_.stores().enhancement.clearBuilt();
         c_.enhancementChanged();
     });
     connect(hour_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.workbench().enhancement.visHour = on;
+        c_.stores().enhancement.visHour = on;
         c_.enhancementChanged();
     });
     connect(setHour_, &QPushButton::clicked, this, [this] {
         const int type = c_.shownType();
         const int hour = c_.shownLocalHour();
         if (type < 0 || hour < 0) return;
-        const imagedata::ImageTypeSlot& s = c_.workbench().images.types.slot(type);
-        setVisHour(c_.workbench().enhancement.visHours, hour, s.displayMin, s.displayMax);
+        const imagedata::ImageTypeSlot& s = c_.stores().images.types.slot(type);
+        setVisHour(c_.stores().enhancement.visHours, hour, s.displayMin, s.displayMax);
     });
     connect(resetHour_, &QPushButton::clicked, this, [this] {
-        Enhancement& en = c_.workbench().enhancement;
+        Enhancement& en = c_.stores().enhancement;
         if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
             resetAllVisHours(en);
         } else {
@@ -207,22 +207,22 @@ void EnhancementDialog::modeClicked(int mode) {
         followState();
         return;
     }
-    clickMode(c_.workbench().enhancement.slot(c_.shownType()), mode);
+    clickMode(c_.stores().enhancement.slot(c_.shownType()), mode);
     c_.enhancementChanged();
 }
 
 void EnhancementDialog::followState() {
     const int type = c_.shownType();
-    const Enhancement& en = c_.workbench().enhancement;
+    const Enhancement& en = c_.stores().enhancement;
     const int mode = type >= 0 ? en.slot(type).mode : kModeGrey;
     for (int m = 0; m < 8; ++m)
         modes_[static_cast<std::size_t>(m)]->setChecked(m == mode);
     clear_->setEnabled(mode == kModeGrey);
-    blue_->setChecked(c_.workbench().settings.orb.blue != 0);
+    blue_->setChecked(c_.stores().settings.orb.blue != 0);
     hour_->setChecked(en.visHour);
     QString lo, hi;
     if (type >= 0) {
-        const imagedata::ImageTypeSlot& s = c_.workbench().images.types.slot(type);
+        const imagedata::ImageTypeSlot& s = c_.stores().images.types.slot(type);
         lo = QString::fromStdString(formatSlotValue(type, s, s.displayMin));
         hi = QString::fromStdString(formatSlotValue(type, s, s.displayMax));
     }

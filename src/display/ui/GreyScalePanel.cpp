@@ -42,7 +42,7 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
     grid->addWidget(density_, 2, 1, 1, 2);
 
     connect(invert_, &QPushButton::clicked, this, [this] {
-        Enhancement& en = c_.workbench().enhancement;
+        Enhancement& en = c_.stores().enhancement;
         if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
             // Ctrl: the colour of no-data pixels of 2-byte images, for every slot.
             en.globalInvert = !en.globalInvert;
@@ -57,7 +57,7 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
     connect(reset_, &QPushButton::clicked, this, [this] {
         if (c_.shownType() < 0) return;
         const imagedata::ImageTypes builtIn;
-        resetRange(c_.workbench().images.types, builtIn, c_.shownType());
+        resetRange(c_.stores().images.types, builtIn, c_.shownType());
         c_.enhancementChanged();
     });
     connect(brightness_, &QSlider::valueChanged, this, [this] { barsMoved(); });
@@ -69,7 +69,7 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
 void GreyScalePanel::barsMoved() {
     const int type = c_.shownType();
     if (type < 0) return;
-    const bool temperature = c_.workbench().images.types.slot(type).temperature;
+    const bool temperature = c_.stores().images.types.slot(type).temperature;
     SliderState s;
     s.brightness = brightnessFromPosition(brightness_->value(), temperature);
     s.density = densityFromPosition(density_->value());
@@ -78,14 +78,14 @@ void GreyScalePanel::barsMoved() {
 
 void GreyScalePanel::followState() {
     const int type = c_.shownType();
-    const bool ext = type >= 0 && isExtMode(c_.workbench().enhancement.slot(type).mode);
+    const bool ext = type >= 0 && isExtMode(c_.stores().enhancement.slot(type).mode);
     for (QWidget* w : {static_cast<QWidget*>(invert_), static_cast<QWidget*>(reset_),
                        static_cast<QWidget*>(brightness_), static_cast<QWidget*>(density_)})
         w->setEnabled(!ext);
     if (type < 0) return;
     // A bar being dragged keeps the position under the pointer.
-    const SliderState& s = c_.workbench().enhancement.slot(type).sliders;
-    const bool temperature = c_.workbench().images.types.slot(type).temperature;
+    const SliderState& s = c_.stores().enhancement.slot(type).sliders;
+    const bool temperature = c_.stores().images.types.slot(type).temperature;
     if (!brightness_->isSliderDown()) {
         const QSignalBlocker block(brightness_);
         brightness_->setValue(brightnessPosition(s.brightness, temperature));

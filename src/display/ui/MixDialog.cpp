@@ -56,7 +56,7 @@ MixDialog::MixDialog(DisplayController& controller, QWidget* parent) : QDialog(p
     setObjectName(QStringLiteral("mixDialog"));
     setWindowTitle(QStringLiteral("画像合成設定"));
     slot_ = c_.shownType() >= 0 ? c_.shownType() : 0;
-    const shell::Workbench& wb = c_.workbench();
+    const DisplayStores& wb = c_.stores();
     const imagedata::ImageTypes& types = wb.images.types;
 
     own_ = channelList(this, "ownChannels");
@@ -114,12 +114,12 @@ MixDialog::MixDialog(DisplayController& controller, QWidget* parent) : QDialog(p
 void MixDialog::showValues(int mixWord, int mix3) {
     selectCode(own_, mixOwnChannels(mixWord));
     if (partner_->findData(mixPartnerSlot(mixWord)) < 0)
-        partner_->addItem(platform::fromCp932(c_.workbench().images.types.slot(mixPartnerSlot(mixWord)).name),
+        partner_->addItem(platform::fromCp932(c_.stores().images.types.slot(mixPartnerSlot(mixWord)).name),
                           mixPartnerSlot(mixWord));
     selectSlot(partner_, mixPartnerSlot(mixWord));
     selectCode(partnerChannels_, mixPartnerChannels(mixWord));
     if (third_->findData(mix3Slot(mix3)) < 0)
-        third_->addItem(platform::fromCp932(c_.workbench().images.types.slot(mix3Slot(mix3)).name),
+        third_->addItem(platform::fromCp932(c_.stores().images.types.slot(mix3Slot(mix3)).name),
                         mix3Slot(mix3));
     selectSlot(third_, mix3Slot(mix3));
     selectCode(thirdChannels_, mix3Channels(mix3));
@@ -136,7 +136,7 @@ void MixDialog::accept() {
     const int thirdCh = codeOf(thirdChannels_);
     const int thirdSlot = third_->currentData().isValid() ? third_->currentData().toInt() : -1;
     if (third && (thirdCh == 0 || thirdSlot < 0)) return;
-    SlotEnhancement& e = c_.workbench().enhancement.slot(slot_);
+    SlotEnhancement& e = c_.stores().enhancement.slot(slot_);
     e.mixWord = composeMixWord(own, partner, partnerCh, third);
     if (third) e.mix3 = composeMix3(thirdSlot, thirdCh);
     c_.enhancementChanged();

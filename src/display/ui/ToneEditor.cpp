@@ -21,14 +21,14 @@ ToneCurve::ToneCurve(DisplayController& controller, int slot, const ToneTable* t
 }
 
 int ToneCurve::levelAt(int channel, int k) const {
-    const bool temperature = c_.workbench().images.types.slot(slot_).temperature;
+    const bool temperature = c_.stores().images.types.slot(slot_).temperature;
     double v1 = 0, v2 = 255;
     CountScale scale;
     if (c_.shownType() == slot_ && c_.shownScale(scale)) {
         v1 = scale.countToValue(scale.level1);
         v2 = scale.countToValue(scale.level2);
     } else {
-        const imagedata::ImageTypeSlot& s = c_.workbench().images.types.slot(slot_);
+        const imagedata::ImageTypeSlot& s = c_.stores().images.types.slot(slot_);
         v1 = s.displayMin;
         v2 = s.displayMax;
     }
@@ -128,13 +128,13 @@ ToneEditor::ToneEditor(DisplayController& controller, int table, QWidget* parent
 }
 
 ToneTable& ToneEditor::tableRef() {
-    return c_.workbench().enhancement.slot(slot_).ext.at(static_cast<std::size_t>(table_));
+    return c_.stores().enhancement.slot(slot_).ext.at(static_cast<std::size_t>(table_));
 }
 
 void ToneEditor::changed() {
     curve_->update();
     // The view follows when it shows this table.
-    if (c_.shownType() == slot_ && c_.workbench().enhancement.slot(slot_).mode == kModeExt0 + table_)
+    if (c_.shownType() == slot_ && c_.stores().enhancement.slot(slot_).mode == kModeExt0 + table_)
         c_.enhancementChanged();
 }
 

@@ -4,9 +4,9 @@
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
 #include "imagedata/ImageFile.h"
+#include "platform/ErrorCodes.h"
 #include "platform/qt/QPainterCanvas.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Workbench.h"
+#include "shell/Settings.h"
 
 #include <cstdint>
 #include <cstring>
@@ -19,33 +19,34 @@ namespace nephow::display::ui {
 
 namespace {
 
-// The map mask of the view, or null; `code` is 0 when the view shows no map, shell::kErrNoMemory when it
+// The map mask of the view, or null; `code` is 0 when the view shows no map, platform::kErrNoMemory when it
 // shows one but the mask could not be allocated.
-const std::vector<std::uint8_t>* viewMask(shell::Workbench& wb, const geo::MapView& view,
+const std::vector<std::uint8_t>* viewMask(const DisplayStores& stores, const geo::MapView& view,
                                           const geo::MapStyle& style, int w, int h, int& code) {
     const std::vector<std::uint8_t>* mask =
-        geo::viewMapMask(wb.maps.maskCache, wb.maps.files, view, style, w, h);
+        geo::viewMapMask(stores.maps.maskCache, stores.maps.files, view, style, w, h);
     code = 0;
     if (mask == nullptr && view.map && w >= 2 && h >= 2 &&
-        wb.maps.files.levels[static_cast<std::size_t>(geo::chooseMapLevel(style.mapDat, view.corners, w, h))])
-        code = shell::kErrNoMemory;
+        stores.maps.files
+            .levels[static_cast<std::size_t>(geo::chooseMapLevel(style.mapDat, view.corners, w, h))])
+        code = platform::kErrNoMemory;
     return mask;
 }
 
 } // namespace
 
-int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QImage& frame) {
+int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame) {
     const imagedata::ImageHeader& h = image.header();
     if (!geo::isTransformed(h) || frame.isNull()) return 0;
     const int w = frame.width(), ht = frame.height();
     geo::DisplayView whole;
     whole.width = w;
     whole.height = ht;
-    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(h, whole, false), wb.settings);
-    const geo::MapStyle style = geo::mapStyleOf(wb.settings, wb.maps);
+    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(h, whole, false), stores.settings);
+    const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
     const platform::Rect rect{0, 0, w, ht};
     int code = 0;
-    const std::vector<std::uint8_t>* mask = viewMask(wb, view, style, w, ht, code);
+    const std::vector<std::uint8_t>* mask = viewMask(stores, view, style, w, ht, code);
     // On the view's own RGB32 picture the map's pixels are set directly: what the canvas's mask fill
     // gives, without building and blending a second picture of the view's size on every frame.
     const bool direct = mask != nullptr && frame.format() == QImage::Format_RGB32;
@@ -94,8 +95,8 @@ int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QI
     if (!canvas.isActive()) return direct ? 1 : code;
     if (mask != nullptr && !direct) canvas.fillMask({0, 0}, w, ht, mask->data(), w, style.mapCol);
     if (view.grid) geo::drawGrid(canvas, rect, view, style);
-    if (view.map && wb.maps.files.places)
-        geo::drawPlaceNames(canvas, rect, view, style, *wb.maps.files.places);
+    if (view.map && stores.maps.files.places)
+        geo::drawPlaceNames(canvas, rect, view, style, *stores.maps.files.places);
     return code < 0 ? code : 1;
 }
 

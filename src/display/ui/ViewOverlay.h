@@ -3,21 +3,20 @@
 // rendered picture is what the window shows.
 #pragma once
 
+#include "display/DisplayStores.h"
+
 #include <QImage>
 
-namespace nephow::shell {
-struct Workbench;
-}
 namespace nephow::imagedata {
 struct ImageFile;
 }
 
 namespace nephow::display::ui {
 
-// Draws the overlays the settings of `wb` ask for ("Map", "Grid", "Elem", the line styles and colours)
+// Draws the overlays the settings of `stores` ask for ("Map", "Grid", "Elem", the line styles and colours)
 // onto `frame`, the picture of `image` at the view's size. Text needs a QGuiApplication. Returns 1 when
-// anything was drawn, 0 when the image has no geographic frame (nothing drawn), or shell::kErrNoMemory
+// anything was drawn, 0 when the image has no geographic frame (nothing drawn), or platform::kErrNoMemory
 // when the map mask cannot be allocated (the grid and names are still drawn).
-int drawViewOverlays(shell::Workbench& wb, const imagedata::ImageFile& image, QImage& frame);
+int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame);
 
 } // namespace nephow::display::ui

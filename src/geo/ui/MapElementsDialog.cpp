@@ -1,11 +1,11 @@
 #include "geo/ui/MapElementsDialog.h"
 
+#include "files/WholeFile.h"
 #include "geo/MapOverlay.h"
 #include "geo/ui/ModifierCheckBox.h"
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/WholeFile.h"
-#include "shell/Workbench.h"
+#include "shell/ShellState.h"
 #include "shell/ui/FileDialogs.h"
 
 #include <QAction>
@@ -29,15 +29,15 @@ constexpr shell::Rgb kInitialStrCol{0, 192, 192};
 
 } // namespace
 
-MapElementsDialog::MapElementsDialog(shell::Workbench& wb, platform::UserInterface& ui, bool casePresented,
-                                     QWidget* parent)
-    : QDialog(parent), wb_(wb), ui_(ui), casePresented_(casePresented), mapDat_(wb.settings.cst.mapDat),
-      strCol_(wb.settings.cst.strCol), colour_(new QPushButton(tr("色設定"), this)),
-      swatch_(new QLabel(this)), ok_(new QPushButton(tr("OK"), this)),
-      cancel_(new QPushButton(tr("ｷｬﾝｾﾙ"), this)), apply_(new QPushButton(tr("適用"), this)),
-      initial_(new QPushButton(tr("初期"), this)) {
+MapElementsDialog::MapElementsDialog(shell::ShellState& shell, MapState& maps, platform::UserInterface& ui,
+                                     bool casePresented, QWidget* parent)
+    : QDialog(parent), shell_(shell), maps_(maps), ui_(ui), casePresented_(casePresented),
+      mapDat_(shell.settings.cst.mapDat), strCol_(shell.settings.cst.strCol),
+      colour_(new QPushButton(tr("色設定"), this)), swatch_(new QLabel(this)),
+      ok_(new QPushButton(tr("OK"), this)), cancel_(new QPushButton(tr("ｷｬﾝｾﾙ"), this)),
+      apply_(new QPushButton(tr("適用"), this)), initial_(new QPushButton(tr("初期"), this)) {
     setWindowTitle(tr("地図要素"));
-    const int elem = effectiveElements(wb_.settings.orb.elem);
+    const int elem = effectiveElements(shell_.settings.orb.elem);
     auto* boxes = new QGridLayout;
     for (int i = 0; i < kElementBoxes; ++i) {
         auto* b = new ModifierCheckBox(tr(kBoxNames[i]), this);
@@ -107,10 +107,10 @@ MapElementsDialog::MapElementsDialog(shell::Workbench& wb, platform::UserInterfa
 }
 
 void MapElementsDialog::updateEnabled() {
-    const bool coded = anyElementCoded(wb_.maps.files);
+    const bool coded = anyElementCoded(maps_.files);
     for (int i = 0; i < kNamesBox; ++i)
         boxes_[static_cast<std::size_t>(i)]->setEnabled(coded);
-    const bool names = wb_.maps.files.places != nullptr && !casePresented_;
+    const bool names = maps_.files.places != nullptr && !casePresented_;
     boxes_[kNamesBox]->setEnabled(names);
     colour_->setEnabled(names);
     swatch_->setEnabled(names);
@@ -119,7 +119,7 @@ void MapElementsDialog::updateEnabled() {
 void MapElementsDialog::elementClicked(int i) {
     // Shift sets every box alike, but only where the maps carry element kinds.
     if (!boxes_[static_cast<std::size_t>(i)]->clickModifiers().testFlag(Qt::ShiftModifier)) return;
-    if (!anyElementCoded(wb_.maps.files)) return;
+    if (!anyElementCoded(maps_.files)) return;
     const bool on = boxes_[static_cast<std::size_t>(i)]->isChecked();
     for (ModifierCheckBox* b : boxes_)
         if (b->isEnabled()) b->setChecked(on);
@@ -157,7 +157,7 @@ void MapElementsDialog::pickColour() {
 }
 
 void MapElementsDialog::fillInitial() {
-    if (anyElementCoded(wb_.maps.files)) {
+    if (anyElementCoded(maps_.files)) {
         for (int i = 0; i < kNamesBox; ++i)
             boxes_[static_cast<std::size_t>(i)]->setChecked(kElementBoxBits[static_cast<std::size_t>(i)] &
                                                             kDefaultElements);
@@ -169,24 +169,24 @@ void MapElementsDialog::fillInitial() {
 
 void MapElementsDialog::store() {
     // Bits of disabled boxes (and the unused bit 0x02) stay as they were.
-    int elem = effectiveElements(wb_.settings.orb.elem);
+    int elem = effectiveElements(shell_.settings.orb.elem);
     for (int i = 0; i < kElementBoxes; ++i) {
         const ModifierCheckBox* b = boxes_[static_cast<std::size_t>(i)];
         if (!b->isEnabled()) continue;
         const int bit = kElementBoxBits[static_cast<std::size_t>(i)];
         elem = b->isChecked() ? elem | bit : elem & ~bit;
     }
-    wb_.settings.orb.elem = elem;
-    wb_.settings.cst.mapDat = mapDat_;
-    wb_.settings.cst.strCol = strCol_;
-    wb_.maps.maskCache.discard();
+    shell_.settings.orb.elem = elem;
+    shell_.settings.cst.mapDat = mapDat_;
+    shell_.settings.cst.strCol = strCol_;
+    maps_.maskCache.discard();
     emit applied();
 }
 
 std::optional<std::string> MapElementsDialog::askFile(int kind) {
     if (chooseFile_) return chooseFile_(kind);
     std::string path;
-    if (!shell::ui::chooseFile(kind, this, shell::kMaxDataPath + 1, path)) return std::nullopt;
+    if (!shell::ui::chooseFile(kind, this, files::kMaxDataPath + 1, path)) return std::nullopt;
     return path;
 }
 
@@ -194,11 +194,11 @@ bool MapElementsDialog::loadMapLevel(int level) {
     if (level < 0 || level > 2) return false;
     const std::optional<std::string> path = askFile(kMapFileKind);
     if (!path) return false;
-    if (!replaceMapLevel(wb_.maps.files, level, wb_.files, {}, *path)) {
-        ui_.reportError(shell::kErrMapData);
+    if (!replaceMapLevel(maps_.files, level, shell_.files, {}, *path)) {
+        ui_.reportError(platform::kErrMapData);
         return false;
     }
-    wb_.maps.maskCache.discard();
+    maps_.maskCache.discard();
     updateEnabled();
     emit mapsReplaced();
     return true;
@@ -208,8 +208,8 @@ bool MapElementsDialog::loadPlaceNames() {
     if (casePresented_) return false;
     const std::optional<std::string> path = askFile(kPlaceFileKind);
     if (!path) return false;
-    if (!replacePlaceNames(wb_.maps.files, wb_.files, {}, *path)) {
-        ui_.reportError(shell::kErrFileInvalid);
+    if (!replacePlaceNames(maps_.files, shell_.files, {}, *path)) {
+        ui_.reportError(platform::kErrFileInvalid);
         return false;
     }
     updateEnabled();

@@ -22,7 +22,11 @@ namespace nephow::platform {
 class UserInterface;
 }
 namespace nephow::shell {
-struct Workbench;
+struct ShellState;
+}
+
+namespace nephow::geo {
+struct MapState;
 }
 
 namespace nephow::geo::ui {
@@ -42,10 +46,10 @@ public:
     // Asks for a colour starting from the current one; none when cancelled.
     using ColourChooser = std::function<std::optional<shell::Rgb>(const shell::Rgb& current)>;
 
-    // `wb` and `ui` must outlive the dialog. While a case is presented the place names cannot be
+    // `shell`, `maps` and `ui` must outlive the dialog. While a case is presented the place names cannot be
     // changed or loaded.
-    MapElementsDialog(shell::Workbench& wb, platform::UserInterface& ui, bool casePresented,
-                      QWidget* parent = nullptr);
+    MapElementsDialog(shell::ShellState& shell, MapState& maps, platform::UserInterface& ui,
+                      bool casePresented, QWidget* parent = nullptr);
 
     // Replace the standard file and colour dialogs (tests, scripted use).
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
@@ -85,7 +89,8 @@ private:
     void showColour();
     std::optional<std::string> askFile(int kind);
 
-    shell::Workbench& wb_;
+    shell::ShellState& shell_;
+    MapState& maps_;
     platform::UserInterface& ui_;
     bool casePresented_;
     int mapDat_;

@@ -1,9 +1,9 @@
 #include "imagedata/ui/PeriodDialog.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "platform/qt/Text.h"
 #include "shell/Calendar.h"
-#include "shell/ErrorCodes.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -156,7 +156,7 @@ void PeriodDialog::accept() {
     const RegistrationPeriod p = period();
     // An interval of nothing would repeat the start time until the list is full.
     if (p.intervalDays == 0 && p.intervalHours == 0 && p.intervalMinutes == 0) {
-        ui_.reportError(shell::kErrUnsuitable);
+        ui_.reportError(platform::kErrUnsuitable);
         interval_[1]->setFocus();
         return;
     }

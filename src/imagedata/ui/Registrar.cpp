@@ -3,10 +3,10 @@
 #include "imagedata/ui/PeriodDialog.h"
 #include "imagedata/ui/RegistrationDialog.h"
 #include "imagedata/ui/RegistrationSettingsDialog.h"
+#include "platform/ErrorCodes.h"
+#include "platform/MessageKinds.h"
 #include "platform/qt/QtUserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/LoadBracket.h"
-#include "shell/MessageKinds.h"
 #include "shell/ui/FileDialogs.h"
 
 #include <QApplication>
@@ -37,14 +37,15 @@ constexpr std::size_t kFileListBytes = 8192;
 
 } // namespace
 
-Registrar::Registrar(shell::Workbench& workbench, platform::QtUserInterface& ui, shell::LoadBracket& loads,
+Registrar::Registrar(shell::ShellState& shell, ImageData& images, const geo::SatellitePosition& satellite,
+                     StoreFollower* follower, platform::QtUserInterface& ui, shell::LoadBracket& loads,
                      QWidget* owner)
-    : wb_(workbench), ui_(ui), loads_(loads), owner_(owner),
-      period_(initialPeriod(workbench.images.types.switches())) {}
+    : shell_(shell), images_(images), satellite_(satellite), follower_(follower), ui_(ui), loads_(loads),
+      owner_(owner), period_(initialPeriod(images.types.switches())) {}
 
 RegistrationScope Registrar::scopeFor(platform::UserInterface& ui) {
-    return RegistrationScope{wb_.images,    wb_.files,      wb_.settings,    ui,
-                             wb_.satellite, prepareContext, makePlaceholders};
+    return RegistrationScope{images_,    shell_.files,   shell_.settings, ui,
+                             satellite_, prepareContext, makePlaceholders};
 }
 
 RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vector<std::string>& given) {
@@ -52,9 +53,9 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     const bool expand = mode == RegistrationMode::FileList || mode == RegistrationMode::Dropped;
     const int count = static_cast<int>(expand ? expandFileList(given).size() : given.size());
     QPointer<RegistrationDialog> window =
-        new RegistrationDialog(ui_, wb_.images.types.switches(), count, owner_ ? owner_.data() : nullptr);
+        new RegistrationDialog(ui_, images_.types.switches(), count, owner_ ? owner_.data() : nullptr);
     emit registrationWindowOpened(window);
-    if (!window->waitForStart(wb_.settings.orb.cnf != 0)) {
+    if (!window->waitForStart(shell_.settings.orb.cnf != 0)) {
         last_.total = count;
         last_.interrupted = true;
         return last_;
@@ -64,7 +65,7 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     if (!last_.registered.empty() || last_.pruned > 0) {
         // The frame lists follow the store before anything is shown from it; the forecaster picks the
         // type to show on the control panel.
-        wb_.animation.imagesChanged(ui_);
+        if (follower_) follower_->imagesChanged(ui_);
         emit storeChanged();
     }
     return last_;
@@ -74,7 +75,7 @@ void Registrar::fileCommand() {
     if (!loads_.beginLoad(false)) return;
     const shell::ui::ChooseResult chosen = shell::ui::chooseFile(0, owner_, kFileListBytes);
     if (chosen.status == shell::ui::ChooseStatus::TooSmall) {
-        ui_.reportError(shell::kErrTooManySelected);
+        ui_.reportError(platform::kErrTooManySelected);
     } else if (chosen.status == shell::ui::ChooseStatus::Chosen) {
         registerList(RegistrationMode::FileList, splitNulList(chosen.buffer));
     }
@@ -83,20 +84,20 @@ void Registrar::fileCommand() {
 
 void Registrar::periodCommand() {
     if (!loads_.beginLoad(false)) return;
-    RegistrationSwitches& sw = wb_.images.types.switches();
+    RegistrationSwitches& sw = images_.types.switches();
     period_.path = sw.path;
-    detectVolumeMonth(period_.path, wb_.drives, period_);
-    PeriodDialog dialog(period_, wb_.images.types, ui_, owner_);
+    detectVolumeMonth(period_.path, shell_.drives, period_);
+    PeriodDialog dialog(period_, images_.types, ui_, owner_);
     if (dialog.exec() == QDialog::Accepted) {
         period_ = dialog.period();
         sw.path = period_.path;
         std::vector<std::string> list;
-        const int code = buildPeriodList(period_, wb_.images.types, volumeLocator(wb_.drives), list, &ui_);
+        const int code = buildPeriodList(period_, images_.types, volumeLocator(shell_.drives), list, &ui_);
         if (code == kPeriodListBuilt) {
             registerList(RegistrationMode::Period, list);
         } else if (code < 0) {
             // In ignore mode an empty period only beeps.
-            if (code == shell::kErrNoSuchImage && sw.ignr != 0)
+            if (code == platform::kErrNoSuchImage && sw.ignr != 0)
                 QApplication::beep();
             else
                 ui_.reportError(code);
@@ -106,30 +107,27 @@ void Registrar::periodCommand() {
 }
 
 void Registrar::settingsCommand(bool extended) {
-    RegistrationSettingsDialog dialog(wb_.images.types, wb_.settings, extended, ui_, owner_);
+    RegistrationSettingsDialog dialog(images_.types, shell_.settings, extended, ui_, owner_);
     dialog.exec();
 }
 
 bool Registrar::eraseAll(bool confirmed) {
-    const int removed = eraseAllImages(wb_.images.store, ui_, confirmed);
+    const int removed = eraseAllImages(images_.store, ui_, confirmed);
     if (removed < 0) return false;
     if (removed > 0) {
-        wb_.animation.imagesChanged(ui_);
+        if (follower_) follower_->imagesChanged(ui_);
         emit storeChanged();
     }
     return true;
 }
 
 bool Registrar::eraseShown() {
-    const int type = wb_.animation.shownType();
-    const int index = wb_.animation.currentImage();
-    if (type == display::kNoType || index < 0) return false;
-    const ImageStore::Removal removed = eraseShownImage(wb_.images.store, ui_, index);
+    const int index = follower_ ? follower_->currentImage() : -1;
+    if (index < 0) return false;
+    const ImageStore::Removal removed = eraseShownImage(images_.store, ui_, index);
     if (removed.removed == 0) return false;
-    wb_.animation.imagesChanged(ui_);
-    // The type's last image went: the display moves to the first type that still has images.
-    if (wb_.animation.shownType() == display::kNoType && wb_.images.store.count() > 0)
-        wb_.animation.showType(wb_.images.store.firstTypeWithImages(), false, ui_);
+    if (follower_) follower_->imagesChanged(ui_);
+    follower_->shownImageErased(ui_);
     emit storeChanged();
     return true;
 }

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "imagedata/Registration.h"
-#include "shell/Workbench.h"
+#include "imagedata/StoreFollower.h"
+#include "shell/ShellState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,9 @@ class QWidget;
 namespace nephow::platform {
 class QtUserInterface;
 }
+namespace nephow::geo {
+struct SatellitePosition;
+}
 namespace nephow::shell {
 class LoadBracket;
 }
@@ -27,7 +31,9 @@ namespace nephow::imagedata::ui {
 class Registrar : public QObject {
     Q_OBJECT
 public:
-    Registrar(shell::Workbench& workbench, platform::QtUserInterface& ui, shell::LoadBracket& loads,
+    // `follower` (the animation) is told about every change of the store before storeChanged; null: none.
+    Registrar(shell::ShellState& shell, ImageData& images, const geo::SatellitePosition& satellite,
+              StoreFollower* follower, platform::QtUserInterface& ui, shell::LoadBracket& loads,
               QWidget* owner = nullptr);
     void setOwner(QWidget* owner) { owner_ = owner; }
 
@@ -50,8 +56,7 @@ public:
     // "全データ": asks unless `confirmed`, then removes every image. False when the user declined.
     bool eraseAll(bool confirmed);
 
-    // "表示データ": asks, then removes the image shown; the display moves to the first type that still has
-    // images when its type became empty. False when nothing was removed.
+    // "表示データ": asks, then removes the image the follower shows. False when nothing was removed.
     bool eraseShown();
 
     RegistrationPeriod& period() { return period_; }
@@ -66,7 +71,10 @@ signals:
 private:
     RegistrationScope scopeFor(platform::UserInterface& ui);
 
-    shell::Workbench& wb_;
+    shell::ShellState& shell_;
+    ImageData& images_;
+    const geo::SatellitePosition& satellite_;
+    StoreFollower* follower_;
     platform::QtUserInterface& ui_;
     shell::LoadBracket& loads_;
     QPointer<QWidget> owner_;

@@ -1,9 +1,9 @@
 #include "imagedata/ui/RegistrationSettingsDialog.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "platform/qt/QtUserInterface.h"
 #include "platform/qt/Text.h"
-#include "shell/ErrorCodes.h"
 #include "shell/ProfileFile.h"
 #include "shell/Settings.h"
 
@@ -277,7 +277,7 @@ QLineEdit* RegistrationSettingsDialog::differenceCoefficient(int d, int which) c
 }
 
 void RegistrationSettingsDialog::refuse(QWidget* field) {
-    ui_.reportError(shell::kErrUnsuitable);
+    ui_.reportError(platform::kErrUnsuitable);
     field->setFocus();
 }
 

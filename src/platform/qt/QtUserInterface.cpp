@@ -38,9 +38,9 @@ void drawGauge(QPainter& painter, const QRect& area, int percent, const QColor& 
     font.setStyleStrategy(QFont::NoAntialias);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(shell::gaugeText(percent)));
+    painter.drawText(area, Qt::AlignCenter, QString::fromStdString(platform::gaugeText(percent)));
     const QRect inner = area.adjusted(1, 1, -1, -1);
-    const int bar = shell::gaugeBarWidth(percent, inner.width());
+    const int bar = platform::gaugeBarWidth(percent, inner.width());
     if (bar > 0) {
         // Pen merged with the inverted background: the figure turns light where the bar covers it.
         painter.setCompositionMode(QPainter::RasterOp_SourceOrNotDestination);
@@ -139,19 +139,19 @@ QtUserInterface::~QtUserInterface() {
         delete w.data();
 }
 
-Answer QtUserInterface::ask(shell::MessageKind kind, const QString& text) {
-    const shell::MessageSpec& spec = shell::messageSpec(kind);
+Answer QtUserInterface::ask(platform::MessageKind kind, const QString& text) {
+    const platform::MessageSpec& spec = platform::messageSpec(kind);
     QMessageBox box(owner_);
     box.setObjectName(QStringLiteral("messageDialog"));
     box.setWindowTitle(trMsg(spec.title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setIcon(spec.icon == shell::MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Question);
+    box.setIcon(spec.icon == platform::MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::Question);
     if (!owner_) box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
     QAbstractButton* buttons[3] = {};
     QAbstractButton* closeButton = nullptr;
     for (int i = 0; i < spec.buttonCount; ++i) {
-        const QString label = trMsg(shell::mnemonicLabel(spec.buttons[i].label).c_str());
+        const QString label = trMsg(platform::mnemonicLabel(spec.buttons[i].label).c_str());
         buttons[i] = box.addButton(label, QMessageBox::ActionRole);
         if (spec.buttons[i].answer == spec.closeAnswer) closeButton = buttons[i];
     }
@@ -167,24 +167,25 @@ Answer QtUserInterface::ask(shell::MessageKind kind, const QString& text) {
 }
 
 void QtUserInterface::reportError(int code) {
-    ask(shell::MessageKind::Error, trText(shell::messageText(shell::MessageKind::Error, code, {})));
+    ask(platform::MessageKind::Error, trText(platform::messageText(platform::MessageKind::Error, code, {})));
 }
 
 Answer QtUserInterface::askYesNo(const std::string& text) {
-    return ask(shell::MessageKind::YesNo, trText(text));
+    return ask(platform::MessageKind::YesNo, trText(text));
 }
 
 Answer QtUserInterface::askYesNoCancel(const std::string& text) {
-    return ask(shell::MessageKind::YesNoCancel, trText(text));
+    return ask(platform::MessageKind::YesNoCancel, trText(text));
 }
 
 Answer QtUserInterface::askOkCancel() {
-    return ask(shell::MessageKind::OkCancel, trText(shell::messageText(shell::MessageKind::OkCancel, 0, {})));
+    return ask(platform::MessageKind::OkCancel,
+               trText(platform::messageText(platform::MessageKind::OkCancel, 0, {})));
 }
 
 Answer QtUserInterface::askAbortRetryIgnore(int code) {
-    return ask(shell::MessageKind::AbortRetryIgnore,
-               trText(shell::messageText(shell::MessageKind::AbortRetryIgnore, code, {})));
+    return ask(platform::MessageKind::AbortRetryIgnore,
+               trText(platform::messageText(platform::MessageKind::AbortRetryIgnore, code, {})));
 }
 
 void QtUserInterface::showProgress(const std::string& text) {

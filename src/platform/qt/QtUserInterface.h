@@ -1,8 +1,8 @@
 // The user interface of the windowed program: the message dialogs and the progress window.
 #pragma once
 
+#include "platform/MessageKinds.h"
 #include "platform/UserInterface.h"
-#include "shell/MessageKinds.h"
 
 #include <QDialog>
 #include <QList>
@@ -101,7 +101,7 @@ public:
     ProgressWindow* progressWindow() const { return progress_; }
 
     // Shows one message dialog and returns the answer; public so that other windows ask the same way.
-    Answer ask(shell::MessageKind kind, const QString& text);
+    Answer ask(platform::MessageKind kind, const QString& text);
 
 private:
     QPointer<QWidget> owner_;

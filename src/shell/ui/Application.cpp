@@ -1,8 +1,8 @@
 #include "shell/ui/Application.h"
 
-#include "platform/qt/SingleInstance.h"
 #include "shell/ui/LogoWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +22,16 @@ std::string toFileBytes(const QString& path) {
 
 } // namespace
 
-Application::Application(Workbench& workbench, ApplicationHooks hooks, QObject* parent)
+Application::Application(ShellState& workbench, ApplicationHooks hooks, QObject* parent)
     : QObject(parent), workbench_(workbench), hooks_(std::move(hooks)) {}
 
 Application::~Application() = default;
 
 bool Application::handOverToRunningInstance() {
-    return platform::tryHandOver(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)));
+    return shell::ui::tryHandOver(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)));
 }
 
-QImage Application::loadStartupPicture(const Workbench& workbench) {
+QImage Application::loadStartupPicture(const ShellState& workbench) {
     if (workbench.settings.orb.bmp == 0) return {};
     QFile file(QDir(QFile::decodeName(QByteArray::fromStdString(workbench.programFolder)))
                    .filePath(QStringLiteral("NEPHOW.BMP")));
@@ -42,7 +42,7 @@ QImage Application::loadStartupPicture(const Workbench& workbench) {
 }
 
 void Application::start() {
-    server_ = std::make_unique<platform::SingleInstanceServer>();
+    server_ = std::make_unique<shell::ui::SingleInstanceServer>();
     server_->setPokeContext([this] {
         shell::handover::PokeContext ctx;
         ctx.registrationRunning = workbench_.loadUnderWay;
@@ -56,13 +56,13 @@ void Application::start() {
     if (hooks_.unsavedDrawing) window_->setForceExitQuestion(hooks_.unsavedDrawing);
     window_->imageView()->setPicture(loadStartupPicture(workbench_));
 
-    connect(server_.get(), &platform::SingleInstanceServer::raiseRequested, this, [this](bool playSound) {
+    connect(server_.get(), &shell::ui::SingleInstanceServer::raiseRequested, this, [this](bool playSound) {
         if (playSound && hooks_.playStartupSound) hooks_.playStartupSound();
         window_->bringToFront();
     });
     // Queued: the answer to the second copy is out before the load (which may ask questions) runs.
     connect(
-        server_.get(), &platform::SingleInstanceServer::fileHandedOver, this,
+        server_.get(), &shell::ui::SingleInstanceServer::fileHandedOver, this,
         [this](const QString& path) { openFile(path, RegistrationMode::HandOver); }, Qt::QueuedConnection);
     connect(window_.get(), &MainWindow::fileDropped, this,
             [this](const QString& path) { openFile(path, RegistrationMode::Drop); });

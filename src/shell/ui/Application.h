@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/qt/QtUserInterface.h"
-#include "shell/Workbench.h"
+#include "shell/ShellState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,11 +16,9 @@
 #include <memory>
 #include <string>
 
-namespace nephow::platform {
-class SingleInstanceServer;
-}
-
 namespace nephow::shell::ui {
+
+class SingleInstanceServer;
 
 class MainWindow;
 class LogoWindow;
@@ -30,15 +28,15 @@ enum class RegistrationMode { StartupFile, HandOver, Drop };
 
 struct ApplicationHooks {
     // Opens a case file or case index; false for any other file.
-    std::function<bool(Workbench&, const std::string& path)> openGivenFile;
+    std::function<bool(ShellState&, const std::string& path)> openGivenFile;
     // Registers a file that openGivenFile declined as image data. Unset: the name stays in givenFile.
-    std::function<void(Workbench&, const std::string& path, RegistrationMode)> registerImageFile;
+    std::function<void(ShellState&, const std::string& path, RegistrationMode)> registerImageFile;
     // The load brackets; unset, only the load-under-way mark is kept. beginLoad returns false when a load
     // is already under way, and hands back a snapshot number when one is wanted.
-    std::function<bool(Workbench&, bool wantSnapshot, int& snapshot)> beginLoad;
-    std::function<void(Workbench&, int snapshot)> endLoad;
+    std::function<bool(ShellState&, bool wantSnapshot, int& snapshot)> beginLoad;
+    std::function<void(ShellState&, int snapshot)> endLoad;
     // Writes the whole settings file; called after the window closed when "Save" is ON.
-    std::function<void(Workbench&)> saveSettings;
+    std::function<void(ShellState&)> saveSettings;
     // True while the data window is open (a hand-over is then answered "busy").
     std::function<bool()> dataWindowOpen;
     // True while a drawing is unsaved (the exit question is then always asked).
@@ -50,7 +48,7 @@ struct ApplicationHooks {
 class Application : public QObject {
     Q_OBJECT
 public:
-    Application(Workbench& workbench, ApplicationHooks hooks, QObject* parent = nullptr);
+    Application(ShellState& workbench, ApplicationHooks hooks, QObject* parent = nullptr);
     ~Application() override;
 
     // The second-copy check: true when a running copy took the given file (or was raised); end then.
@@ -63,10 +61,10 @@ public:
 
     MainWindow* mainWindow() const { return window_.get(); }
     platform::QtUserInterface& userInterface() { return ui_; }
-    platform::SingleInstanceServer* server() const { return server_.get(); }
+    shell::ui::SingleInstanceServer* server() const { return server_.get(); }
 
     // Loads "NEPHOW.BMP" of the program folder when "Bmp" is ON; kept only when it begins with "BM".
-    static QImage loadStartupPicture(const Workbench& workbench);
+    static QImage loadStartupPicture(const ShellState& workbench);
 
 signals:
     void startupCommandDone();
@@ -79,10 +77,10 @@ private:
     bool begin(int& snapshot);
     void end(int snapshot);
 
-    Workbench& workbench_;
+    ShellState& workbench_;
     ApplicationHooks hooks_;
     platform::QtUserInterface ui_;
-    std::unique_ptr<platform::SingleInstanceServer> server_;
+    std::unique_ptr<shell::ui::SingleInstanceServer> server_;
     std::unique_ptr<MainWindow> window_;
     bool startupDone_ = false;
 };

@@ -1,7 +1,7 @@
 #include "shell/ui/HelpAndRestart.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/ui/MainWindow.h"
 
 #include <QDesktopServices>
@@ -64,8 +64,8 @@ int showHelp(const QString& programFolder, platform::UserInterface& ui, const Do
     if (!programFolder.isEmpty() && document != manual && QFileInfo(manual).isFile() &&
         open(QUrl::fromLocalFile(manual)))
         return 1;
-    ui.reportError(kErrNotSupported);
-    return kErrNotSupported;
+    ui.reportError(platform::kErrNotSupported);
+    return platform::kErrNotSupported;
 }
 
 SessionControl loginManager() {
@@ -94,8 +94,8 @@ SessionControl loginManager() {
 int systemRestart(platform::UserInterface& ui, QWidget* owner, const SessionControl& session) {
     if (ui.askYesNo(kRestartQuestion) != platform::Answer::Yes) return 0;
     if (!session.canReboot || !session.canReboot()) {
-        ui.reportError(kErrNotSupported);
-        return kErrNotSupported;
+        ui.reportError(platform::kErrNotSupported);
+        return platform::kErrNotSupported;
     }
     if (owner != nullptr) {
         auto* main = qobject_cast<MainWindow*>(owner);
@@ -106,8 +106,8 @@ int systemRestart(platform::UserInterface& ui, QWidget* owner, const SessionCont
     }
     if (session.reboot && session.reboot()) return 1;
     if (session.logOff && session.logOff()) return 1;
-    ui.reportError(kErrNotSupported);
-    return kErrNotSupported;
+    ui.reportError(platform::kErrNotSupported);
+    return platform::kErrNotSupported;
 }
 
 } // namespace nephow::shell::ui

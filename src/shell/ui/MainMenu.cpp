@@ -1,8 +1,8 @@
 #include "shell/ui/MainMenu.h"
 
+#include "platform/ErrorCodes.h"
+#include "platform/MessageKinds.h"
 #include "platform/UserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/MessageKinds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,7 @@ namespace nephow::shell::ui {
 namespace {
 
 QString toolkitText(const std::string& stored) {
-    return QString::fromUtf8(mnemonicLabel(stored).c_str());
+    return QString::fromUtf8(platform::mnemonicLabel(stored).c_str());
 }
 
 QKeySequence keySequence(const std::string& portable) {
@@ -153,7 +153,7 @@ void MainMenu::updateMenuState(bool ctrlHeld) {
 
 bool MainMenu::execute(Command command, CommandModifiers mods) {
     if (zoomAreaSetting && zoomAreaSetting() && !allowedWhileZoomAreaSetting(command)) {
-        ui_.reportError(kErrZoomAreaSetting);
+        ui_.reportError(platform::kErrZoomAreaSetting);
         return true;
     }
     const MenuInputs in = inputs();
@@ -166,7 +166,7 @@ bool MainMenu::execute(Command command, CommandModifiers mods) {
     if (it != handlers_.end() && it->second)
         it->second(mods);
     else
-        ui_.reportError(kErrNotSupported);
+        ui_.reportError(platform::kErrNotSupported);
     window_.setAcceptDrops(true);
     if (pause && resumeAnimation) resumeAnimation();
     emit commandExecuted(command);

@@ -106,7 +106,7 @@ void ImageView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-MainWindow::MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidget* parent)
+MainWindow::MainWindow(ShellState& workbench, platform::UserInterface& ui, QWidget* parent)
     : QMainWindow(parent), workbench_(workbench), ui_(ui), font_(QStringLiteral("IPAPGothic"), 9) {
     setObjectName(QStringLiteral("NEPHOW"));
     setWindowTitle(QString::fromUtf8(version::kProductName));

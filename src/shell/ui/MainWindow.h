@@ -2,7 +2,7 @@
 // the bottom. Panels are placeholders until their subsystems fill them.
 #pragma once
 
-#include "shell/Workbench.h"
+#include "shell/ShellState.h"
 
 #include <QFont>
 #include <QImage>
@@ -64,7 +64,7 @@ private:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(Workbench& workbench, platform::UserInterface& ui, QWidget* parent = nullptr);
+    MainWindow(ShellState& workbench, platform::UserInterface& ui, QWidget* parent = nullptr);
 
     // The interface font ("ＭＳ Ｐゴシック" 9 pt, here IPAPGothic) and its cell: a quarter of the width of
     // "0000", and the height plus the leading.
@@ -126,7 +126,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    Workbench& workbench_;
+    ShellState& workbench_;
     platform::UserInterface& ui_;
     QFont font_;
     int charWidth_ = 0;

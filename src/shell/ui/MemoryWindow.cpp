@@ -1,6 +1,5 @@
 #include "shell/ui/MemoryWindow.h"
 
-#include "imagedata/ImageStore.h"
 #include "platform/qt/QtUserInterface.h"
 
 #include <QCoreApplication>
@@ -73,10 +72,11 @@ void TabbedText::paintEvent(QPaintEvent*) {
     }
 }
 
-MemoryWindow::MemoryWindow(const imagedata::ImageStore& store, QWidget* parent)
-    : QDialog(parent), store_(store), memInfo_([] { return readSystemText("/proc/meminfo"); }),
-      text_(new TabbedText(this)), gauge_(new platform::Gauge(this, Qt::red)),
-      refresh_(new QPushButton(tr("更新"), this)), timer_(new QTimer(this)) {
+MemoryWindow::MemoryWindow(std::function<ImageStoreUse()> storeUse, QWidget* parent)
+    : QDialog(parent), storeUse_(std::move(storeUse)),
+      memInfo_([] { return readSystemText("/proc/meminfo"); }), text_(new TabbedText(this)),
+      gauge_(new platform::Gauge(this, Qt::red)), refresh_(new QPushButton(tr("更新"), this)),
+      timer_(new QTimer(this)) {
     setWindowTitle(tr("メモリ情報"));
     setObjectName(windowTitle());
     setModal(false);
@@ -129,11 +129,12 @@ bool MemoryWindow::autoRefresh() const {
 
 void MemoryWindow::refresh() {
     MemoryFigures f;
-    if (!memoryFigures(memInfo_ ? memInfo_() : std::string(), store_.memoryTotal(), store_.count(), f)) {
+    const ImageStoreUse use = storeUse_ ? storeUse_() : ImageStoreUse{};
+    if (!memoryFigures(memInfo_ ? memInfo_() : std::string(), use.bytes, use.images, f)) {
         // Without the system's figures the store's own lines still hold.
         f = MemoryFigures{};
-        f.imageStoreKb = bytesToKb(store_.memoryTotal());
-        f.imageCount = store_.count();
+        f.imageStoreKb = bytesToKb(use.bytes);
+        f.imageCount = use.images;
     }
     figures_ = f;
     // Each line's label goes through the translation; the figures stay as formatted.

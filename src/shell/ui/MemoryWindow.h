@@ -12,9 +12,6 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-namespace nephow::imagedata {
-class ImageStore;
-}
 namespace nephow::platform {
 class Gauge;
 }
@@ -45,8 +42,8 @@ class MemoryWindow : public QDialog {
 public:
     static constexpr int kRefreshMs = 2000;
 
-    // Reads the store's byte total and count at every refresh.
-    explicit MemoryWindow(const imagedata::ImageStore& store, QWidget* parent = nullptr);
+    // Asks `storeUse` for the image store's byte total and count at every refresh.
+    explicit MemoryWindow(std::function<ImageStoreUse()> storeUse, QWidget* parent = nullptr);
 
     // Where the text of /proc/meminfo comes from (tests give fixtures).
     void setMemInfoSource(std::function<std::string()> source);
@@ -63,7 +60,7 @@ public slots:
     void refresh();
 
 private:
-    const imagedata::ImageStore& store_;
+    std::function<ImageStoreUse()> storeUse_;
     std::function<std::string()> memInfo_;
     MemoryFigures figures_;
     TabbedText* text_;

@@ -1,7 +1,7 @@
 #include "shell/ui/VirtualMemoryWindow.h"
 
+#include "platform/MessageKinds.h"
 #include "shell/MemoryInfo.h"
-#include "shell/MessageKinds.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +48,7 @@ VirtualMemoryWindow::VirtualMemoryWindow(QWidget* parent)
     refresh_->setObjectName(QStringLiteral("refreshButton"));
 
     copy_->setObjectName(QStringLiteral("copyAction"));
-    copy_->setText(QString::fromUtf8(mnemonicLabel(tr(kCopyLabel).toStdString()).c_str()));
+    copy_->setText(QString::fromUtf8(platform::mnemonicLabel(tr(kCopyLabel).toStdString()).c_str()));
     connect(copy_, &QAction::triggered, this, &VirtualMemoryWindow::copyToClipboard);
     addAction(copy_);
     setContextMenuPolicy(Qt::ActionsContextMenu);

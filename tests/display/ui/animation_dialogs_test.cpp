@@ -1,7 +1,7 @@
 // The animation's two windows driven as a person would: "動画設定" (the reference hour in the zone of the
 // time label, "+30&min", the interval list, "初期", OK and Cancel) and "動画リスト" (its lines, the buttons,
 // erasing after the question, the hold on AUTO while it is open).
-#include "../../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/Animation.h"
 #include "display/ui/AnimationListWindow.h"
@@ -9,7 +9,7 @@
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/qt/Text.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +43,7 @@ struct Shot {
 // A workbench with fixture images registered through the ordinary registration.
 struct Desk {
     testing::ScratchDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui;
     int written = 0;
 
@@ -116,7 +116,7 @@ TEST(AnimationSettingsDialog, TheHourIsShownInTheLabelsZoneAndStoredInUtc) {
         ASSERT_TRUE(d.wb.animation.applyGridDialog(c.utc));
         d.wb.settings.orb.jst = c.jst ? 1 : 0;
 
-        AnimationSettingsDialog dialog(d.wb);
+        AnimationSettingsDialog dialog(d.wb.animation);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("動画設定"));
         EXPECT_EQ(dialog.hourField()->value(), c.shown.hour);
         EXPECT_EQ(dialog.plus30Box()->isChecked(), c.shown.plus30);
@@ -134,7 +134,7 @@ TEST(AnimationSettingsDialog, TheHourIsShownInTheLabelsZoneAndStoredInUtc) {
 
 TEST(AnimationSettingsDialog, HourFieldCoversTheDayAndWrapsAroundIt) {
     Desk d;
-    AnimationSettingsDialog dialog(d.wb);
+    AnimationSettingsDialog dialog(d.wb.animation);
     dialog.hourField()->setValue(23);
     dialog.hourField()->stepUp();
     EXPECT_EQ(dialog.hourField()->value(), 0);
@@ -144,7 +144,7 @@ TEST(AnimationSettingsDialog, HourFieldCoversTheDayAndWrapsAroundIt) {
 
 TEST(AnimationSettingsDialog, IntervalListOffersTheChoicesInHours) {
     Desk d;
-    AnimationSettingsDialog dialog(d.wb);
+    AnimationSettingsDialog dialog(d.wb.animation);
     QStringList texts;
     for (int i = 0; i < dialog.intervalList()->count(); ++i)
         texts << dialog.intervalList()->itemText(i);
@@ -172,7 +172,7 @@ TEST(AnimationSettingsDialog, InitialFillsTheDefaultsAndOnlyOkStoresThem) {
         ASSERT_NE(reference, 0);
 
         {
-            AnimationSettingsDialog dialog(d.wb);
+            AnimationSettingsDialog dialog(d.wb.animation);
             EXPECT_EQ(dialog.values(), before);
             click(dialog.initialButton());
             EXPECT_EQ(dialog.hourField()->value(), c.defaultHour);
@@ -184,7 +184,7 @@ TEST(AnimationSettingsDialog, InitialFillsTheDefaultsAndOnlyOkStoresThem) {
         EXPECT_EQ(d.wb.animation.reference(), reference);
         EXPECT_EQ(d.wb.animation.interval(), 30);
 
-        AnimationSettingsDialog dialog(d.wb);
+        AnimationSettingsDialog dialog(d.wb.animation);
         click(dialog.initialButton());
         click(dialog.okButton());
         EXPECT_EQ(d.wb.animation.reference(), 0);
@@ -202,7 +202,7 @@ TEST(AnimationSettingsDialog, OkResetsTheMarksOntoTheNewGridAndCancelKeepsThem) 
     ASSERT_EQ(d.ir().endMark, 4);
 
     {
-        AnimationSettingsDialog dialog(d.wb);
+        AnimationSettingsDialog dialog(d.wb.animation);
         dialog.hourField()->setValue(1);
         dialog.intervalList()->setCurrentIndex(dialog.intervalList()->findData(20));
         click(dialog.cancelButton());
@@ -212,7 +212,7 @@ TEST(AnimationSettingsDialog, OkResetsTheMarksOntoTheNewGridAndCancelKeepsThem) 
 
     // Every 2 hours from 01 UTC: of 00..05 the frames at 01, 03 and 05 remain, so the whole list
     // shrinks inwards to frames 2..6.
-    AnimationSettingsDialog dialog(d.wb);
+    AnimationSettingsDialog dialog(d.wb.animation);
     dialog.hourField()->setValue(1);
     dialog.intervalList()->setCurrentIndex(dialog.intervalList()->findData(20));
     click(dialog.okButton());
@@ -221,7 +221,7 @@ TEST(AnimationSettingsDialog, OkResetsTheMarksOntoTheNewGridAndCancelKeepsThem) 
 }
 
 // Runs `act` on the settings dialog once run() has it open; returns what run() returned.
-bool runSettingsDialog(shell::Workbench& wb, const std::function<void(AnimationSettingsDialog&)>& act) {
+bool runSettingsDialog(workbench::Workbench& wb, const std::function<void(AnimationSettingsDialog&)>& act) {
     bool acted = false;
     QTimer poll;
     poll.setInterval(5);
@@ -235,7 +235,7 @@ bool runSettingsDialog(shell::Workbench& wb, const std::function<void(AnimationS
         }
     });
     poll.start();
-    const bool stored = AnimationSettingsDialog::run(wb, nullptr);
+    const bool stored = AnimationSettingsDialog::run(wb.animation, nullptr);
     EXPECT_TRUE(acted);
     return stored;
 }
@@ -322,7 +322,7 @@ struct ListDesk : Desk {
 
 TEST(AnimationListWindow, ShowsTheControllersLinesInAFixedPitchMultiSelectionList) {
     ListDesk d;
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("動画リスト"));
     EXPECT_FALSE(w.isModal());
     EXPECT_EQ(shownLines(w.list()), controllerLines(d.wb.animation));
@@ -351,7 +351,7 @@ TEST(AnimationListWindow, ShowsTheControllersLinesInAFixedPitchMultiSelectionLis
 
 TEST(AnimationListWindow, MarkAndViewButtonsActOnTheImageAtTheCaret) {
     ListDesk d;
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     QSignalSpy frames(&w, &AnimationListWindow::framesChanged);
     QSignalSpy store(&w, &AnimationListWindow::storeChanged);
 
@@ -395,7 +395,7 @@ TEST(AnimationListWindow, SortButtonSwitchesTheOrderAndShowsTheSwitch) {
     // Registered 02, 00, 01: by start time store 1, 2, 0.
     d.add({{"MTS-IR1", 2}, {"MTS-IR1", 0}, {"MTS-IR1", 1}});
     ASSERT_EQ(d.wb.settings.lst.sort, 0);
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     EXPECT_EQ(w.lineImages(), (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(w.sortButton()->isChecked());
     w.list()->setCurrentRow(0);
@@ -414,14 +414,14 @@ TEST(AnimationListWindow, SortButtonSwitchesTheOrderAndShowsTheSwitch) {
 
     // A window opened with the switch on shows it.
     d.wb.settings.lst.sort = 1;
-    AnimationListWindow again(d.wb, d.ui);
+    AnimationListWindow again(d.wb.animation, d.ui);
     EXPECT_TRUE(again.sortButton()->isChecked());
     EXPECT_EQ(again.lineImages(), (std::vector<int>{1, 2, 0}));
 }
 
 TEST(AnimationListWindow, DelErasesTheSelectedImagesOnlyAfterYes) {
     ListDesk d;
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QSignalSpy frames(&w, &AnimationListWindow::framesChanged);
@@ -475,7 +475,7 @@ TEST(AnimationListWindow, HoldsAutoPausedWhileOpen) {
         SCOPED_TRACE(c.what);
         ListDesk d;
         ASSERT_TRUE(d.wb.animation.startAuto());
-        AnimationListWindow w(d.wb, d.ui);
+        AnimationListWindow w(d.wb.animation, d.ui);
         QSignalSpy hold(&w, &AnimationListWindow::autoHoldChanged);
         EXPECT_EQ(d.wb.animation.pauseDepth(), 0); // made, not yet open
 
@@ -498,7 +498,7 @@ TEST(AnimationListWindow, HoldsAutoPausedWhileOpen) {
     }
     ListDesk d;
     {
-        AnimationListWindow w(d.wb, d.ui);
+        AnimationListWindow w(d.wb.animation, d.ui);
         w.show();
         EXPECT_EQ(d.wb.animation.pauseDepth(), 1);
     }
@@ -507,7 +507,7 @@ TEST(AnimationListWindow, HoldsAutoPausedWhileOpen) {
 
 TEST(AnimationListWindow, ReopenedWindowShowsWhatChangedMeanwhile) {
     ListDesk d;
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     w.show();
     click(w.okButton());
     d.add({{"MTS-VS1", 2}});
@@ -519,7 +519,7 @@ TEST(AnimationListWindow, ReopenedWindowShowsWhatChangedMeanwhile) {
 
 TEST(AnimationListWindow, RadarItemIsACheckItemOfTheWindowsMenu) {
     ListDesk d;
-    AnimationListWindow w(d.wb, d.ui);
+    AnimationListWindow w(d.wb.animation, d.ui);
     ASSERT_NE(w.radarAction(), nullptr);
     EXPECT_EQ(w.radarAction()->text(), QStringLiteral("&Radar"));
     EXPECT_TRUE(w.radarAction()->isCheckable());

@@ -1,6 +1,6 @@
 // The control panel driven as a person would: its buttons, keys, frame bar, time label and switches,
 // each checked against the animation state, the view's display state and what was reported.
-#include "../../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/FrameBarGeometry.h"
 #include "display/ui/ControlPanel.h"
@@ -13,8 +13,8 @@
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Workbench.h"
+#include "platform/ErrorCodes.h"
+#include "workbench/Workbench.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +52,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 // panel over them with a view of 50 x 40 and the local zone JST.
 struct Panel {
     ScratchDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui;
     std::unique_ptr<DisplayController> controller;
     std::unique_ptr<ControlPanel> panel;
@@ -63,9 +63,9 @@ struct Panel {
         wb.settings.orb.grid = 0;
         wb.animation.zone = {540, "JST"};
         add({{"MTS-IR1", 3}, {"MTS-IR1", 4}, {"MTS-IR1", 5}, {"MTS-VS1", 4}});
-        controller = std::make_unique<DisplayController>(wb, nullptr);
+        controller = std::make_unique<DisplayController>(wb.displayStores(), nullptr);
         controller->setViewSize(50, 40);
-        panel = std::make_unique<ControlPanel>(wb, *controller, ui);
+        panel = std::make_unique<ControlPanel>(wb.displayStores(), *controller, ui);
         panel->resize(220, 640);
         panel->show();
     }
@@ -146,7 +146,7 @@ TEST(ControlPanelTypes, ButtonsSwitchDeselectAndRefuse) {
 
     // A type without images: -14, and its button does not stay checked.
     clickIndicator(p.panel->typeButton(kWV));
-    EXPECT_EQ(p.ui.reportedCodes(), std::vector<int>{shell::kErrNoSuchImage});
+    EXPECT_EQ(p.ui.reportedCodes(), std::vector<int>{platform::kErrNoSuchImage});
     EXPECT_TRUE(p.checkedTypes().empty());
 
     // From infrared 03:00 the visible type has no image of that time: with "Cnf" the question comes and
@@ -387,7 +387,7 @@ TEST(ControlPanelSwitches, ToolsNotThereYetReportAndGoBack) {
         clickIndicator(box);
         EXPECT_EQ(box->isChecked(), before);
         ASSERT_EQ(p.ui.reportedCodes().size(), reported + 1);
-        EXPECT_EQ(p.ui.reportedCodes().back(), shell::kErrNotSupported);
+        EXPECT_EQ(p.ui.reportedCodes().back(), platform::kErrNotSupported);
     }
     EXPECT_EQ(p.wb.settings.orb.line, 1);
     EXPECT_FALSE(p.wb.animation.gpvMode());
@@ -421,7 +421,7 @@ TEST(ControlPanelSwitches, OperationsAndZoom) {
         EXPECT_EQ(p.panel->operation(), kOpGreyScale);
         EXPECT_FALSE(p.child<QRadioButton>(name)->isChecked());
         EXPECT_TRUE(p.child<QRadioButton>("greyScaleOp")->isChecked());
-        EXPECT_EQ(p.ui.reportedCodes().back(), shell::kErrNotSupported);
+        EXPECT_EQ(p.ui.reportedCodes().back(), platform::kErrNotSupported);
     }
     EXPECT_EQ(changed.count(), 1);
 

@@ -1,7 +1,7 @@
 // The image display's windows driven as a person would: the view painted from the display state, the
 // grey-scale panel "階調", the enhancement dialog "強調設定", the tone editor "階調編集" and the mix settings
 // "画像合成設定", each checked against the state they must leave and the picture they must give.
-#include "../../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/Enhancement.h"
 #include "display/ui/DisplayController.h"
@@ -12,7 +12,7 @@
 #include "imagedata/ImageTypes.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include "geo/MapData.h"
 #include "geo/MapOverlay.h"
@@ -65,7 +65,7 @@ QRgb rgbOf(int r, int g, int b) {
 // OFF).
 struct Shown {
     ScratchDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui;
     std::unique_ptr<DisplayController> controller;
 
@@ -81,7 +81,7 @@ struct Shown {
         // The palette checks read corner pixels: no grid or map over them unless a test asks.
         wb.settings.orb.map = 0;
         wb.settings.orb.grid = 0;
-        controller = std::make_unique<DisplayController>(wb, nullptr);
+        controller = std::make_unique<DisplayController>(wb.displayStores(), nullptr);
         controller->setViewSize(kViewW, kViewH);
         controller->storeChanged();
     }

@@ -1,7 +1,7 @@
 // The overlays the view and nephow-cli render share: the map goes onto the view's RGB32 picture pixel for
 // pixel where the view's mask is set, the same as the canvas path gives on other picture formats, with the
 // grid and the place names over it; an image without a geographic frame gets nothing.
-#include "../../imagedata/ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "display/ui/ViewOverlay.h"
 #include "geo/MapData.h"
@@ -9,7 +9,7 @@
 #include "geo/Navigation.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/Workbench.h"
+#include "workbench/Workbench.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ const QRgb kBackground = qRgb(90, 90, 90);
 // One image registered (the fixture's frame: 100E..180, 60N..0, Japan inside) and the shipped maps.
 struct Overlay {
     ScratchDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::BatchUserInterface ui;
 
     explicit Overlay(bool transformed = true) {
@@ -42,7 +42,7 @@ struct Overlay {
     QImage draw(QImage::Format format, int* result = nullptr) {
         QImage frame(kW, kH, format);
         frame.fill(kBackground);
-        const int r = drawViewOverlays(wb, image(), frame);
+        const int r = drawViewOverlays(wb.displayStores(), image(), frame);
         if (result) *result = r;
         return frame.convertToFormat(QImage::Format_RGB32);
     }

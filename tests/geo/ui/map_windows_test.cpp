@@ -1,6 +1,6 @@
 // The map windows driven through their widgets: the map elements dialog with its load items, the map line
 // styles and the line style dialog, and the panel's map and grid switches.
-#include "../MapFixtures.h"
+#include "support/MapFixtures.h"
 
 #include "geo/MapData.h"
 #include "geo/MapOverlay.h"
@@ -9,8 +9,8 @@
 #include "geo/ui/MapLineStyleDialog.h"
 #include "geo/ui/ModifierCheckBox.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
-#include "shell/Workbench.h"
+#include "platform/ErrorCodes.h"
+#include "workbench/Workbench.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -94,7 +94,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    shell::Workbench wb;
+    workbench::Workbench wb;
     nephow::platform::BatchUserInterface ui;
     std::vector<int> askedKinds;
 };
@@ -102,7 +102,7 @@ protected:
 TEST_F(MapElements, TextsAndStartingState) {
     wb.settings.orb.elem = 0x19;
     wb.settings.cst.mapDat = 1;
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     EXPECT_EQ(d.windowTitle(), QString::fromUtf8("地図要素"));
     const char* names[] = {"海岸線", "湖岸線", "河川", "国境線", "区画線", "地名"};
     for (int i = 0; i < 6; ++i)
@@ -129,7 +129,7 @@ TEST_F(MapElements, TextsAndStartingState) {
 // A negative "Elem" shows as coastline and lake shore.
 TEST_F(MapElements, NegativeElementsShowTheDefault) {
     wb.settings.orb.elem = -3;
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     EXPECT_EQ(boxesChecked(d), 0x05);
     d.okButton()->click();
     EXPECT_EQ(wb.settings.orb.elem, 0x05);
@@ -143,7 +143,7 @@ TEST_F(MapElements, EachBoxIntoItsBit) {
         for (int start : {0x00, 0x7D}) {
             wb.settings.orb.elem = start;
             fillCache(wb.maps.maskCache);
-            MapElementsDialog d(wb, ui, false);
+            MapElementsDialog d(wb, wb.maps, ui, false);
             d.show();
             QSignalSpy applied(&d, &MapElementsDialog::applied);
             clickBox(d.elementBox(i));
@@ -160,7 +160,7 @@ TEST_F(MapElements, EachBoxIntoItsBit) {
 // Apply stores and keeps the dialog; cancel after it keeps what was applied and nothing since.
 TEST_F(MapElements, ApplyThenCancel) {
     wb.settings.orb.elem = 0x05;
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.show();
     clickBox(d.elementBox(2));
     d.applyButton()->click();
@@ -182,7 +182,7 @@ TEST_F(MapElements, CancelKeepsEverything) {
     wb.settings.cst.mapDat = 2;
     wb.settings.cst.strCol = {10, 20, 30};
     fillCache(wb.maps.maskCache);
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.setColourChooser([](const shell::Rgb&) { return std::optional<shell::Rgb>(shell::Rgb{1, 2, 3}); });
     d.show();
     for (int i = 0; i < 6; ++i)
@@ -212,7 +212,7 @@ TEST_F(MapElements, ShiftClickSetsAllAlike) {
     };
     for (const Case& c : cases) {
         wb.settings.orb.elem = c.start;
-        MapElementsDialog d(wb, ui, false);
+        MapElementsDialog d(wb, wb.maps, ui, false);
         d.show();
         clickBox(d.elementBox(c.box), c.mods);
         EXPECT_EQ(boxesChecked(d), c.want) << c.start << " box " << c.box;
@@ -224,7 +224,7 @@ TEST_F(MapElements, ShiftClickSetsAllAlike) {
 // Space with Shift on a focused box acts as a Shift+click.
 TEST_F(MapElements, ShiftSpaceSetsAllAlike) {
     wb.settings.orb.elem = 0x00;
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.show();
     d.elementBox(1)->setFocus();
     QTest::keyClick(d.elementBox(1), Qt::Key_Space, Qt::ShiftModifier);
@@ -236,7 +236,7 @@ TEST_F(MapElements, ShiftSpaceSetsAllAlike) {
 TEST_F(MapElements, PlainMapsDisableTheElementBoxes) {
     useMaps(false, true);
     wb.settings.orb.elem = 0x4B; // 0x02 belongs to no box and stays too
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.show();
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(d.elementBox(i)->isEnabled()) << i;
@@ -256,7 +256,7 @@ TEST_F(MapElements, PlaceNameControls) {
     for (bool places : {false, true}) {
         for (bool presenting : {false, true}) {
             useMaps(true, places);
-            MapElementsDialog d(wb, ui, presenting);
+            MapElementsDialog d(wb, wb.maps, ui, presenting);
             const bool on = places && !presenting;
             EXPECT_EQ(d.elementBox(5)->isEnabled(), on) << places << presenting;
             EXPECT_EQ(d.colourButton()->isEnabled(), on);
@@ -280,7 +280,7 @@ TEST_F(MapElements, LevelButtons) {
     };
     for (const Case& c : cases) {
         wb.settings.cst.mapDat = c.start;
-        MapElementsDialog d(wb, ui, false);
+        MapElementsDialog d(wb, wb.maps, ui, false);
         for (int level : c.clicks)
             d.levelButton(level)->click();
         for (int level = 0; level < 3; ++level)
@@ -292,7 +292,7 @@ TEST_F(MapElements, LevelButtons) {
 
 // The colour button shows the chosen colour in the swatch; OK stores it; a cancelled choice keeps it.
 TEST_F(MapElements, PlaceNameColour) {
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     std::optional<shell::Rgb> answer = shell::Rgb{200, 100, 50};
     std::vector<shell::Rgb> offered;
     d.setColourChooser([&](const shell::Rgb& current) {
@@ -315,7 +315,7 @@ TEST_F(MapElements, PlaceNameColour) {
 TEST_F(MapElements, InitialFillsWithoutStoring) {
     wb.settings.orb.elem = 0x7A;
     wb.settings.cst.strCol = {1, 2, 3};
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.initialButton()->click();
     EXPECT_EQ(boxesChecked(d), 0x05);
     EXPECT_EQ(d.colourSwatch()->palette().color(QPalette::Window), QColor(0, 192, 192));
@@ -339,7 +339,7 @@ TEST_F(MapElements, LoadingAMapLevel) {
     const std::string good = write("good.dat", maptest::karto({{4, {{130, 30}, {131, 31}}}}, true, true));
     const std::string missing = dir.filePath("none.dat").toStdString();
 
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     QSignalSpy replaced(&d, &MapElementsDialog::mapsReplaced);
     for (const std::string& path : {bad, missing}) {
         fillCache(wb.maps.maskCache);
@@ -350,7 +350,7 @@ TEST_F(MapElements, LoadingAMapLevel) {
         EXPECT_TRUE(wb.maps.maskCache.key.has_value());
         EXPECT_FALSE(d.elementBox(0)->isEnabled());
     }
-    EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{shell::kErrMapData, shell::kErrMapData}));
+    EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{platform::kErrMapData, platform::kErrMapData}));
     EXPECT_EQ(replaced.count(), 0);
 
     // Cancelled: nothing reported.
@@ -382,7 +382,7 @@ TEST_F(MapElements, EachItemItsLevel) {
     for (int level = 0; level < 3; ++level) {
         useMaps(true, true);
         const auto before = wb.maps.files.levels;
-        MapElementsDialog d(wb, ui, false);
+        MapElementsDialog d(wb, wb.maps, ui, false);
         d.setFileChooser(chooser(good));
         d.loadAction(level)->trigger();
         for (int l = 0; l < 3; ++l)
@@ -402,12 +402,12 @@ TEST_F(MapElements, LoadingPlaceNames) {
     const std::vector<PlaceIn> places = {{1, 11, 34.7, 135.5, "Osaka"}, {2, 4, 24.3, 124.2, "Ishigaki"}};
     const std::string bad = write("bad_names.dat", maptest::mapString(places, false, false, 9));
     const std::string good = write("names.dat", maptest::mapString(places, true, true));
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     EXPECT_FALSE(d.elementBox(5)->isEnabled());
     d.setFileChooser(chooser(bad));
     EXPECT_FALSE(d.loadPlaceNames());
     EXPECT_EQ(wb.maps.files.places, nullptr);
-    EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{shell::kErrFileInvalid}));
+    EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{platform::kErrFileInvalid}));
 
     wb.maps.files.places = somePlaces();
     const auto previous = wb.maps.files.places;
@@ -426,7 +426,7 @@ TEST_F(MapElements, LoadingPlaceNames) {
 // While a case is presented the place names cannot be loaded, not even by calling the load directly.
 TEST_F(MapElements, NoPlaceNamesDuringACase) {
     const auto previous = wb.maps.files.places;
-    MapElementsDialog d(wb, ui, true);
+    MapElementsDialog d(wb, wb.maps, ui, true);
     d.setFileChooser(chooser(write("n.dat", maptest::mapString({{1, 1, 1, 1, "A"}}, false, false))));
     EXPECT_FALSE(d.loadPlaceNames());
     EXPECT_EQ(wb.maps.files.places, previous);
@@ -436,7 +436,7 @@ TEST_F(MapElements, NoPlaceNamesDuringACase) {
 // The keys reach the items while the dialog is active.
 TEST_F(MapElements, KeysTriggerTheItems) {
     const std::string good = write("good.dat", maptest::karto({{1, {{130, 30}, {131, 31}}}}, false, false));
-    MapElementsDialog d(wb, ui, false);
+    MapElementsDialog d(wb, wb.maps, ui, false);
     d.setFileChooser(chooser(good));
     d.show();
     d.activateWindow();
@@ -466,7 +466,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(d.openStyleDialog(), nullptr);
     }
-    shell::Workbench wb;
+    workbench::Workbench wb;
 };
 
 TEST_F(MapLineStyles, TextsAndPreviews) {
@@ -501,7 +501,7 @@ TEST_F(MapLineStyles, TextsAndPreviews) {
 TEST_F(MapLineStyles, EachRowIntoItsStyle) {
     for (int i = 0; i < 6; ++i) {
         const auto e = static_cast<StyledElement>(i);
-        shell::Workbench w;
+        workbench::Workbench w;
         fillCache(w.maps.maskCache);
         MapLineStyleDialog d(w.settings, w.maps);
         QSignalSpy applied(&d, &MapLineStyleDialog::applied);
@@ -524,7 +524,7 @@ TEST_F(MapLineStyles, EachRowIntoItsStyle) {
 // Every style round-trips through the style dialog.
 TEST_F(MapLineStyles, EveryStyle) {
     for (int s = 0; s < 5; ++s) {
-        shell::Workbench w;
+        workbench::Workbench w;
         MapLineStyleDialog d(w.settings, w.maps);
         d.show();
         editRow(d, StyledElement::Lake, static_cast<LineStyle>(s), 1, true);
@@ -603,7 +603,7 @@ TEST(LinePreview, DrawsTheStyle) {
 // ---------------------------------------------------------------------------------------------------
 
 TEST(MapGridSwitches, ShowsTheSettings) {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     wb.settings.orb.map = 0;
     wb.settings.orb.grid = 1;
     wb.settings.orb.intv = 7;
@@ -630,7 +630,7 @@ TEST(MapGridSwitches, ShowsTheSettings) {
 }
 
 TEST(MapGridSwitches, MapBox) {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     wb.settings.orb.map = 1;
     MapGridSwitches w(wb.settings, wb.maps);
     w.show();
@@ -660,7 +660,7 @@ TEST(MapGridSwitches, GridBoxWithModifiers) {
     };
     for (bool startSmall : {false, true}) {
         for (const Case& c : cases) {
-            shell::Workbench wb;
+            workbench::Workbench wb;
             wb.settings.orb.grid = 0;
             wb.maps.smallLabelFont = wb.maps.opaqueLabels = startSmall;
             MapGridSwitches w(wb.settings, wb.maps);
@@ -681,7 +681,7 @@ TEST(MapGridSwitches, GridBoxWithModifiers) {
 
 // Choosing a spacing stores its index and redraws; choosing the same one again does not.
 TEST(MapGridSwitches, SpacingList) {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     wb.settings.orb.intv = 3;
     MapGridSwitches w(wb.settings, wb.maps);
     w.show();

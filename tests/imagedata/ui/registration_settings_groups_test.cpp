@@ -2,7 +2,7 @@
 // settings, stored on OK only, untouched by "初期", and bad input refused without losing anything.
 #include "imagedata/ui/RegistrationSettingsDialog.h"
 #include "platform/BatchUserInterface.h"
-#include "shell/ErrorCodes.h"
+#include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
 
 #include <QCheckBox>
@@ -172,7 +172,7 @@ TEST(RegistrationSettingsGroups, BadInputRefusedAndNothingLost) {
         d.gpvShortName(1)->setText("SURF");
         c.spoil(d);
         d.accept();
-        EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{shell::kErrUnsuitable})) << c.what;
+        EXPECT_EQ(ui.reportedCodes(), (std::vector<int>{platform::kErrUnsuitable})) << c.what;
         EXPECT_NE(d.result(), QDialog::Accepted) << c.what;
         EXPECT_EQ(types.switches().ignr, 0) << c.what;
         EXPECT_EQ(types.switches().sbit, 8) << c.what;

@@ -1,14 +1,14 @@
 // The registration windows: "ＯＲＢデータ登録" running a registration as a person would drive it, the
 // period dialog "画像登録" and the settings dialog "データ登録設定".
-#include "../ImageFileBytes.h"
+#include "support/ImageFileBytes.h"
 
 #include "imagedata/ui/PeriodDialog.h"
 #include "imagedata/ui/Registrar.h"
 #include "imagedata/ui/RegistrationDialog.h"
 #include "imagedata/ui/RegistrationSettingsDialog.h"
 #include "platform/BatchUserInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/qt/QtUserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/LoadBracket.h"
 
 #include <QAbstractButton>
@@ -65,10 +65,10 @@ void answerNextBox(const QString& label) {
 }
 
 struct Program {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::QtUserInterface ui;
     shell::LoadBracket loads{wb};
-    Registrar registrar{wb, ui, loads};
+    Registrar registrar{wb, wb.images, wb.satellite, &wb.animation, ui, loads};
     QPointer<RegistrationDialog> window;
 
     Program() {
@@ -145,7 +145,7 @@ TEST(RegistrationWindow, InterruptedFromItsButtonKeepsWhatWasRegistered) {
 }
 
 TEST(RegistrationWindow, LimitAndIgnoreBoxesChangeTheSwitchesAtOnce) {
-    shell::Workbench wb;
+    workbench::Workbench wb;
     platform::QtUserInterface ui;
     RegistrationSwitches& sw = wb.images.types.switches();
     sw.date = 1;
@@ -186,7 +186,7 @@ TEST(PeriodWindow, FieldsMakeThePeriodAndAnEmptyIntervalIsRefused) {
     d.pathField()->setText("/data/A;/data/B");
     d.accept();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(batch.reportedCodes(), (std::vector<int>{shell::kErrUnsuitable}));
+    EXPECT_EQ(batch.reportedCodes(), (std::vector<int>{platform::kErrUnsuitable}));
 
     d.field(2, 2)->setValue(30);
     d.accept();

@@ -1,10 +1,9 @@
 // The main window's housekeeping windows: the message panel, "メモリ情報", "仮想メモリ情報",
 // "バージョン情報", help and the system restart (with a session that never reboots anything).
 #include "Version.h"
-#include "imagedata/ImageStore.h"
 #include "platform/BatchUserInterface.h"
+#include "platform/ErrorCodes.h"
 #include "platform/qt/QtUserInterface.h"
-#include "shell/ErrorCodes.h"
 #include "shell/ui/HelpAndRestart.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MemoryWindow.h"
@@ -89,8 +88,8 @@ TEST(MessagePanel, FieldsAndHints) {
 }
 
 TEST(MemoryWindow, FiguresGaugeAndRefresh) {
-    nephow::imagedata::ImageStore store;
-    MemoryWindow w(store);
+    nephow::shell::ImageStoreUse use;
+    MemoryWindow w([&] { return use; });
     EXPECT_EQ(w.objectName(), utf8("メモリ情報"));
     EXPECT_EQ(w.windowTitle(), utf8("メモリ情報"));
     EXPECT_FALSE(w.isModal());
@@ -134,16 +133,18 @@ TEST(MemoryWindow, FiguresGaugeAndRefresh) {
     EXPECT_EQ(w.figures().swapKb, 0u);
     EXPECT_TRUE(w.text().startsWith(utf8("メモリ全容量\t\t:     1000 KB\n")));
 
-    // An unreadable text keeps the store's lines and shows an empty gauge.
+    // An unreadable text keeps the store's lines, asked again at the refresh, and shows an empty gauge.
     meminfo.clear();
+    use = {3 * 1024 * 1024, 7};
     w.refresh();
     EXPECT_EQ(w.gauge()->percent(), 0);
-    EXPECT_TRUE(w.text().endsWith(utf8("登録画像数\t\t:    0\n")));
+    EXPECT_TRUE(w.text().endsWith(utf8("画像登録容量\t\t:     3072 KB\n"
+                                       "登録画像数\t\t:    7\n")))
+        << w.text().toStdString();
 }
 
 TEST(MemoryWindow, ReadsTheSystemsFigures) {
-    nephow::imagedata::ImageStore store;
-    MemoryWindow w(store);
+    MemoryWindow w([] { return nephow::shell::ImageStoreUse{}; });
     EXPECT_GT(w.figures().totalKb, 0u);
     EXPECT_LE(w.figures().availableKb, w.figures().totalKb);
     EXPECT_GE(w.figures().totalKb, w.figures().swapKb);
@@ -356,7 +357,7 @@ TEST(SystemRestart, AsksThenClosesAndAsksTheSystem) {
         {"both refused", Answer::Yes, true, false, false, -25, true, 1, 1, {-25}},
     };
     for (const auto& c : cases) {
-        Workbench wb;
+        ShellState wb;
         wb.settings.orb.cnf = 1; // the exit question is skipped for the restart
         BatchUserInterface ui;
         ui.scriptAnswers({c.answer});
@@ -377,7 +378,7 @@ TEST(SystemRestart, AsksThenClosesAndAsksTheSystem) {
 }
 
 TEST(SystemRestart, AWindowThatStaysOpenStopsTheRestart) {
-    Workbench wb;
+    ShellState wb;
     BatchUserInterface ui;
     ui.scriptAnswers({Answer::Yes, Answer::No}); // restart: yes; the forced exit question: no
     MainWindow main(wb, ui);

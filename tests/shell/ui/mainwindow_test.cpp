@@ -1,10 +1,10 @@
 // The main window's skeleton, the exit question, drops and the start-up and hand-over paths of the
 // application, with scripted answers.
 #include "platform/BatchUserInterface.h"
-#include "platform/qt/SingleInstance.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/LogoWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SingleInstance.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -23,7 +23,7 @@ using namespace nephow::shell;
 using namespace nephow::shell::ui;
 
 TEST(MainWindow, SkeletonAndCharacterCell) {
-    Workbench wb;
+    ShellState wb;
     wb.settings.orb.width = 320;
     wb.settings.orb.height = 240;
     BatchUserInterface ui;
@@ -42,7 +42,7 @@ TEST(MainWindow, SkeletonAndCharacterCell) {
 }
 
 TEST(MainWindow, WheelNotchesAddUpTouchpadDeltas) {
-    Workbench wb;
+    ShellState wb;
     BatchUserInterface ui;
     MainWindow w(wb, ui);
     QSignalSpy notches(w.imageView(), &ImageView::wheelNotch);
@@ -81,7 +81,7 @@ TEST(MainWindow, ExitQuestion) {
         {0, true, true, {Answer::Yes}, true, 1},
     };
     for (const auto& c : cases) {
-        Workbench wb;
+        ShellState wb;
         wb.settings.orb.cnf = c.cnf;
         BatchUserInterface ui;
         ui.scriptAnswers(c.script);
@@ -132,7 +132,7 @@ bool handOverFromSecondCopy(const QString& file) {
     std::atomic<bool> done{false};
     bool answered = false;
     std::thread second([&] {
-        answered = nephow::platform::tryHandOver(file);
+        answered = nephow::shell::ui::tryHandOver(file);
         done = true;
     });
     const bool finished = QTest::qWaitFor([&] { return done.load(); }, 15000);
@@ -144,8 +144,8 @@ bool handOverFromSecondCopy(const QString& file) {
 
 TEST(SingleInstance, HandOverReachesTheServer) {
     TempEnv env;
-    EXPECT_FALSE(nephow::platform::tryHandOver("/x/A.ATC", 2000)); // nobody listens yet
-    nephow::platform::SingleInstanceServer server;
+    EXPECT_FALSE(nephow::shell::ui::tryHandOver("/x/A.ATC", 2000)); // nobody listens yet
+    nephow::shell::ui::SingleInstanceServer server;
     ASSERT_TRUE(server.listen());
     bool dataWindow = false;
     server.setPokeContext([&] {
@@ -153,8 +153,8 @@ TEST(SingleInstance, HandOverReachesTheServer) {
         c.dataWindowOpen = dataWindow;
         return c;
     });
-    QSignalSpy raised(&server, &nephow::platform::SingleInstanceServer::raiseRequested);
-    QSignalSpy files(&server, &nephow::platform::SingleInstanceServer::fileHandedOver);
+    QSignalSpy raised(&server, &nephow::shell::ui::SingleInstanceServer::raiseRequested);
+    QSignalSpy files(&server, &nephow::shell::ui::SingleInstanceServer::fileHandedOver);
 
     EXPECT_TRUE(handOverFromSecondCopy("/data/CASE 1.ATC"));
     ASSERT_EQ(files.count(), 1);
@@ -173,22 +173,22 @@ TEST(SingleInstance, HandOverReachesTheServer) {
 
 TEST(Application, HandedOverAndDroppedFilesRunInsideALoadBracket) {
     TempEnv env;
-    Workbench wb;
+    ShellState wb;
     wb.settings.orb.logo = 0;
     wb.settings.orb.arun = 0;
     std::vector<std::string> calls;
     ApplicationHooks hooks;
-    hooks.beginLoad = [&](Workbench& w, bool snapshot, int& n) {
+    hooks.beginLoad = [&](ShellState& w, bool snapshot, int& n) {
         calls.push_back(snapshot ? "begin+snapshot" : "begin");
         w.loadUnderWay = true;
         n = 7;
         return true;
     };
-    hooks.endLoad = [&](Workbench& w, int n) {
+    hooks.endLoad = [&](ShellState& w, int n) {
         calls.push_back("end " + std::to_string(n));
         w.loadUnderWay = false;
     };
-    hooks.openGivenFile = [&](Workbench&, const std::string& p) {
+    hooks.openGivenFile = [&](ShellState&, const std::string& p) {
         calls.push_back("open " + p);
         return p.ends_with(".ATC");
     };
@@ -221,12 +221,12 @@ TEST(Application, StartupCommandOpensTheGivenFileOrTheStartupCase) {
     QDir::setCurrent(cwd.path());
     QFile(QDir(cwd.path()).filePath("AUTOORB.ATC")).open(QIODevice::WriteOnly);
     for (const std::string given : {"rel/CASE.ATC", ""}) {
-        Workbench wb;
+        ShellState wb;
         wb.settings.orb.logo = 0;
         wb.givenFile = given;
         std::vector<std::string> opened;
         ApplicationHooks hooks;
-        hooks.openGivenFile = [&](Workbench& w, const std::string& p) {
+        hooks.openGivenFile = [&](ShellState& w, const std::string& p) {
             EXPECT_TRUE(w.loadUnderWay);
             opened.push_back(p);
             return true;

@@ -1,0 +1,24 @@
+// The stores the display windows and the view's painting work on: the shell's settings, the images, the
+// maps over them and the display's own state. The workbench hands them over (`Workbench::displayStores`);
+// what later subsystems add to the workbench stays out of the display's reach.
+#pragma once
+
+#include "display/Animation.h"
+#include "display/DisplayState.h"
+#include "display/Enhancement.h"
+#include "geo/MapOverlay.h"
+#include "imagedata/ImageData.h"
+#include "shell/Settings.h"
+
+namespace nephow::display {
+
+struct DisplayStores {
+    shell::ShellSettings& settings;
+    imagedata::ImageData& images;
+    geo::MapState& maps;
+    Animation& animation;
+    Enhancement& enhancement;
+    DisplayState& display;
+};
+
+} // namespace nephow::display

@@ -1,0 +1,33 @@
+#include "workbench/Startup.h"
+
+#include "files/PathText.h"
+#include "platform/ErrorCodes.h"
+#include "platform/UserInterface.h"
+
+#include <cctype>
+
+namespace nephow::workbench {
+
+shell::StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::string>& words,
+                                       const shell::StartupEnvironment& env, platform::UserInterface* ui) {
+    const shell::StartupOutcome outcome = shell::prepareShell(wb, words, env, ui);
+    if (outcome != shell::StartupOutcome::Usage) imagedata::applyImageTypeOptions(wb.images, wb.settings);
+    return outcome;
+}
+
+bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui) {
+    (void)wb;
+    const std::string_view name = files::fileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot < 3) return false;
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 1])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 2])));
+    if ((a == 'I' && b == 'D') || (a == 'A' && b == 'T')) {
+        // Case indexes and case files are opened by the case subsystem, which this build does not have yet.
+        if (ui) ui->reportError(platform::kErrNotSupported);
+        return true;
+    }
+    return false;
+}
+
+} // namespace nephow::workbench

@@ -1,0 +1,18 @@
+#include "workbench/Workbench.h"
+
+#include "display/EnhancementSettings.h"
+#include "geo/PsSettingsSection.h"
+#include "geo/SatelliteSettingsSection.h"
+
+namespace nephow::workbench {
+
+Workbench::Workbench() {
+    // "ENT_SETUP" and the per-type "max"/"min" entries of "EMP_SETUP" belong to the image types.
+    imagedata::registerImageDataSettings(images, settingsFile.registry());
+    geo::registerPsSettings(ps, settingsFile.registry());
+    geo::registerSatelliteSettings(satellite, settingsFile.registry());
+    display::registerEnhancementSettings(enhancement, images.types, &settings.orb.dmy,
+                                         settingsFile.registry());
+}
+
+} // namespace nephow::workbench

@@ -1,0 +1,39 @@
+// The state of one running workbench: the shell's part and every subsystem's store, put together. Windows
+// and nephow-cli hold one and pass each function the narrowest part it needs (the shell's part, one store,
+// or the display's references); there are no mutable globals, so a test builds a fresh workbench in one line.
+//
+// A later subsystem adds its store here and registers its settings sections in the constructor.
+#pragma once
+
+#include "display/Animation.h"
+#include "display/DisplayState.h"
+#include "display/DisplayStores.h"
+#include "display/Enhancement.h"
+#include "geo/MapOverlay.h"
+#include "geo/PsSettings.h"
+#include "geo/ViewingGeometry.h"
+#include "imagedata/ImageData.h"
+#include "shell/ShellState.h"
+
+namespace nephow::workbench {
+
+// The shell's part is the base, so `wb.settings`, `wb.files` and the like read as before and a function of
+// the shell takes the workbench as its `shell::ShellState&`.
+struct Workbench : shell::ShellState {
+    Workbench();
+
+    imagedata::ImageData images;      // ImageType slots, the ImageStore and the expanded-pixel cache
+    geo::PsSettings ps;               // the polar-stereographic view ("INF_SETUP")
+    geo::SatellitePosition satellite; // the satellite of the viewing geometry ("MSR_SETUP")
+    geo::MapState maps;               // map levels, place names, line styles and the map mask cache
+    display::Animation animation{images, settings}; // frame lists, marks and the animation timer's state
+    display::Enhancement enhancement;               // palettes and enhancement state per slot ("EMP_SETUP")
+    display::DisplayState display;                  // the type and image the view shows
+
+    // The stores the display windows work on.
+    display::DisplayStores displayStores() {
+        return {settings, images, maps, animation, enhancement, display};
+    }
+};
+
+} // namespace nephow::workbench

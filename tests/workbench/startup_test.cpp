@@ -1,0 +1,34 @@
+// The decision of what a file named on the command line, handed over or dropped is.
+#include "workbench/Startup.h"
+
+#include "platform/BatchUserInterface.h"
+#include "platform/ErrorCodes.h"
+
+#include <gtest/gtest.h>
+
+namespace nephow::workbench {
+namespace {
+
+TEST(Startup, GivenFilesAreCasesByTheirExtension) {
+    struct Case {
+        const char* path;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"/data/CASE.ATC", true},  {"/data/case.atc", true},    {"/data/ORB.IDX", true},
+        {"C:\\X\\ORB.IDX", true},  {"/data/IR0101.DAT", false}, {"/data/folder", false},
+        {"/data.atc/file", false}, {"/data/X.A", false},
+    };
+    for (const Case& c : cases) {
+        Workbench wb;
+        platform::BatchUserInterface ui;
+        EXPECT_EQ(openGivenFile(wb, c.path, &ui), c.opened) << c.path;
+        // The case subsystem is not in this build: a case is refused as not supported, nothing else is said.
+        EXPECT_EQ(ui.reportedCodes(),
+                  c.opened ? std::vector<int>{platform::kErrNotSupported} : std::vector<int>{})
+            << c.path;
+    }
+}
+
+} // namespace
+} // namespace nephow::workbench
