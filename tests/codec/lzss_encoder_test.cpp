@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace nephow::shell {
+namespace nephow::codec {
 namespace {
 
 using testing::Bytes;
@@ -192,4 +192,4 @@ TEST(LzssCompress, OutsideExpanderAgrees) {
 }
 
 } // namespace
-} // namespace nephow::shell
+} // namespace nephow::codec

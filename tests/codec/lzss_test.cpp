@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-namespace nephow::shell {
+namespace nephow::codec {
 namespace {
 
 using testing::Bytes;
@@ -251,4 +251,4 @@ TEST(SzddHeader, AcceptsOnlyTheExactMagicAndAPossibleLength) {
 }
 
 } // namespace
-} // namespace nephow::shell
+} // namespace nephow::codec

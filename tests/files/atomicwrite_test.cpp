@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace nephow::shell {
+namespace nephow::files {
 namespace {
 
 using testing::ScratchDir;
@@ -148,4 +148,4 @@ TEST(SaveWithRetry, WithoutInterfaceFailsAtOnce) {
 }
 
 } // namespace
-} // namespace nephow::shell
+} // namespace nephow::files

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace nephow::shell {
+namespace nephow::files {
 namespace {
 
 using namespace std::string_literals;
@@ -367,4 +367,4 @@ TEST_F(GzipFiles, OtherSpellingsAreReadPlain) {
 }
 
 } // namespace
-} // namespace nephow::shell
+} // namespace nephow::files

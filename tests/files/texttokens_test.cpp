@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-namespace nephow::shell {
+namespace nephow::files {
 namespace {
 
 // "\x95\x5C" is a kanji whose trail byte is '\'; "\x83\x5C" another. "\x82\xA0" has an ordinary trail.
@@ -274,4 +274,4 @@ TEST(Calendar, DaysInMonth) {
 }
 
 } // namespace
-} // namespace nephow::shell
+} // namespace nephow::files
