@@ -5,7 +5,7 @@
 namespace nephow::platform {
 class QtUserInterface;
 }
-namespace nephow::shell {
+namespace nephow::workbench {
 struct Workbench;
 }
 namespace nephow::shell::ui {

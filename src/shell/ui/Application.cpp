@@ -22,18 +22,18 @@ std::string toFileBytes(const QString& path) {
 
 } // namespace
 
-Application::Application(ShellState& workbench, ApplicationHooks hooks, QObject* parent)
-    : QObject(parent), workbench_(workbench), hooks_(std::move(hooks)) {}
+Application::Application(ShellState& state, ApplicationHooks hooks, QObject* parent)
+    : QObject(parent), state_(state), hooks_(std::move(hooks)) {}
 
 Application::~Application() = default;
 
 bool Application::handOverToRunningInstance() {
-    return shell::ui::tryHandOver(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)));
+    return shell::ui::tryHandOver(QFile::decodeName(QByteArray::fromStdString(state_.givenFile)));
 }
 
-QImage Application::loadStartupPicture(const ShellState& workbench) {
-    if (workbench.settings.orb.bmp == 0) return {};
-    QFile file(QDir(QFile::decodeName(QByteArray::fromStdString(workbench.programFolder)))
+QImage Application::loadStartupPicture(const ShellState& state) {
+    if (state.settings.orb.bmp == 0) return {};
+    QFile file(QDir(QFile::decodeName(QByteArray::fromStdString(state.programFolder)))
                    .filePath(QStringLiteral("NEPHOW.BMP")));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
@@ -45,16 +45,16 @@ void Application::start() {
     server_ = std::make_unique<shell::ui::SingleInstanceServer>();
     server_->setPokeContext([this] {
         shell::handover::PokeContext ctx;
-        ctx.registrationRunning = workbench_.loadUnderWay;
+        ctx.registrationRunning = state_.loadUnderWay;
         ctx.dataWindowOpen = hooks_.dataWindowOpen && hooks_.dataWindowOpen();
         return ctx;
     });
     server_->listen();
 
-    window_ = std::make_unique<MainWindow>(workbench_, ui_);
+    window_ = std::make_unique<MainWindow>(state_, ui_);
     ui_.setOwner(window_.get());
     if (hooks_.unsavedDrawing) window_->setForceExitQuestion(hooks_.unsavedDrawing);
-    window_->imageView()->setPicture(loadStartupPicture(workbench_));
+    window_->imageView()->setPicture(loadStartupPicture(state_));
 
     connect(server_.get(), &shell::ui::SingleInstanceServer::raiseRequested, this, [this](bool playSound) {
         if (playSound && hooks_.playStartupSound) hooks_.playStartupSound();
@@ -70,12 +70,12 @@ void Application::start() {
     // "Monit" 1 to 16 places the window on that monitor's work area when it exists; 0 (or a monitor no
     // longer there) leaves it where the window system puts it.
     const QList<QScreen*> screens = QGuiApplication::screens();
-    const int monitor = workbench_.settings.orb.monit;
+    const int monitor = state_.settings.orb.monit;
     if (monitor >= 1 && monitor <= screens.size())
         window_->move(screens[monitor - 1]->availableGeometry().topLeft());
 
     window_->show();
-    if (workbench_.settings.orb.logo != 0) {
+    if (state_.settings.orb.logo != 0) {
         // The logo shrinks until it is smaller than the smallest view: one character cell.
         QRect work = window_->screen() ? window_->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         auto* logo = new LogoWindow(QImage(), window_->frameGeometry(), work,
@@ -89,17 +89,17 @@ void Application::start() {
 
 bool Application::begin(int& snapshot) {
     snapshot = 0;
-    if (hooks_.beginLoad) return hooks_.beginLoad(workbench_, true, snapshot);
-    if (workbench_.loadUnderWay) return false;
-    workbench_.loadUnderWay = true;
+    if (hooks_.beginLoad) return hooks_.beginLoad(state_, true, snapshot);
+    if (state_.loadUnderWay) return false;
+    state_.loadUnderWay = true;
     return true;
 }
 
 void Application::end(int snapshot) {
     if (hooks_.endLoad)
-        hooks_.endLoad(workbench_, snapshot);
+        hooks_.endLoad(state_, snapshot);
     else
-        workbench_.loadUnderWay = false;
+        state_.loadUnderWay = false;
 }
 
 void Application::runStartupCommand() {
@@ -107,19 +107,19 @@ void Application::runStartupCommand() {
     startupDone_ = true;
     int snapshot = 0;
     if (begin(snapshot)) {
-        if (!workbench_.givenFile.empty()) {
-            const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(workbench_.givenFile)))
+        if (!state_.givenFile.empty()) {
+            const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(state_.givenFile)))
                                      .absoluteFilePath();
             // A case opens here; anything else (image files, a folder of them) is registered.
             const std::string bytes = toFileBytes(full);
-            const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(workbench_, bytes);
+            const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(state_, bytes);
             if (!opened && hooks_.registerImageFile)
-                hooks_.registerImageFile(workbench_, bytes, RegistrationMode::StartupFile);
-        } else if (workbench_.settings.orb.arun != 0) {
+                hooks_.registerImageFile(state_, bytes, RegistrationMode::StartupFile);
+        } else if (state_.settings.orb.arun != 0) {
             for (const char* name : {"AUTOORB.IDX", "AUTOORB.ATC"}) {
                 const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
                 if (QFileInfo::exists(path)) {
-                    if (hooks_.openGivenFile) hooks_.openGivenFile(workbench_, toFileBytes(path));
+                    if (hooks_.openGivenFile) hooks_.openGivenFile(state_, toFileBytes(path));
                     break;
                 }
             }
@@ -141,12 +141,12 @@ void Application::openFile(const QString& path, RegistrationMode mode) {
         return;
     }
     const std::string bytes = toFileBytes(path);
-    const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(workbench_, bytes);
+    const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(state_, bytes);
     if (!opened) {
         if (hooks_.registerImageFile)
-            hooks_.registerImageFile(workbench_, bytes, mode);
+            hooks_.registerImageFile(state_, bytes, mode);
         else
-            workbench_.givenFile = bytes;
+            state_.givenFile = bytes;
     }
     end(snapshot);
     emit fileHandled(path, opened);
@@ -156,11 +156,11 @@ void Application::finish() {
     if (window_) {
         const QSize view = window_->imageView()->size();
         if (view.width() > 0 && view.height() > 0) {
-            workbench_.settings.orb.width = view.width();
-            workbench_.settings.orb.height = view.height();
+            state_.settings.orb.width = view.width();
+            state_.settings.orb.height = view.height();
         }
     }
-    if (workbench_.settings.orb.save != 0 && hooks_.saveSettings) hooks_.saveSettings(workbench_);
+    if (state_.settings.orb.save != 0 && hooks_.saveSettings) hooks_.saveSettings(state_);
     ui_.setOwner(nullptr);
     window_.reset();
     server_.reset();

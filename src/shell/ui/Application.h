@@ -48,7 +48,7 @@ struct ApplicationHooks {
 class Application : public QObject {
     Q_OBJECT
 public:
-    Application(ShellState& workbench, ApplicationHooks hooks, QObject* parent = nullptr);
+    Application(ShellState& state, ApplicationHooks hooks, QObject* parent = nullptr);
     ~Application() override;
 
     // The second-copy check: true when a running copy took the given file (or was raised); end then.
@@ -64,7 +64,7 @@ public:
     shell::ui::SingleInstanceServer* server() const { return server_.get(); }
 
     // Loads "NEPHOW.BMP" of the program folder when "Bmp" is ON; kept only when it begins with "BM".
-    static QImage loadStartupPicture(const ShellState& workbench);
+    static QImage loadStartupPicture(const ShellState& state);
 
 signals:
     void startupCommandDone();
@@ -77,7 +77,7 @@ private:
     bool begin(int& snapshot);
     void end(int snapshot);
 
-    ShellState& workbench_;
+    ShellState& state_;
     ApplicationHooks hooks_;
     platform::QtUserInterface ui_;
     std::unique_ptr<shell::ui::SingleInstanceServer> server_;

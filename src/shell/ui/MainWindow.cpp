@@ -106,8 +106,8 @@ void ImageView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-MainWindow::MainWindow(ShellState& workbench, platform::UserInterface& ui, QWidget* parent)
-    : QMainWindow(parent), workbench_(workbench), ui_(ui), font_(QStringLiteral("IPAPGothic"), 9) {
+MainWindow::MainWindow(ShellState& state, platform::UserInterface& ui, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(ui), font_(QStringLiteral("IPAPGothic"), 9) {
     setObjectName(QStringLiteral("NEPHOW"));
     setWindowTitle(QString::fromUtf8(version::kProductName));
     setFont(font_);
@@ -119,7 +119,7 @@ MainWindow::MainWindow(ShellState& workbench, platform::UserInterface& ui, QWidg
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    const OrbSetup& orb = workbench_.settings.orb;
+    const OrbSetup& orb = state_.settings.orb;
     view_ = new ImageView(orb.width, orb.height, central);
     // The control panel scrolls when the window is lower than the panel needs.
     auto* scroll = new QScrollArea(central);
@@ -261,7 +261,7 @@ void MainWindow::updateCursor() {
 
 bool MainWindow::confirmClose() {
     const bool force = forceQuestion_ && forceQuestion_();
-    if (!force && (closingForRestart_ || workbench_.settings.orb.cnf == 0)) return true;
+    if (!force && (closingForRestart_ || state_.settings.orb.cnf == 0)) return true;
     const QString question = trMsg("%1 を終了しますか").arg(windowTitle());
     return ui_.askYesNo(question.toStdString()) == platform::Answer::Yes;
 }

@@ -64,7 +64,7 @@ private:
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    MainWindow(ShellState& workbench, platform::UserInterface& ui, QWidget* parent = nullptr);
+    MainWindow(ShellState& state, platform::UserInterface& ui, QWidget* parent = nullptr);
 
     // The interface font ("ＭＳ Ｐゴシック" 9 pt, here IPAPGothic) and its cell: a quarter of the width of
     // "0000", and the height plus the leading.
@@ -126,7 +126,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    ShellState& workbench_;
+    ShellState& state_;
     platform::UserInterface& ui_;
     QFont font_;
     int charWidth_ = 0;
