@@ -110,7 +110,7 @@ TEST(SaveWithRetry, AsksUntilDeclinedAndKeepsBackup) {
         FileSizeLimit limit(64);
         EXPECT_FALSE(saveWithRetry(path, std::string(4096, 'n'), &ui));
     }
-    EXPECT_EQ(ui.questions(), std::vector<std::string>(3, kRetrySaveQuestion));
+    EXPECT_EQ(ui.questions(), std::vector<std::string>(3, platform::kRetrySaveQuestion));
     EXPECT_EQ(readText(path), "version 1");
 
     EXPECT_TRUE(saveWithRetry(path, "version 2", &ui));

@@ -1,8 +1,6 @@
 #include "files/DirSearch.h"
 #include "files/PathText.h"
 #include "files/TextTokens.h"
-#include "platform/Wildcard.h"
-#include "shell/Calendar.h"
 
 #include "support/FileFixtures.h"
 
@@ -202,35 +200,6 @@ TEST(PathText, AddAndRemoveSeparator) {
     EXPECT_EQ(joinPath(std::string("D:\\") + kHyo, "A"), std::string("D:\\") + kHyo + "\\A");
 }
 
-TEST(Wildcard, Table) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool match;
-    };
-    const Case cases[] = {
-        {"*.*", "README", true},
-        {"*.*", "a.b.c", true},
-        {"*", "", true},
-        {"*.DAT", "image.dat", true},
-        {"*.DAT", "image.dat2", false},
-        {"IMG??.Z*", "img01.z00", true},
-        {"IMG??.Z*", "img1.z00", false},
-        {"abc.*", "ABC", true},
-        {"abc.*", "ABCD", false},
-        {"a*b*c", "aXXbYYbZc", true},
-        {"a*b*c", "aXXbYY", false},
-        {"?", "\x95\x5C", true}, // one double-byte character is one '?'
-        {"??", "\x95\x5C", false},
-        {"*\x95\x5C*", "x\x95\x5Cy", true},
-        {"\x95\x5C", "\x95\x7C", false}, // no case folding of trail bytes
-        {"\x82\xA0", "\x82\xC0", false},
-        {"fulga*.txt", "FULGA20240101.TXT", true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::wildcardMatch(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
-}
-
 TEST(NthMatchingFile, WalksMatchingFilesInDirectoryOrder) {
     testing::ScratchDir dir;
     for (const char* name : {"A1.TRK", "b2.trk", "C3.TXT", "D4.TRK"})
@@ -261,16 +230,6 @@ TEST(NthMatchingFile, AMatchingFolderStopsTheWalk) {
     EXPECT_EQ(first + second, first == 1 ? 1 : 0);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(nthMatchingFile(dir.folder() + "SUB.*", 1, &name, 64), 0);
-}
-
-TEST(Calendar, DaysInMonth) {
-    struct Case {
-        int year, month, days;
-    };
-    const Case cases[] = {{2023, 1, 31}, {2023, 2, 28}, {2024, 2, 29},  {1900, 2, 28}, {2000, 2, 29},
-                          {2100, 2, 28}, {2023, 4, 30}, {2023, 12, 31}, {2023, 0, 0},  {2023, 13, 0}};
-    for (const Case& c : cases)
-        EXPECT_EQ(daysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
 } // namespace

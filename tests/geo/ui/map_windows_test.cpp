@@ -32,6 +32,8 @@
 
 namespace geo = nephow::geo;
 namespace shell = nephow::shell;
+namespace platform = nephow::platform;
+namespace workbench = nephow::workbench;
 using geo::LineStyle;
 using geo::StyledElement;
 using geo::ui::MapElementsDialog;
