@@ -34,6 +34,8 @@ bool shownScale(const DisplayState& state, const imagedata::ImageData& data, Cou
 
 namespace {
 
+// One layer of a paint: the image, the slot whose tables it goes through and its palette, and the pixel
+// cache slot holding its rows while the paint lasts.
 struct Layer {
     const imagedata::ImageFile* image = nullptr;
     int slot = 0;
@@ -56,23 +58,25 @@ PaintLayer paintLayerOf(const Layer& l, const Enhancement& en, const imagedata::
     return p;
 }
 
-// Paints the image shown over every pixel of `out` when it returns 1; leaves `out` untouched otherwise.
-int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
-               Raster& out) {
-    const imagedata::ImageFile* image = shownImage(state, data);
-    if (image == nullptr) return 0;
+} // namespace
+
+int paintImage(imagedata::ImageData& data, Enhancement& en, int type, int index, bool blue, int amin,
+               Raster& out, std::vector<StretchCache>& caches) {
+    if (type < 0 || type > imagedata::kRadarType || index < 0 || index >= data.store.count() ||
+        data.store.at(index).imageType() != type)
+        return platform::kErrNoSuchImage;
     if (out.width <= 0 || out.height <= 0) return platform::kErrNoMemory;
-    const int type = state.type;
+    const imagedata::ImageFile& image = data.store.at(index);
     imagedata::ImageTypes& types = data.types;
-    const CountScale scale = scaleOf(*image, types.slot(type).celsius);
-    const bool twoByte = image->bytesPerPixel() == 2;
+    const CountScale scale = scaleOf(image, types.slot(type).celsius);
+    const bool twoByte = image.bytesPerPixel() == 2;
     SlotEnhancement& se = en.slot(type);
     if (needsBuild(en, type, scale) && buildPalette(en, types, type, scale, twoByte, blue, type) != 1)
-        return 0;
-    if (!se.tablesBuilt) return 0;
+        return platform::kErrUnsuitable;
+    if (!se.tablesBuilt) return platform::kErrUnsuitable;
 
     std::vector<Layer> layers(1);
-    layers[0].image = image;
+    layers[0].image = &image;
     layers[0].slot = type;
     layers[0].palette = se.palette;
     if (se.mode == kModeMix) {
@@ -82,7 +86,7 @@ int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en,
         if (mixHasThird(se.mixWord)) wanted.push_back({mix3Slot(se.mix3), mix3Channels(se.mix3)});
         for (const auto& [slot, channels] : wanted) {
             if (slot < 0 || slot > imagedata::kRadarType) continue;
-            const int at = data.store.imageAtSameTime(slot, *image, amin, halfHours);
+            const int at = data.store.imageAtSameTime(slot, image, amin, halfHours);
             if (at < 0) continue;
             const imagedata::ImageFile& partner = data.store.at(at);
             const CountScale ps = scaleOf(partner, types.slot(slot).celsius);
@@ -107,26 +111,26 @@ int paintImage(DisplayState& state, imagedata::ImageData& data, Enhancement& en,
                 code = platform::kErrImageData;
                 break;
             }
-            continue;
+            continue; // a partner that cannot be read is left out
         }
         if (k > 0) over.push_back(paintLayerOf(l, en, types));
     }
     if (code == 1) {
-        state.caches.resize(1 + over.size());
-        paintView(out, paintLayerOf(layers[0], en, types), over, state.caches);
+        caches.resize(1 + over.size());
+        paintView(out, paintLayerOf(layers[0], en, types), over, caches);
     }
     for (Layer& l : layers)
         if (l.rows != nullptr) data.pixels.release(l.cacheSlot);
     return code;
 }
 
-} // namespace
-
 int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
                Raster& out) {
     // The base layer's paint covers the whole raster (black where the image does not reach), so the
     // raster is cleared only when nothing is painted.
-    const int code = paintImage(state, data, en, blue, amin, out);
+    const int code = shownImage(state, data) == nullptr
+                         ? 0
+                         : paintImage(data, en, state.type, state.index, blue, amin, out, state.caches);
     if (code != 1) out.fill(0xFF000000u);
     return code;
 }

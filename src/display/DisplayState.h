@@ -33,9 +33,19 @@ const imagedata::ImageFile* shownImage(const DisplayState& state, const imagedat
 // The count scale of the image shown; false when nothing is shown.
 bool shownScale(const DisplayState& state, const imagedata::ImageData& data, CountScale& scale);
 
-// Paints the image shown into `out` (already at the view's size): its palette is built when it must be,
-// the Mix partner and the third component of the same time are ORed over it. Returns 1 when painted,
-// 0 when nothing is shown (the raster is black), or a negative error code (the raster is black).
+// Paints store image `index` of slot `type` into `out` (already at the view's size) as the view shows it:
+// the palette of `type` is built when it must be (needsBuild), the Mix partner and the third component of
+// the same time are ORed over it through palettes of their own, and `caches` keeps one stretch cache per
+// layer (base first) from paint to paint. The view and nephow-cli render both paint through here. Returns
+// 1 when every pixel of `out` was painted, or a negative error code with `out` untouched:
+// platform::kErrNoSuchImage when `index` is no image of `type`, platform::kErrUnsuitable when the palette
+// cannot be built, platform::kErrImageData when the image's rows cannot be read, platform::kErrNoMemory
+// when `out` is empty.
+int paintImage(imagedata::ImageData& data, Enhancement& en, int type, int index, bool blue, int amin,
+               Raster& out, std::vector<StretchCache>& caches);
+
+// paintImage for the image the state shows, into the state's caches. Returns 1 when painted, 0 when
+// nothing is shown (the raster is black), or a negative error code (the raster is black).
 int paintShown(DisplayState& state, imagedata::ImageData& data, Enhancement& en, bool blue, int amin,
                Raster& out);
 

@@ -3,8 +3,8 @@
 //   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]
 //   [--map] [--grid] [--elem BITS] [--names]
 //   [--all] [--frames A:B] [--every H] [--ref HH[:30]] (a series: --out names a folder):
-// registers as `register` does, paints frames exactly as the view paints them (the picture, then the map,
-// the grid and the place names through the view's own overlay function) and writes PNG files.
+// registers as `register` does, paints frames through the view's own painting function (the picture, then
+// the map, the grid and the place names) and writes PNG files.
 // "EMP_SETUP" and the map styles of the settings file apply unless an option overrides them.
 #include "Commands.h"
 #include "Json.h"
@@ -12,11 +12,10 @@
 #include "PeriodOptions.h"
 
 #include "display/Animation.h"
-#include "display/CountScale.h"
 #include "display/Enhancement.h"
 #include "display/PngWriter.h"
 #include "display/ViewPaint.h"
-#include "display/ui/ViewOverlay.h"
+#include "display/ui/ViewPicture.h"
 #include "geo/MapData.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
@@ -28,7 +27,6 @@
 #include "workbench/Workbench.h"
 
 #include <QGuiApplication>
-#include <QImage>
 
 #include <algorithm>
 #include <cctype>
@@ -168,94 +166,6 @@ bool parseMode(const std::string& s, int& mode) {
     return false;
 }
 
-struct Layer {
-    const ImageFile* image = nullptr;
-    int slot = 0;
-    display::CountScale scale;
-    display::Palette palette{};
-    const std::uint8_t* rows = nullptr;
-    int cacheSlot = -1;
-};
-
-display::PaintLayer paintLayerOf(const Layer& l, const display::Palette& pal,
-                                 const display::Enhancement& en) {
-    display::PaintLayer p;
-    p.rows = l.rows;
-    p.width = static_cast<int>(l.image->width());
-    p.height = static_cast<int>(l.image->height());
-    p.rowBytes = l.image->rowBytes();
-    p.bytesPerPixel = l.image->bytesPerPixel();
-    p.palette = &pal;
-    p.countToIndex = en.slot(l.slot).countToIndex.data();
-    p.placement = display::wholeImage(p.width, p.height);
-    return p;
-}
-
-// Paints store image `index` of slot `type` into `raster` (already at the view's size) as the view paints
-// it. Returns 1, or the error code of what failed.
-int paintImage(workbench::Workbench& wb, int type, int index, bool blue, display::Raster& raster) {
-    ImageStore& store = wb.images.store;
-    display::Enhancement& en = wb.enhancement;
-    ImageTypes& types = wb.images.types;
-    display::SlotEnhancement& se = en.slot(type);
-    const ImageFile& shownImage = store.at(index);
-    const int amin = wb.settings.orb.amin;
-    const bool halfHours = types.switches().e30m != 0;
-
-    Layer base;
-    base.image = &shownImage;
-    base.slot = type;
-    base.scale = display::scaleOf(*base.image, types.slot(type).celsius);
-    const bool twoByte = base.image->bytesPerPixel() == 2;
-    if (display::buildPalette(en, types, type, base.scale, twoByte, blue, type) != 1)
-        return platform::kErrUnsuitable;
-    base.palette = se.palette;
-
-    // Mode Mix: the partner (and third) image of the same time, each through its own palette.
-    std::vector<Layer> partners;
-    if (se.mode == display::kModeMix) {
-        std::vector<std::pair<int, int>> wanted = {
-            {display::mixPartnerSlot(se.mixWord), display::mixPartnerChannels(se.mixWord)}};
-        if (display::mixHasThird(se.mixWord))
-            wanted.push_back({display::mix3Slot(se.mix3), display::mix3Channels(se.mix3)});
-        for (const auto& [slot, channels] : wanted) {
-            if (slot < 0 || slot > kRadarType) continue;
-            const int at = store.imageAtSameTime(slot, shownImage, amin, halfHours);
-            if (at < 0) continue;
-            Layer p;
-            p.image = &store.at(at);
-            p.slot = slot;
-            p.scale = display::scaleOf(*p.image, types.slot(slot).celsius);
-            display::MixPartner mp;
-            if (display::buildMixPartner(en, types, slot, channels, p.scale, p.image->bytesPerPixel() == 2,
-                                         blue, mp)) {
-                p.palette = mp.palette;
-                partners.push_back(std::move(p));
-            }
-        }
-    }
-
-    base.rows = wb.images.pixels.imagePixels(*base.image, base.cacheSlot);
-    if (!base.rows) return platform::kErrImageData;
-    display::PaintLayer baseLayer = paintLayerOf(base, base.palette, en);
-    baseLayer.noDataIndex = display::noDataIndex(types.slot(type).temperature, se.rev != 0, en.globalInvert);
-    std::vector<display::PaintLayer> over;
-    for (Layer& p : partners) {
-        p.rows = wb.images.pixels.imagePixels(*p.image, p.cacheSlot);
-        if (!p.rows) continue;
-        display::PaintLayer pl = paintLayerOf(p, p.palette, en);
-        pl.noDataIndex =
-            display::noDataIndex(types.slot(p.slot).temperature, en.slot(p.slot).rev != 0, en.globalInvert);
-        over.push_back(pl);
-    }
-    std::vector<display::StretchCache> caches(1 + over.size());
-    display::paintView(raster, baseLayer, over, caches);
-    wb.images.pixels.release(base.cacheSlot);
-    for (Layer& p : partners)
-        wb.images.pixels.release(p.cacheSlot);
-    return 1;
-}
-
 // One picture: the image, the overlays asked for, the PNG. Prints "PREFIX NAME TIME WxH". Returns 0 or
 // the exit status of the failure (reported).
 int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
@@ -266,15 +176,11 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
     display::Raster raster;
     if (!raster.resize(std::max(w, 2), std::max(h, 2)))
         return cli::reportFailure("render", false, platform::kErrNoMemory, path);
-    const int painted = paintImage(wb, type, index, o.blue || wb.settings.orb.blue != 0, raster);
-    if (painted != 1) return cli::reportFailure("render", false, painted, image.fullName);
-    if (o.overlays()) {
-        // The raster is 0xFFRRGGBB per pixel, QImage's RGB32: the overlays draw straight into it.
-        QImage view(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
-                    raster.width * 4, QImage::Format_RGB32);
-        if (display::ui::drawViewOverlays(wb.displayStores(), image, view) < 0)
-            return cli::reportFailure("render", false, platform::kErrNoMemory, path);
-    }
+    // The view's own painting: the image, then the overlays the settings (set from the options) ask for.
+    const display::ui::ViewPictureResult r =
+        display::ui::paintViewPicture(wb.displayStores(), type, index, raster);
+    if (r.painted != 1) return cli::reportFailure("render", false, r.painted, image.fullName);
+    if (r.overlays < 0) return cli::reportFailure("render", false, platform::kErrNoMemory, path);
     if (!display::writePng(raster, path))
         return cli::reportFailure("render", false, platform::kErrCannotSave, path);
     const HeaderTime t =
@@ -455,10 +361,13 @@ int runRender(int argc, char** argv) {
     display::SlotEnhancement& se = en.slot(type);
     if (o.mode != -2) se.mode = o.mode;
     if (o.invert) se.rev = se.rev ? 0 : 1;
+    if (o.blue) wb.settings.orb.blue = 1;
     if (o.range) {
         types.slot(type).displayMin = static_cast<float>(o.rangeMin);
         types.slot(type).displayMax = static_cast<float>(o.rangeMax);
     }
+    // As the view after a registration: every palette is built afresh with the options applied.
+    en.clearBuilt();
 
     if (o.series()) {
         if (!animated) return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);

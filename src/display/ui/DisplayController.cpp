@@ -1,6 +1,6 @@
 #include "display/ui/DisplayController.h"
 
-#include "display/ui/ViewOverlay.h"
+#include "display/ui/ViewPicture.h"
 
 #include "display/Animation.h"
 #include "display/Enhancement.h"
@@ -58,18 +58,16 @@ void DisplayController::refreshView() {
                 const int hour = shownLocalHour();
                 if (hour >= 0) applyVisHour(stores_.enhancement, stores_.images.types, shownType(), hour);
             }
-            painted = paintShown(stores_.display, stores_.images, stores_.enhancement,
-                                 stores_.settings.orb.blue != 0, stores_.settings.orb.amin, raster_);
+            painted = paintViewPicture(stores_, stores_.display.type, stores_.display.index, raster_).painted;
             if (keepSliders_) stores_.enhancement.slot(shownType()).sliders = kept_;
         }
     }
     if (painted == 1) {
-        // The raster is 0xFFRRGGBB per pixel: exactly QImage's RGB32 layout.
+        // The raster, overlays included, is 0xFFRRGGBB per pixel: exactly QImage's RGB32 layout. The view
+        // keeps a copy, the raster is painted over at the next refresh.
         frame_ = QImage(reinterpret_cast<const uchar*>(raster_.pixels.data()), raster_.width, raster_.height,
                         raster_.width * 4, QImage::Format_RGB32)
                      .copy();
-        if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
-            drawViewOverlays(stores_, *image, frame_);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
         // Something is shown but could not be painted: the view stays black.
         frame_ = QImage(w, h, QImage::Format_RGB32);

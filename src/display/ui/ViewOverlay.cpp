@@ -43,6 +43,7 @@ int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& im
     whole.width = w;
     whole.height = ht;
     const geo::MapView view = geo::mainMapView(geo::effectiveCorners(h, whole, false), stores.settings);
+    if (!view.map && !view.grid) return 0; // no painter for a picture that gets nothing
     const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
     const platform::Rect rect{0, 0, w, ht};
     int code = 0;

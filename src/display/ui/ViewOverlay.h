@@ -15,8 +15,9 @@ namespace nephow::display::ui {
 
 // Draws the overlays the settings of `stores` ask for ("Map", "Grid", "Elem", the line styles and colours)
 // onto `frame`, the picture of `image` at the view's size. Text needs a QGuiApplication. Returns 1 when
-// anything was drawn, 0 when the image has no geographic frame (nothing drawn), or platform::kErrNoMemory
-// when the map mask cannot be allocated (the grid and names are still drawn).
+// anything was drawn, 0 when the image has no geographic frame or the settings ask for neither the map
+// nor the grid (nothing drawn), or platform::kErrNoMemory when the map mask cannot be allocated (the grid
+// and names are still drawn).
 int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame);
 
 } // namespace nephow::display::ui

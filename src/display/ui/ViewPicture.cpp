@@ -1,0 +1,24 @@
+#include "display/ui/ViewPicture.h"
+
+#include "display/ui/ViewOverlay.h"
+
+#include <QImage>
+
+namespace nephow::display::ui {
+
+ViewPictureResult paintViewPicture(const DisplayStores& stores, int type, int index, Raster& raster) {
+    ViewPictureResult r;
+    r.painted = paintImage(stores.images, stores.enhancement, type, index, stores.settings.orb.blue != 0,
+                           stores.settings.orb.amin, raster, stores.display.caches);
+    if (r.painted != 1) {
+        raster.fill(0xFF000000u);
+        return r;
+    }
+    // A picture over the raster's own pixels (not a copy): the overlays land in the raster.
+    QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
+                   raster.width * 4, QImage::Format_RGB32);
+    r.overlays = drawViewOverlays(stores, stores.images.store.at(index), picture);
+    return r;
+}
+
+} // namespace nephow::display::ui
