@@ -16,7 +16,7 @@ constexpr std::uint8_t kGuard = 0xA5;
 
 Bytes encode(const Bytes& values, int bytesPerValue) {
     Bytes out(values.size() * 2 + 16);
-    const auto n = runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
+    const auto n = codec::runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
     EXPECT_TRUE(n.has_value());
     out.resize(n.value_or(0));
     return out;
@@ -114,7 +114,7 @@ TEST(RunLength, HandWorkedStreams) {
         EXPECT_EQ(encode(c.values, c.bytesPerValue), c.stream);
         Bytes out(c.values.size() + 8, kGuard);
         EXPECT_TRUE(
-            runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue, out.data(), c.values.size()));
+            codec::runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue, out.data(), c.values.size()));
         out.resize(c.values.size());
         EXPECT_EQ(out, c.values);
     }

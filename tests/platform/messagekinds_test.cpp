@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using nephow::platform::Answer;
-using namespace nephow::shell;
+using namespace nephow::platform;
 
 TEST(MessageKinds, TitlesButtonsCloseAnswersAndBeeps) {
     struct Case {
