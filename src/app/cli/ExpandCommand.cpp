@@ -21,7 +21,8 @@ int fail(const std::string& path, int code) {
 } // namespace
 
 int runExpand(int argc, char** argv) {
-    using namespace nephow::shell;
+    using namespace nephow::files;
+    using namespace nephow::platform;
     if (argc != 3) {
         std::fprintf(stderr, "usage: nephow-cli expand IN OUT\n");
         return 2;
