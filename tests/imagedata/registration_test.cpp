@@ -1,6 +1,7 @@
 #include "support/ImageFileBytes.h"
 
 #include "files/FileTable.h"
+#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
@@ -79,7 +80,7 @@ std::string write(const ScratchDir& dir, const std::string& name, const Bytes& b
 std::vector<std::string> names(const std::vector<RegisteredImage>& images) {
     std::vector<std::string> out;
     for (const RegisteredImage& r : images)
-        out.push_back(baseName(r.path));
+        out.emplace_back(files::fileNamePart(r.path));
     return out;
 }
 
