@@ -6,7 +6,6 @@
 #include "Operands.h"
 
 #include "files/FileTable.h"
-#include "files/PathText.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
