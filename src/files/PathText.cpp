@@ -20,6 +20,15 @@ std::size_t lastCharOffset(std::string_view path) {
     return last;
 }
 
+// Like platform::charLength, but a lead byte pairs only with a byte of the trail range (0x40-0x7E,
+// 0x80-0xFC). Native paths may be UTF-8, whose bytes can look like a lead byte right before a '/'; since
+// neither '/' nor ':' is ever a trail byte, they stay separators in either encoding.
+std::size_t pathCharLength(const char* p, const char* end) {
+    if (platform::charLength(p, end) != 2) return p < end ? 1 : 0;
+    const auto trail = static_cast<unsigned char>(p[1]);
+    return (trail >= 0x40 && trail <= 0xFC && trail != 0x7F) ? 2 : 1;
+}
+
 } // namespace
 
 std::size_t fileNameOffset(std::string_view path) {
@@ -27,7 +36,7 @@ std::size_t fileNameOffset(std::string_view path) {
     const char* const end = begin + path.size();
     std::size_t start = 0;
     for (const char* p = begin; p < end;) {
-        const std::size_t len = platform::charLength(p, end);
+        const std::size_t len = pathCharLength(p, end);
         if (len == 1 && (*p == ':' || isSeparator(*p))) start = static_cast<std::size_t>(p - begin) + 1;
         p += len;
     }

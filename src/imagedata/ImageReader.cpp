@@ -3,6 +3,7 @@
 #include "codec/Lzss.h"
 #include "codec/Szdd.h"
 #include "files/FileTable.h"
+#include "files/PathText.h"
 #include "imagedata/RowCompression.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
@@ -25,11 +26,6 @@ int recogniseChannel(const ImageTypes& types, std::string_view identification) {
 
 bool isRadarArchive(const std::uint8_t* header) {
     return std::memcmp(header + kOffIdentification, "NWXRAP", 6) == 0;
-}
-
-std::string baseName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 namespace {
@@ -156,7 +152,7 @@ void finishHeader(ReadContext& ctx, ImageFile& image, const ImageHeader& h, cons
         for (std::size_t i = 0; i < 8; i += 2)
             storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
     }
-    image.fullName = baseName(path);
+    image.fullName = files::fileNamePart(path);
     std::memset(block + kOffFileName, 0, 32);
     std::memcpy(block + kOffFileName, image.fullName.data(),
                 std::min<std::size_t>(32, image.fullName.size()));

@@ -125,7 +125,4 @@ private:
 // interrupt polls, compression where it was not done, and the append. Same results as readImageFile.
 int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std::string& path);
 
-// The file name without its folder ("\" and "/" both separate).
-std::string baseName(const std::string& path);
-
 } // namespace nephow::imagedata

@@ -1,6 +1,7 @@
 #include "imagedata/Registration.h"
 
 #include "files/FileTable.h"
+#include "files/PathText.h"
 #include "imagedata/LineBands.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
@@ -319,7 +320,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             continue;
         }
         // 2, 3.
-        const std::string name = baseName(path);
+        const std::string name(files::fileNamePart(path));
         if (!op.step(static_cast<long long>(done), total, shownName(path, name) + " を登録しています...")) {
             result.interrupted = true;
             break;

@@ -167,6 +167,9 @@ TEST(PathText, FileNamePartStepsDoubleByteCharactersWhole) {
         {std::string("C:\\") + kHyo + "\\" + kHyo + "X", std::string(kHyo) + "X"},
         {std::string("C:\\DIR\\") + kHyo, kHyo}, // the trail '\' is no separator
         {"/native/folder/file.dat", "file.dat"},
+        // A UTF-8 folder whose last byte is in the lead range: "/tmp/\u3042/x.dat" keeps its '/'.
+        {"/tmp/\xE3\x81\x82/x.dat", "x.dat"},
+        {"C:\\DATA\x81:X.DAT", "X.DAT"}, // ':' is no trail byte either
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(fileNamePart(path), name) << path;

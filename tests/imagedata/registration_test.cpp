@@ -1,6 +1,7 @@
 #include "support/ImageFileBytes.h"
 
 #include "files/FileTable.h"
+#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
@@ -79,7 +80,7 @@ std::string write(const ScratchDir& dir, const std::string& name, const Bytes& b
 std::vector<std::string> names(const std::vector<RegisteredImage>& images) {
     std::vector<std::string> out;
     for (const RegisteredImage& r : images)
-        out.push_back(baseName(r.path));
+        out.emplace_back(files::fileNamePart(r.path));
     return out;
 }
 
@@ -201,6 +202,41 @@ TEST(RegistrationEngine, NamesSharingTheirFirst32BytesAreTwoFiles) {
     b.images.types.switches().date = 0;
     EXPECT_EQ(b.run(list).registered.size(), 2u);
     EXPECT_EQ(b.images.store.count(), 4);
+}
+
+// "表示" in CP932: the trail byte of 表 is 0x5C, the byte of '\\'.
+constexpr const char* kHyoji = "\x95\x5C\x8E\xA6";
+
+TEST(RegistrationEngine, NamesWithATrailByteBackslashAreKeptWhole) {
+    ScratchDir dir;
+    const std::string folder = kHyoji;
+    std::filesystem::create_directory(dir.file(folder));
+    // Two names that differ only before the 0x5C byte: cut there they would be one name.
+    const std::string first = std::string("A") + kHyoji + ".IR1";
+    const std::string second = std::string("B") + kHyoji + ".IR1";
+    const std::vector<std::string> list = {
+        write(dir, folder + "/" + first, testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
+        write(dir, folder + "/" + second, testing::buildImageFile(specAt("MTS-IR1", 4, 0))),
+    };
+    Bench b;
+    const RegistrationResult r = b.run(list);
+    ASSERT_EQ(r.registered.size(), 2u);
+    ASSERT_EQ(b.images.store.count(), 2);
+    EXPECT_EQ(b.images.store.at(0).fullName, first);
+    EXPECT_EQ(b.images.store.at(1).fullName, second);
+    // The block's name field holds the whole name too, NUL-padded.
+    const char* field = reinterpret_cast<const char*>(b.images.store.at(1).data() + kOffFileName);
+    EXPECT_EQ(std::string(field, 32), second + std::string(32 - second.size(), '\0'));
+    // The same files again: both are known by their whole names.
+    const RegistrationResult again = b.run(list);
+    EXPECT_TRUE(again.registered.empty());
+    EXPECT_EQ(again.skippedFor(SkipReason::SameName), 2);
+    // The same whole name in another folder is the same file.
+    std::filesystem::create_directory(dir.file("OTHER"));
+    const RegistrationResult moved =
+        b.run({write(dir, "OTHER/" + second, testing::buildImageFile(specAt("MTS-IR1", 5, 0)))});
+    EXPECT_EQ(moved.skippedFor(SkipReason::SameName), 1);
+    EXPECT_EQ(b.images.store.count(), 2);
 }
 
 TEST(RegistrationEngine, SameTimeDuplicatesRadarAndModelFiles) {

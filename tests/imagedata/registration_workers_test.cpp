@@ -4,6 +4,7 @@
 #include "support/ImageFileBytes.h"
 
 #include "files/FileTable.h"
+#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
@@ -167,12 +168,12 @@ Outcome registerWith(const std::vector<std::string>& list, const Switches& sw, i
     text << "total " << r.total << " interrupted " << r.interrupted << " stopped " << r.stopped << " code "
          << r.code << " outcome " << r.outcome << "\n";
     for (const RegisteredImage& g : r.registered)
-        text << "registered " << baseName(g.path) << " " << g.imageType << " " << g.blockSize << " "
-             << g.compressed << "\n";
+        text << "registered " << files::fileNamePart(g.path) << " " << g.imageType << " " << g.blockSize
+             << " " << g.compressed << "\n";
     for (const SkippedFile& s : r.skipped)
-        text << "skipped " << baseName(s.path) << " " << static_cast<int>(s.reason) << "\n";
+        text << "skipped " << files::fileNamePart(s.path) << " " << static_cast<int>(s.reason) << "\n";
     for (const FailedFile& f : r.failed)
-        text << "failed " << baseName(f.path) << " " << f.code << "\n";
+        text << "failed " << files::fileNamePart(f.path) << " " << f.code << "\n";
     o.result = text.str();
     o.questions = ui.questions();
     o.reported = ui.reportedCodes();

@@ -11,6 +11,9 @@
 namespace nephow::imagedata {
 namespace {
 
+using codec::runLengthDecode;
+using codec::runLengthEncode;
+
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kGuard = 0xA5;
 

@@ -20,12 +20,9 @@ using namespace nephow;
 
 // The numeric operands after the verb, with --json taken out wherever it stands.
 bool operands(int argc, char** argv, std::size_t count, std::vector<double>& values, bool& json) {
-    json = false;
+    cli::SharedOptions shared;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            json = true;
-            continue;
-        }
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption)) continue;
         double v = 0;
         if (!cli::readReal(argv[i], v)) {
             std::fprintf(stderr, "nephow-cli geo: not a number: %s\n", argv[i]);
@@ -33,6 +30,7 @@ bool operands(int argc, char** argv, std::size_t count, std::vector<double>& val
         }
         values.push_back(v);
     }
+    json = shared.json;
     if (values.size() != count) {
         std::fprintf(stderr, "nephow-cli geo %s: expected %zu numbers\n", argv[0], count);
         return false;

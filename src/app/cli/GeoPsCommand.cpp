@@ -1,11 +1,11 @@
 // nephow-cli geo ps: a position through the polar-stereographic projection and back.
 #include "Json.h"
+#include "Operands.h"
 
 #include "geo/GeoE4.h"
 #include "geo/PsProjection.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,33 +19,27 @@ int usage() {
     return 2;
 }
 
-bool parseReal(const char* text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0';
-}
-
 } // namespace
 
 int runGeoPs(int argc, char** argv) {
     double a = 0, b = 0;
     int numbers = 0;
-    bool inverse = false, json = false;
+    bool inverse = false;
+    nephow::cli::SharedOptions shared;
     nephow::geo::PsProjection proj;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         double v = 0;
+        if (nephow::cli::takeSharedOption(argc, argv, i, shared, nephow::cli::kJsonOption)) continue;
         if (std::strcmp(arg, "--inverse") == 0) {
             inverse = true;
-        } else if (std::strcmp(arg, "--json") == 0) {
-            json = true;
         } else if (std::strcmp(arg, "--south") == 0) {
             proj.poleLat = -90.0f;
         } else if (std::strcmp(arg, "--stdlon") == 0) {
-            if (i + 1 >= argc || !parseReal(argv[i + 1], v)) return usage();
+            if (i + 1 >= argc || !nephow::cli::readReal(argv[i + 1], v)) return usage();
             proj.stdLon = static_cast<float>(v);
             ++i;
-        } else if (numbers < 2 && parseReal(arg, v)) {
+        } else if (numbers < 2 && nephow::cli::readReal(arg, v)) {
             (numbers == 0 ? a : b) = v;
             ++numbers;
         } else {
@@ -65,7 +59,7 @@ int runGeoPs(int argc, char** argv) {
     }
     // The inverse gives lambda0 +- 180; show the copy in -180..180.
     geo.longitude = static_cast<float>(nephow::geo::alignLongitude(-180, 180, geo.longitude));
-    if (json) {
+    if (shared.json) {
         std::printf("{%s: %.9f, %s: %.9f, %s: %.6f, %s: %.6f, %s: %d, %s: %d, %s: %.4f}\n",
                     nephow::cli::jsonString("x").c_str(), ps.x, nephow::cli::jsonString("y").c_str(), ps.y,
                     nephow::cli::jsonString("lat").c_str(), static_cast<double>(geo.latitude),

@@ -3,6 +3,7 @@
 // and the normalised counts with their CRC-32.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 
 #include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
@@ -24,7 +25,7 @@ using namespace nephow;
 using cli::jsonString;
 using namespace nephow::imagedata;
 
-// A text field up to its first NUL, shown as Unicode.
+// A text field up to its first NUL, shown as Unicode (the text form).
 std::string textOf(const std::string& cp932) {
     bool ok = true;
     std::string utf8 = platform::cp932ToUtf8(cp932, &ok);
@@ -65,6 +66,12 @@ public:
     }
     void number(const char* key, long long v) { value(key, std::to_string(v)); }
     void text(const char* key, const std::string& utf8) { value(key, json_ ? jsonString(utf8) : utf8); }
+    // Text held as CP932; JSON escapes the bytes that form no character where the text form shows '?'.
+    void cp932(const char* key, const std::string& bytes) {
+        value(key, json_ ? cli::jsonCp932(bytes) : textOf(bytes));
+    }
+    // A file name as the disk or the command line gave it.
+    void name(const char* key, const std::string& bytes) { value(key, json_ ? cli::jsonPath(bytes) : bytes); }
     void flag(const char* key, bool v) { value(key, v ? "true" : "false"); }
     std::string finish() { return json_ ? out_ + "}\n" : out_; }
 
@@ -107,8 +114,8 @@ void headerTime(Output& o, const char* prefix, const HeaderTime& t) {
 void writeHeader(Output& o, const ImageHeader& h) {
     o.open("header");
     o.number("headerLength", h.headerLength);
-    o.text("fileIdentification", textOf(fieldText(h.fileIdentification)));
-    o.text("satelliteName", textOf(fieldText(h.satelliteName)));
+    o.cp932("fileIdentification", fieldText(h.fileIdentification));
+    o.cp932("satelliteName", fieldText(h.satelliteName));
     headerTime(o, "start", h.start);
     o.number("startMillisecond", h.startMillisecond);
     headerTime(o, "end", h.end);
@@ -136,7 +143,7 @@ void writeHeader(Output& o, const ImageHeader& h) {
     o.value("subSatelliteLatitude", real(h.subSatelliteLatitude));
     o.value("subSatelliteLongitude", real(h.subSatelliteLongitude));
     o.value("satelliteDistance", real(h.satelliteDistance));
-    o.text("version", textOf(fieldText(h.version)));
+    o.cp932("version", fieldText(h.version));
     o.close();
 }
 
@@ -144,12 +151,11 @@ void writeHeader(Output& o, const ImageHeader& h) {
 
 int runInfo(int argc, char** argv) {
     std::string path;
-    bool json = false;
+    cli::SharedOptions shared;
     bool allValues = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0) {
-            json = true;
-        } else if (std::strcmp(argv[i], "--calibration") == 0) {
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption)) continue;
+        if (std::strcmp(argv[i], "--calibration") == 0) {
             allValues = true;
         } else if (path.empty() && argv[i][0] != '-') {
             path = argv[i];
@@ -158,6 +164,7 @@ int runInfo(int argc, char** argv) {
             break;
         }
     }
+    const bool json = shared.json;
     if (path.empty()) {
         std::fprintf(stderr, "usage: nephow-cli info FILE [--json] [--calibration]\n");
         return 2;
@@ -227,8 +234,9 @@ int runInfo(int argc, char** argv) {
 
     Output o(json);
     o.text("kind", "image");
+    o.name("file", image.fullName);
     o.number("imageType", type);
-    o.text("typeName", textOf(types.slot(type).name));
+    o.cp932("typeName", types.slot(type).name);
     writeHeader(o, fileHeader);
     o.number("width", width);
     o.number("height", height);

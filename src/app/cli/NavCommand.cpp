@@ -29,11 +29,7 @@ const char* const kUsage =
     "[--json]\n";
 
 bool readInt(const char* text, int& v) {
-    char* end = nullptr;
-    const long n = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || n < -1'000'000 || n > 1'000'000) return false;
-    v = static_cast<int>(n);
-    return true;
+    return cli::readInteger(text, v, -1'000'000, 1'000'000);
 }
 
 // Takes `count` numbers after the option at argv[i].
@@ -60,15 +56,15 @@ int failure(bool json, int code, const std::string& path) {
 
 int runNav(int argc, char** argv) {
     std::string path;
-    bool json = false, haveImage = false, haveGeo = false, haveDisplay = false, haveZoom = false;
+    cli::SharedOptions shared;
+    bool haveImage = false, haveGeo = false, haveDisplay = false, haveZoom = false;
     double image[2] = {}, geo[2] = {};
     int display[2] = {}, zoom[4] = {};
     bool ok = true;
     for (int i = 1; i < argc && ok; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--json") == 0) {
-            json = true;
-        } else if (std::strcmp(a, "--image") == 0) {
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption)) continue;
+        if (std::strcmp(a, "--image") == 0) {
             ok = haveImage = takeNumbers(argc, argv, i, image, 2, cli::readReal);
         } else if (std::strcmp(a, "--geo") == 0) {
             ok = haveGeo = takeNumbers(argc, argv, i, geo, 2, cli::readReal);
@@ -82,6 +78,7 @@ int runNav(int argc, char** argv) {
             ok = false;
         }
     }
+    const bool json = shared.json;
     geo::DisplayView view;
     if (haveDisplay) {
         view.width = display[0];

@@ -1,9 +1,10 @@
-// Numeric operands of the nephow-cli subcommands, read without regard to the locale.
+// Operands and shared options of the nephow-cli subcommands, read without regard to the locale.
 #pragma once
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace nephow::cli {
 
@@ -13,6 +14,40 @@ inline bool readReal(const char* text, double& out) {
     const char* end = text + std::strlen(text);
     const auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// A whole operand as a decimal integer in [low, high] (an optional leading '+' or '-').
+template <typename Int> inline bool readInteger(const char* text, Int& out, Int low, Int high) {
+    if (*text == '+' && text[1] != '-') ++text;
+    const char* end = text + std::strlen(text);
+    Int v{};
+    const auto [ptr, ec] = std::from_chars(text, end, v);
+    if (ec != std::errc() || ptr != end || ptr == text || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+// The options several subcommands share: "--json" (JSON on stdout) and "--ini FILE" (a settings file).
+struct SharedOptions {
+    bool json = false;
+    std::string ini;
+};
+
+// Which of the shared options a subcommand admits.
+enum SharedOptionSet : unsigned { kJsonOption = 1, kIniOption = 2 };
+
+// Takes argv[i] when it is one of the admitted options: "--json", or "--ini FILE" (i then steps over FILE).
+// "--ini" as the last word is not taken, so that the caller refuses it as it refuses any other stray word.
+inline bool takeSharedOption(int argc, char** argv, int& i, SharedOptions& o, unsigned admitted) {
+    if ((admitted & kJsonOption) != 0 && std::strcmp(argv[i], "--json") == 0) {
+        o.json = true;
+        return true;
+    }
+    if ((admitted & kIniOption) != 0 && std::strcmp(argv[i], "--ini") == 0 && i + 1 < argc) {
+        o.ini = argv[++i];
+        return true;
+    }
+    return false;
 }
 
 } // namespace nephow::cli

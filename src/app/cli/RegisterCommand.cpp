@@ -4,8 +4,10 @@
 // Prints each registered image, the counts per type, the memory held, and the files skipped or failed.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 #include "PeriodOptions.h"
 
+#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
@@ -69,12 +71,12 @@ void printJson(const RegistrationResult& r, const ImageData& images) {
     for (std::size_t i = 0; i < r.registered.size(); ++i) {
         const RegisteredImage& g = r.registered[i];
         out += (i ? ",\n  {" : "\n  {") + std::string("\"type\":") +
-               jsonString(typeName(images.types, g.imageType)) +
+               cli::jsonCp932(images.types.slot(g.imageType).name) +
                ",\"imageType\":" + std::to_string(g.imageType) +
                ",\"nominal\":" + jsonString(timeText(g.nominal, false)) +
                ",\"start\":" + jsonString(timeText(g.start, true)) +
-               ",\"file\":" + jsonString(baseName(g.path)) + ",\"path\":" + jsonString(g.path) +
-               ",\"blockSize\":" + std::to_string(g.blockSize) +
+               ",\"file\":" + cli::jsonPath(files::fileNamePart(g.path)) +
+               ",\"path\":" + cli::jsonPath(g.path) + ",\"blockSize\":" + std::to_string(g.blockSize) +
                ",\"compressed\":" + (g.compressed ? "true" : "false") + "}";
     }
     out += "],\n \"counts\":{";
@@ -82,17 +84,17 @@ void printJson(const RegistrationResult& r, const ImageData& images) {
     for (int t = 0; t <= kRadarType; ++t) {
         const int n = images.store.count(t);
         if (n == 0) continue;
-        out += (first ? "" : ",") + jsonString(typeName(images.types, t)) + ":" + std::to_string(n);
+        out += (first ? "" : ",") + cli::jsonCp932(images.types.slot(t).name) + ":" + std::to_string(n);
         first = false;
     }
     out += "},\n \"images\":" + std::to_string(images.store.count()) +
            ",\n \"memoryTotal\":" + std::to_string(images.store.memoryTotal()) + ",\n \"skipped\":[";
     for (std::size_t i = 0; i < r.skipped.size(); ++i)
-        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(r.skipped[i].path) +
+        out += (i ? "," : "") + std::string("{\"file\":") + cli::jsonPath(r.skipped[i].path) +
                ",\"reason\":" + jsonString(reasonText(r.skipped[i].reason)) + "}";
     out += "],\n \"failed\":[";
     for (std::size_t i = 0; i < r.failed.size(); ++i)
-        out += (i ? "," : "") + std::string("{\"file\":") + jsonString(r.failed[i].path) +
+        out += (i ? "," : "") + std::string("{\"file\":") + cli::jsonPath(r.failed[i].path) +
                ",\"code\":" + std::to_string(r.failed[i].code) +
                ",\"message\":" + jsonString(platform::errorText(r.failed[i].code)) + "}";
     out += "],\n \"total\":" + std::to_string(r.total) +
@@ -106,7 +108,7 @@ void printText(const RegistrationResult& r, const ImageData& images) {
     for (const RegisteredImage& g : r.registered)
         std::printf("%-4s %s  %s  %s  %lld  %s\n", typeName(images.types, g.imageType).c_str(),
                     timeText(g.nominal, false).c_str(), timeText(g.start, true).c_str(),
-                    baseName(g.path).c_str(), static_cast<long long>(g.blockSize),
+                    std::string(files::fileNamePart(g.path)).c_str(), static_cast<long long>(g.blockSize),
                     g.compressed ? "compressed" : "plain");
     for (int t = 0; t <= kRadarType; ++t)
         if (images.store.count(t) > 0)
@@ -122,18 +124,16 @@ void printText(const RegistrationResult& r, const ImageData& images) {
 } // namespace
 
 int runRegister(int argc, char** argv) {
-    std::string ini, typesText, pathText;
-    bool json = false, period = false, haveInterval = false, havePath = false;
+    std::string typesText, pathText;
+    cli::SharedOptions shared;
+    bool period = false, haveInterval = false, havePath = false;
     RegistrationPeriod p;
     const char* intervalText = nullptr;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--ini" && i + 1 < argc) {
-            ini = argv[++i];
-        } else if (a == "--period" && i + 2 < argc) {
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption | cli::kIniOption)) continue;
+        if (a == "--period" && i + 2 < argc) {
             if (!cli::parsePeriodTime(argv[i + 1], p.start) || !cli::parsePeriodTime(argv[i + 2], p.end))
                 return usage();
             period = true;
@@ -152,6 +152,8 @@ int runRegister(int argc, char** argv) {
             return usage();
         }
     }
+    const bool json = shared.json;
+    const std::string& ini = shared.ini;
     if (period == !files.empty()) return usage(); // exactly one of the two forms
     if (period && (!haveInterval || typesText.empty())) return usage();
     if (!period && (haveInterval || !typesText.empty() || havePath)) return usage();

@@ -194,10 +194,13 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
 
 int runRender(int argc, char** argv) {
     Options o;
+    cli::SharedOptions shared;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--period") {
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kIniOption)) {
+            o.ini = shared.ini;
+        } else if (a == "--period") {
             const char* from = next();
             const char* to = next();
             if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
@@ -221,10 +224,6 @@ int runRender(int argc, char** argv) {
             const char* v = next();
             if (!v) return usage();
             o.out = v;
-        } else if (a == "--ini") {
-            const char* v = next();
-            if (!v) return usage();
-            o.ini = v;
         } else if (a == "--frame") {
             const char* v = next();
             double f = 0;

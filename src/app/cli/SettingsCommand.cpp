@@ -2,6 +2,7 @@
 // the defaults when missing) and lists every section and key with its effective value.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
@@ -29,16 +30,11 @@ int usage() {
 } // namespace
 
 int runSettings(int argc, char** argv) {
-    std::string ini;
-    bool json = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0)
-            json = true;
-        else if (std::strcmp(argv[i], "--ini") == 0 && i + 1 < argc)
-            ini = argv[++i];
-        else
-            return usage();
-    }
+    cli::SharedOptions shared;
+    for (int i = 1; i < argc; ++i)
+        if (!cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption | cli::kIniOption)) return usage();
+    const bool json = shared.json;
+    const std::string& ini = shared.ini;
     // The same steps as the program's start-up: located (or given) file, created whole when missing.
     shell::StartupEnvironment env;
     env.settingsPath = ini;
@@ -59,11 +55,11 @@ int runSettings(int argc, char** argv) {
     if (json) {
         std::string out = "{";
         for (std::size_t s = 0; s < sections.size(); ++s) {
-            out += (s ? ",\n " : "\n ") + jsonString(platform::cp932ToUtf8(sections[s].name)) + ": {";
+            out += (s ? ",\n " : "\n ") + cli::jsonCp932(sections[s].name) + ": {";
             const auto& entries = sections[s].entries;
             for (std::size_t e = 0; e < entries.size(); ++e) {
-                out += (e ? ", " : "") + jsonString(platform::cp932ToUtf8(entries[e].first)) + ": " +
-                       jsonString(platform::cp932ToUtf8(entries[e].second));
+                out += (e ? ", " : "") + cli::jsonCp932(entries[e].first) + ": " +
+                       cli::jsonCp932(entries[e].second);
             }
             out += "}";
         }

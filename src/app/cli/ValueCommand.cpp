@@ -4,7 +4,9 @@
 // (the file's first line), both from 0. Without --ini the settings are the defaults.
 #include "Commands.h"
 #include "Json.h"
+#include "Operands.h"
 
+#include "files/PathText.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/ImageData.h"
 #include "platform/BatchUserInterface.h"
@@ -12,12 +14,12 @@
 #include "platform/ErrorCodes.h"
 #include "workbench/Workbench.h"
 
-#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -32,12 +34,8 @@ int usage() {
 }
 
 bool parsePosition(const char* text, std::int64_t& out) {
-    errno = 0;
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0') return false;
-    out = v;
-    return true;
+    return cli::readInteger(text, out, std::numeric_limits<std::int64_t>::min(),
+                            std::numeric_limits<std::int64_t>::max());
 }
 
 std::string real(double v) {
@@ -50,17 +48,13 @@ std::string real(double v) {
 } // namespace
 
 int runValue(int argc, char** argv) {
-    std::string ini;
-    bool json = false;
+    cli::SharedOptions shared;
     std::vector<const char*> words;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--json") == 0)
-            json = true;
-        else if (std::strcmp(argv[i], "--ini") == 0 && i + 1 < argc)
-            ini = argv[++i];
-        else
+    for (int i = 1; i < argc; ++i)
+        if (!cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption | cli::kIniOption))
             words.push_back(argv[i]);
-    }
+    const bool json = shared.json;
+    const std::string& ini = shared.ini;
     std::int64_t pixel = 0, line = 0;
     if (words.size() != 3 || !parsePosition(words[1], pixel) || !parsePosition(words[2], line))
         return usage();
@@ -111,22 +105,24 @@ int runValue(int argc, char** argv) {
     const double value = countToValue(calibrationTable(image, wb.images.types), count);
     const std::string text = formatValue(wb.images.types, type, value);
     const std::string unit = valueUnit(wb.images.types, type);
-    const std::string typeName = platform::cp932ToUtf8(wb.images.types.slot(type).name);
+    const std::string& slotName = wb.images.types.slot(type).name; // CP932
+    const std::string typeName = platform::cp932ToUtf8(slotName);
+    const std::string fileName(files::fileNamePart(path));
 
     if (json) {
         std::printf("{\"file\":%s,\"imageType\":%d,\"typeName\":%s,\"pixel\":%" PRId64 ",\"line\":%" PRId64
                     ",\"count\":%" PRIu32
                     ",\"noData\":%s,\"value\":%s,\"text\":%s,\"unit\":%s,\"flags\":%" PRId32 "}\n",
-                    jsonString(baseName(path)).c_str(), type, jsonString(typeName).c_str(), pixel, line,
+                    cli::jsonPath(fileName).c_str(), type, cli::jsonCp932(slotName).c_str(), pixel, line,
                     count, noData ? "true" : "false", noData ? "null" : real(value).c_str(),
                     jsonString(noData ? "" : text).c_str(), jsonString(unit).c_str(), image.flags());
     } else if (noData) {
-        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", no data\n", baseName(path).c_str(),
+        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", no data\n", fileName.c_str(),
                     typeName.c_str(), pixel, line, count);
     } else {
-        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", value %s%s%s\n",
-                    baseName(path).c_str(), typeName.c_str(), pixel, line, count, text.c_str(),
-                    unit.empty() ? "" : " ", unit.c_str());
+        std::printf("%s %s (%" PRId64 ", %" PRId64 "): count %" PRIu32 ", value %s%s%s\n", fileName.c_str(),
+                    typeName.c_str(), pixel, line, count, text.c_str(), unit.empty() ? "" : " ",
+                    unit.c_str());
     }
     return 0;
 }

@@ -71,10 +71,11 @@ struct Options {
 
 // Options as "--name value" pairs; `satellite` admits the satellite's three.
 bool readOptions(const char* command, int argc, char** argv, bool satellite, Options& o) {
+    cli::SharedOptions shared;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--json") {
-            o.json = true;
+        if (cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption)) {
+            o.json = shared.json;
             continue;
         }
         if (i + 1 >= argc) {
