@@ -11,15 +11,13 @@
 namespace nephow::imagedata {
 namespace {
 
-using codec::runLengthDecode;
-using codec::runLengthEncode;
-
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kGuard = 0xA5;
 
 Bytes encode(const Bytes& values, int bytesPerValue) {
     Bytes out(values.size() * 2 + 16);
-    const auto n = codec::runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
+    const auto n =
+        codec::runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
     EXPECT_TRUE(n.has_value());
     out.resize(n.value_or(0));
     return out;
@@ -116,8 +114,8 @@ TEST(RunLength, HandWorkedStreams) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(encode(c.values, c.bytesPerValue), c.stream);
         Bytes out(c.values.size() + 8, kGuard);
-        EXPECT_TRUE(
-            codec::runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue, out.data(), c.values.size()));
+        EXPECT_TRUE(codec::runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue, out.data(),
+                                           c.values.size()));
         out.resize(c.values.size());
         EXPECT_EQ(out, c.values);
     }
