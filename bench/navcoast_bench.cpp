@@ -2,6 +2,7 @@
 // scales the same points linearly. Counter "x_linear": the placement's time over the plain loop (target:
 // at most 3).
 #include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,7 @@ BENCHMARK(BM_PlainScale)->Unit(benchmark::kMillisecond);
 void BM_CoastlineToZoomedDisplay(benchmark::State& state) {
     const std::vector<GeoE4XY> points = coastline();
     std::vector<IntXY> out(points.size());
-    const imagedata::ImageHeader h = header();
+    const ImageFrame frame = imagedata::frameOf(header());
     DisplayView v;
     v.width = 1280;
     v.height = 960;
@@ -75,7 +76,7 @@ void BM_CoastlineToZoomedDisplay(benchmark::State& state) {
     for (auto _ : state) {
         plain += plainScale(points, out);
         const auto t0 = Clock::now();
-        geoE4ToDisplay(displayFrame(h, v, true), points.data(), points.size(), out.data());
+        geoE4ToDisplay(displayFrame(frame, v), points.data(), points.size(), out.data());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         const double ours = std::chrono::duration<double>(Clock::now() - t0).count();

@@ -1,7 +1,14 @@
-// The four corners of a latitude/longitude rectangle (an image or a view of it).
+// Positions and the four corners of a latitude/longitude rectangle (an image or a view of it).
 #pragma once
 
 namespace nephow::geo {
+
+// A position in degrees. Every geo function that takes a position takes it latitude first, as this pair:
+// the two doubles cannot be swapped without the compiler seeing a different type.
+struct LatLon {
+    double latitude = 0;  // north positive
+    double longitude = 0; // east positive
+};
 
 struct GeoPoint {
     float latitude = 0;  // degrees, north positive

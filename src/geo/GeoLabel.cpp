@@ -40,13 +40,13 @@ std::string geoLabel(double value, int decimals, GeoKind kind) {
     return std::string(text);
 }
 
-std::string positionLabel(const imagedata::ImageHeader& header, int pixel, int line) {
-    if (header.transformed == 0) {
+std::string positionLabel(const ImageFrame& frame, int pixel, int line) {
+    if (!frame.transformed) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "%3dL %3dP   ", line, pixel);
         return buf;
     }
-    const RealXY geo = imageToGeo(header, pixel, line);
+    const RealXY geo = imageToGeo(frame, pixel, line);
     return geoLabel(geo.y, 3, GeoKind::Latitude) + ' ' + geoLabel(geo.x, 3, GeoKind::Longitude);
 }
 

@@ -2,7 +2,7 @@
 // reading a hemisphere-lettered value back.
 #pragma once
 
-#include "imagedata/ImageHeader.h"
+#include "geo/ImageFrame.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ enum class GeoKind { Latitude, Longitude };
 std::string geoLabel(double value, int decimals, GeoKind kind);
 
 // "lat lon" with three places for a transformed image; "  7L  12P   " (line first) otherwise.
-std::string positionLabel(const imagedata::ImageHeader& header, int pixel, int line);
+std::string positionLabel(const ImageFrame& frame, int pixel, int line);
 
 // Degrees from a text such as "35.5S" (the last character is the hemisphere letter); 999 when unreadable.
 inline constexpr double kUnreadableGeo = 999.0;

@@ -2,6 +2,8 @@
 // Pure functions of their arguments; safe from any thread.
 #pragma once
 
+#include "geo/GeoCorners.h"
+
 namespace nephow::geo {
 
 struct GreatCircle {
@@ -13,13 +15,8 @@ struct GreatCircle {
 // Distance and initial azimuth from (lat1, lon1) to (lat2, lon2), degrees.
 GreatCircle greatCircle(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg);
 
-struct LatLon {
-    double latDeg = 0;
-    double lonDeg = 0; // -180..180
-};
-
 // The point reached by a tangent-plane step of distanceKm from (lat1, lon1) towards azimuthDeg, dropped
-// onto the ellipsoid a = 6378.136 km, b = 6356.751 km.
+// onto the ellipsoid a = 6378.136 km, b = 6356.751 km; its longitude within -180..180.
 LatLon destinationPoint(double lat1Deg, double lon1Deg, double azimuthDeg, double distanceKm);
 
 } // namespace nephow::geo

@@ -11,21 +11,19 @@ namespace nephow::geo {
 
 namespace {
 
-using imagedata::ImageHeader;
-
 struct Grid {
     double top, bottom, left, right; // UL and LL latitudes, UL and eastward UR longitudes
     double lastPixel, lastLine;      // Np - 1, Nl - 1
 };
 
-Grid imageGrid(const ImageHeader& h) {
-    const double left = h.cutOut[1];
-    return {h.cutOut[0],
-            h.cutOut[4],
+Grid imageGrid(const ImageFrame& f) {
+    const double left = f.corners.ul.longitude;
+    return {f.corners.ul.latitude,
+            f.corners.ll.latitude,
             left,
-            eastwardRight(left, h.cutOut[3]),
-            static_cast<double>(imagedata::imageWidth(h) - 1),
-            static_cast<double>(imagedata::imageHeight(h) - 1)};
+            eastwardRight(left, f.corners.ur.longitude),
+            static_cast<double>(f.width - 1),
+            static_cast<double>(f.height - 1)};
 }
 
 double latitudeOfLine(const Grid& g, double j) {
@@ -42,12 +40,12 @@ double pixelOfLongitude(const Grid& g, double lam) {
 }
 
 // Untransformed images: image grid to display and back, all divisions truncating.
-IntXY rawToDisplay(const ImageHeader& h, const DisplayView& v, bool zoom, std::int64_t i, std::int64_t j) {
-    const std::int64_t np1 = imagedata::imageWidth(h) - 1, nl1 = imagedata::imageHeight(h) - 1;
+IntXY rawToDisplay(const ImageFrame& f, const DisplayView& v, std::int64_t i, std::int64_t j) {
+    const std::int64_t np1 = f.width - 1, nl1 = f.height - 1;
     const std::int64_t w1 = v.width - 1, h1 = v.height - 1;
     std::int64_t x = (i * w1 + np1 / 2) / np1;
     std::int64_t y = (j * h1 + nl1 / 2) / nl1;
-    if (zoom) {
+    if (v.zoom) {
         const std::int64_t dx = v.x1 - v.x0, dy = v.y1 - v.y0;
         x = (w1 * (x - v.x0) + dx / 2) / dx;
         y = (h1 * (y - v.y0) + dy / 2) / dy;
@@ -55,10 +53,10 @@ IntXY rawToDisplay(const ImageHeader& h, const DisplayView& v, bool zoom, std::i
     return {static_cast<int>(x), static_cast<int>(y)};
 }
 
-IntXY rawToImage(const ImageHeader& h, const DisplayView& v, bool zoom, std::int64_t x, std::int64_t y) {
-    const std::int64_t np1 = imagedata::imageWidth(h) - 1, nl1 = imagedata::imageHeight(h) - 1;
+IntXY rawToImage(const ImageFrame& f, const DisplayView& v, std::int64_t x, std::int64_t y) {
+    const std::int64_t np1 = f.width - 1, nl1 = f.height - 1;
     const std::int64_t w1 = v.width - 1, h1 = v.height - 1;
-    if (zoom) {
+    if (v.zoom) {
         x = (x * (v.x1 - v.x0) + w1 / 2) / w1 + v.x0;
         y = v.y0 + ((v.y1 - v.y0) * y + h1 / 2) / h1;
     }
@@ -67,42 +65,37 @@ IntXY rawToImage(const ImageHeader& h, const DisplayView& v, bool zoom, std::int
 
 } // namespace
 
-GeoCorners headerCorners(const ImageHeader& h) {
-    const auto& c = h.cutOut;
-    return {{c[0], c[1]}, {c[2], c[3]}, {c[4], c[5]}, {c[6], c[7]}};
-}
-
-RealXY imageToGeo(const ImageHeader& h, double pixel, double line) {
-    if (!isTransformed(h)) return {pixel, line};
-    const Grid g = imageGrid(h);
+RealXY imageToGeo(const ImageFrame& f, double pixel, double line) {
+    if (!f.transformed) return {pixel, line};
+    const Grid g = imageGrid(f);
     return {longitudeOfPixel(g, pixel), latitudeOfLine(g, line)};
 }
 
-GeoE4XY imageToGeoE4(const ImageHeader& h, double pixel, double line) {
-    const RealXY p = imageToGeo(h, pixel, line);
+GeoE4XY imageToGeoE4(const ImageFrame& f, double pixel, double line) {
+    const RealXY p = imageToGeo(f, pixel, line);
     return {toGeoE4(p.x), toGeoE4(p.y)};
 }
 
-RealXY geoToImage(const ImageHeader& h, double longitude, double latitude) {
-    if (!isTransformed(h)) return {longitude, latitude};
-    const Grid g = imageGrid(h);
-    return {pixelOfLongitude(g, longitude), lineOfLatitude(g, latitude)};
+RealXY geoToImage(const ImageFrame& f, LatLon at) {
+    if (!f.transformed) return {at.longitude, at.latitude};
+    const Grid g = imageGrid(f);
+    return {pixelOfLongitude(g, at.longitude), lineOfLatitude(g, at.latitude)};
 }
 
-IntXY geoToImageRounded(const ImageHeader& h, double longitude, double latitude) {
-    const RealXY p = geoToImage(h, longitude, latitude);
+IntXY geoToImageRounded(const ImageFrame& f, LatLon at) {
+    const RealXY p = geoToImage(f, at);
     return {roundHalfUp(p.x), roundHalfUp(p.y)};
 }
 
-IntXY geoE4ToImage(const ImageHeader& h, GeoE4 longitude, GeoE4 latitude) {
-    return geoToImageRounded(h, fromGeoE4(longitude), fromGeoE4(latitude));
+IntXY geoE4ToImage(const ImageFrame& f, GeoE4XY at) {
+    return geoToImageRounded(f, {fromGeoE4(at.y), fromGeoE4(at.x)});
 }
 
-GeoCorners effectiveCorners(const ImageHeader& h, const DisplayView& view, bool zoom) {
-    const GeoCorners header = headerCorners(h);
-    if (!zoom || !isTransformed(h)) return header;
-    const double t = header.ul.latitude, b = header.lr.latitude, l = header.ul.longitude;
-    const double r = eastwardRight(l, header.lr.longitude);
+GeoCorners effectiveCorners(const ImageFrame& f, const DisplayView& view) {
+    const GeoCorners& whole = f.corners;
+    if (!view.zoom || !f.transformed) return whole;
+    const double t = whole.ul.latitude, b = whole.lr.latitude, l = whole.ul.longitude;
+    const double r = eastwardRight(l, whole.lr.longitude);
     auto lat = [&](int y) { return static_cast<float>(t - (t - b) * y / (view.height - 1)); };
     auto lon = [&](int x) {
         return static_cast<float>(alignLongitude(l, r, l + (r - l) * x / (view.width - 1)));
@@ -113,8 +106,8 @@ GeoCorners effectiveCorners(const ImageHeader& h, const DisplayView& view, bool 
             {lat(view.y1), lon(view.x1)}};
 }
 
-DisplayFrame displayFrame(const ImageHeader& h, const DisplayView& view, bool zoom) {
-    const GeoCorners e = effectiveCorners(h, view, zoom);
+DisplayFrame displayFrame(const ImageFrame& f, const DisplayView& view) {
+    const GeoCorners e = effectiveCorners(f, view);
     const double left = e.ul.longitude;
     return {e.ul.latitude, e.lr.latitude, left, eastwardRight(left, e.lr.longitude), view.width, view.height};
 }
@@ -244,37 +237,35 @@ void geoE4ToDisplay(const DisplayFrame& frame, const GeoE4XY* points, std::size_
     }
 }
 
-IntXY geoToDisplay(const ImageHeader& h, const DisplayView& view, bool zoom, double latitude,
-                   double longitude) {
-    if (!isTransformed(h))
-        return imageToDisplay(h, view, zoom, roundHalfUp(longitude), roundHalfUp(latitude));
-    const DisplayFrame f = displayFrame(h, view, zoom);
-    return {f.xOf(longitude), f.yOf(latitude)};
+IntXY geoToDisplay(const ImageFrame& f, const DisplayView& view, LatLon at) {
+    if (!f.transformed) return imageToDisplay(f, view, roundHalfUp(at.longitude), roundHalfUp(at.latitude));
+    const DisplayFrame d = displayFrame(f, view);
+    return {d.xOf(at.longitude), d.yOf(at.latitude)};
 }
 
-GeoE4XY displayToGeo(const ImageHeader& h, const DisplayView& view, bool zoom, int x, int y) {
-    if (!isTransformed(h)) {
-        const IntXY p = displayToImage(h, view, zoom, x, y);
+GeoE4XY displayToGeo(const ImageFrame& f, const DisplayView& view, int x, int y) {
+    if (!f.transformed) {
+        const IntXY p = displayToImage(f, view, x, y);
         return {p.x, p.y};
     }
-    const DisplayFrame f = displayFrame(h, view, zoom);
-    const double phi = f.top - y * (f.top - f.bottom) / (f.height - 1);
-    const double lam = alignLongitude(f.left, f.right, f.left + x * (f.right - f.left) / (f.width - 1));
+    const DisplayFrame d = displayFrame(f, view);
+    const double phi = d.top - y * (d.top - d.bottom) / (d.height - 1);
+    const double lam = alignLongitude(d.left, d.right, d.left + x * (d.right - d.left) / (d.width - 1));
     return {toGeoE4(lam), toGeoE4(phi)};
 }
 
-IntXY imageToDisplay(const ImageHeader& h, const DisplayView& view, bool zoom, int pixel, int line) {
-    if (!isTransformed(h)) return rawToDisplay(h, view, zoom, pixel, line);
-    const Grid g = imageGrid(h);
-    return geoToDisplay(h, view, zoom, latitudeOfLine(g, line), longitudeOfPixel(g, pixel));
+IntXY imageToDisplay(const ImageFrame& f, const DisplayView& view, int pixel, int line) {
+    if (!f.transformed) return rawToDisplay(f, view, pixel, line);
+    const Grid g = imageGrid(f);
+    return geoToDisplay(f, view, {latitudeOfLine(g, line), longitudeOfPixel(g, pixel)});
 }
 
-IntXY displayToImage(const ImageHeader& h, const DisplayView& view, bool zoom, int x, int y) {
-    if (!isTransformed(h)) return rawToImage(h, view, zoom, x, y);
-    const DisplayFrame f = displayFrame(h, view, zoom);
-    const double phi = f.top - y * (f.top - f.bottom) / (f.height - 1);
-    const double lam = alignLongitude(f.left, f.right, f.left + x * (f.right - f.left) / (f.width - 1));
-    const Grid g = imageGrid(h);
+IntXY displayToImage(const ImageFrame& f, const DisplayView& view, int x, int y) {
+    if (!f.transformed) return rawToImage(f, view, x, y);
+    const DisplayFrame d = displayFrame(f, view);
+    const double phi = d.top - y * (d.top - d.bottom) / (d.height - 1);
+    const double lam = alignLongitude(d.left, d.right, d.left + x * (d.right - d.left) / (d.width - 1));
+    const Grid g = imageGrid(f);
     return {roundHalfUp(pixelOfLongitude(g, lam)), roundHalfUp(lineOfLatitude(g, phi))};
 }
 

@@ -4,14 +4,15 @@
 
 #include "geo/GeoCorners.h"
 #include "geo/GeoE4.h"
-#include "imagedata/ImageHeader.h"
+#include "geo/ImageFrame.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace nephow::geo {
 
-// The raster a view draws into and its zoom rectangle in display pixels of the full view.
+// The raster a view draws into and its zoom rectangle in display pixels of the full view. With zoom off
+// the view shows the whole image and the rectangle is not looked at.
 struct DisplayView {
     int width = 2;  // W
     int height = 2; // H
@@ -19,7 +20,8 @@ struct DisplayView {
     int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
 };
 
-// A converted position: x is the pixel, display column or longitude; y the line, row or latitude.
+// A converted position: x is the pixel, display column or longitude; y the line, row or latitude. (Results
+// keep this x, y order; a position given to a function is a LatLon, latitude first.)
 struct RealXY {
     double x = 0, y = 0;
 };
@@ -38,21 +40,16 @@ inline double eastwardRight(double left, double right) {
     return (right < 0 && right < left) ? right + 360 : right;
 }
 
-inline bool isTransformed(const imagedata::ImageHeader& h) {
-    return h.transformed != 0;
-}
+// Image grid <-> latitude/longitude. An untransformed image's "geographic" position is its pixel
+// (longitude) and line (latitude), returned as given.
+RealXY imageToGeo(const ImageFrame& f, double pixel, double line);
+GeoE4XY imageToGeoE4(const ImageFrame& f, double pixel, double line);
+RealXY geoToImage(const ImageFrame& f, LatLon at);
+IntXY geoToImageRounded(const ImageFrame& f, LatLon at);
+IntXY geoE4ToImage(const ImageFrame& f, GeoE4XY at); // at.x longitude, at.y latitude
 
-GeoCorners headerCorners(const imagedata::ImageHeader& h);
-
-// Image grid <-> latitude/longitude. Untransformed images return the pair they are given.
-RealXY imageToGeo(const imagedata::ImageHeader& h, double pixel, double line);
-GeoE4XY imageToGeoE4(const imagedata::ImageHeader& h, double pixel, double line);
-RealXY geoToImage(const imagedata::ImageHeader& h, double longitude, double latitude);
-IntXY geoToImageRounded(const imagedata::ImageHeader& h, double longitude, double latitude);
-IntXY geoE4ToImage(const imagedata::ImageHeader& h, GeoE4 longitude, GeoE4 latitude);
-
-// The corners of the view: the header's with zoom off, those of the zoom rectangle with zoom on.
-GeoCorners effectiveCorners(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom);
+// The corners of the view: the image's with zoom off, those of the zoom rectangle with zoom on.
+GeoCorners effectiveCorners(const ImageFrame& f, const DisplayView& view);
 
 // The latitude/longitude frame of one view, taken once for many points (a coastline, a grid).
 struct DisplayFrame {
@@ -64,7 +61,7 @@ struct DisplayFrame {
     }
     int yOf(double latitude) const { return roundHalfUp((top - latitude) * (height - 1) / (top - bottom)); }
 };
-DisplayFrame displayFrame(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom);
+DisplayFrame displayFrame(const ImageFrame& f, const DisplayView& view);
 
 // Many GeoE4 points (longitude, latitude) to display pixels of one transformed view, as geoToDisplay would
 // place each of them.
@@ -72,13 +69,11 @@ void geoE4ToDisplay(const DisplayFrame& frame, const GeoE4XY* points, std::size_
 
 // Latitude/longitude <-> display pixels. For an untransformed image the "geographic" pair is the image
 // pixel/line, and these are the image conversions.
-IntXY geoToDisplay(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, double latitude,
-                   double longitude);
-GeoE4XY displayToGeo(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int x, int y);
+IntXY geoToDisplay(const ImageFrame& f, const DisplayView& view, LatLon at);
+GeoE4XY displayToGeo(const ImageFrame& f, const DisplayView& view, int x, int y);
 
 // Image grid <-> display pixels; untransformed images scale in integer arithmetic.
-IntXY imageToDisplay(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int pixel,
-                     int line);
-IntXY displayToImage(const imagedata::ImageHeader& h, const DisplayView& view, bool zoom, int x, int y);
+IntXY imageToDisplay(const ImageFrame& f, const DisplayView& view, int pixel, int line);
+IntXY displayToImage(const ImageFrame& f, const DisplayView& view, int x, int y);
 
 } // namespace nephow::geo

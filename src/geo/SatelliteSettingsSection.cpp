@@ -1,7 +1,5 @@
 #include "geo/SatelliteSettingsSection.h"
 
-#include "imagedata/ImageFile.h"
-#include "imagedata/ImageHeader.h"
 #include "shell/SettingEntry.h"
 #include "shell/SettingsRegistry.h"
 
@@ -51,14 +49,6 @@ void registerSatelliteSettings(SatellitePosition& p, shell::SettingsRegistry& re
                                takeIfChanged(p.altitude, alt0, alt);
                                p.sunGlint = glint != 0;
                            });
-}
-
-bool applyHeaderSatellite(SatellitePosition& p, const imagedata::ImageHeader& header, std::int32_t flags) {
-    if ((flags & imagedata::kFlagVersion11) == 0) return false;
-    p.latitude = header.subSatelliteLatitude;
-    p.longitude = header.subSatelliteLongitude;
-    p.altitude = static_cast<double>(header.satelliteDistance) / 1000.0 - kEarthEquatorialRadiusKm;
-    return true;
 }
 
 } // namespace nephow::geo

@@ -1,16 +1,11 @@
-// "MSR_SETUP": the satellite position's entries, its section owner, the dialog's limits and the position
-// a displayed image's header carries.
+// "MSR_SETUP": the satellite position's entries, its section owner and the dialog's limits. (The position
+// a displayed image's header carries is imagedata::applyHeaderSatellite.)
 #pragma once
 
 #include "geo/ViewingGeometry.h"
 
-#include <cstdint>
-
 namespace nephow::shell {
 class SettingsRegistry;
-}
-namespace nephow::imagedata {
-struct ImageHeader;
 }
 
 namespace nephow::geo {
@@ -31,10 +26,5 @@ SatellitePosition clampedSatellitePosition(SatellitePosition p);
 // Registers the owner of "MSR_SETUP" ("SatLat", "SatLon", "SatAlt" as reals, "SunGln" ON/OFF) exchanging
 // `p` (which must outlive the registry). A value read back unchanged keeps the double it had.
 void registerSatelliteSettings(SatellitePosition& p, shell::SettingsRegistry& registry);
-
-// For a displayed image whose ImageFile flags have the version "1.1" bit (0x100) the satellite position
-// comes from its header: sub-satellite latitude and longitude, and the height from the distance to the
-// earth's centre (metres). Returns whether `p` was changed; the settings file then saves this position.
-bool applyHeaderSatellite(SatellitePosition& p, const imagedata::ImageHeader& header, std::int32_t flags);
 
 } // namespace nephow::geo

@@ -1,6 +1,5 @@
 #include "geo/ViewingGeometryPopup.h"
 
-#include "imagedata/ImageHeader.h"
 #include "platform/Numeric.h"
 
 #include <algorithm>
@@ -20,11 +19,6 @@ std::string degreesText(double radians) {
 
 } // namespace
 
-UtcTime headerStartTime(const imagedata::ImageHeader& header) {
-    const imagedata::HeaderTime& s = header.start;
-    return {s.century * 100 + s.year, s.month, s.day, s.hour, s.minute, s.second, header.startMillisecond};
-}
-
 int displayCells(const std::string& utf8) {
     int cells = 0;
     for (std::size_t i = 0; i < utf8.size();) {
@@ -43,9 +37,8 @@ int displayCells(const std::string& utf8) {
     return cells;
 }
 
-ViewingGeometryPopup viewingGeometryPopup(const SatellitePosition& sat, const imagedata::ImageHeader& header,
-                                          double latitudeDeg, double longitudeDeg) {
-    const ViewingGeometry g = viewingGeometry(sat, headerStartTime(header), latitudeDeg, longitudeDeg, 0);
+ViewingGeometryPopup viewingGeometryPopup(const SatellitePosition& sat, const UtcTime& start, LatLon at) {
+    const ViewingGeometry g = viewingGeometry(sat, start, at.latitude, at.longitude, 0);
     ViewingGeometryPopup popup;
     popup.lines = {
         {"衛星天頂角(度)：", degreesText(g.satelliteZenith)},

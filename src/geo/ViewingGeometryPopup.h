@@ -2,14 +2,11 @@
 // clicked point for the displayed image's start time. No window here: the pop-up widget shows these.
 #pragma once
 
+#include "geo/GeoCorners.h"
 #include "geo/ViewingGeometry.h"
 
 #include <string>
 #include <vector>
-
-namespace nephow::imagedata {
-struct ImageHeader;
-}
 
 namespace nephow::geo {
 
@@ -25,14 +22,10 @@ struct ViewingGeometryPopup {
     int rows = 0;                 // the window's height in lines
 };
 
-// The image's start time: the header's seven start fields with the word at offset 52 as milliseconds.
-UtcTime headerStartTime(const imagedata::ImageHeader& header);
-
-// Angles at (latitudeDeg, longitudeDeg, height 0) for the image's start time; the glint line only when
-// sat.sunGlint. The window is as wide as the longest label plus 10 cells, and two lines higher than
-// its text.
-ViewingGeometryPopup viewingGeometryPopup(const SatellitePosition& sat, const imagedata::ImageHeader& header,
-                                          double latitudeDeg, double longitudeDeg);
+// Angles at `at` (height 0) for the displayed image's start time (imagedata::startTimeOf of its
+// header); the glint line only when sat.sunGlint. The window is as wide as the longest label plus 10
+// cells, and two lines higher than its text.
+ViewingGeometryPopup viewingGeometryPopup(const SatellitePosition& sat, const UtcTime& start, LatLon at);
 
 // Display width of UTF-8 text in half-width cells: ASCII and half-width katakana 1, everything else 2.
 int displayCells(const std::string& utf8);

@@ -3,6 +3,7 @@
 // cached per size.
 #include "display/ViewPaint.h"
 #include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
 
 #include <gtest/gtest.h>
 
@@ -72,12 +73,12 @@ TEST(ViewPaint, PixelsAgreeWithImageToDisplayAtEveryMagnification) {
         for (int i = 0; i < np; ++i)
             img.set(i, j, countOf(i, j));
     const Palette pal = distinctPalette();
-    const imagedata::ImageHeader h = gridHeader(np, nl);
+    const geo::ImageFrame frame = imagedata::frameOf(gridHeader(np, nl));
     // Below, at and above 1 (view sizes with odd W - 1 and H - 1, so no position falls on a half).
     const std::pair<int, int> sizes[] = {{26, 20}, {40, 30}, {100, 72}, {122, 30}};
     for (const auto& [w, hgt] : sizes) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
-        geo::DisplayView view;
+        geo::DisplayView view; // zoom off: the whole image
         view.width = w;
         view.height = hgt;
         Raster r;
@@ -91,7 +92,7 @@ TEST(ViewPaint, PixelsAgreeWithImageToDisplayAtEveryMagnification) {
         std::map<std::pair<int, int>, std::set<Colour>> landing;
         for (int j = 0; j < nl; ++j)
             for (int i = 0; i < np; ++i) {
-                const geo::IntXY d = geo::imageToDisplay(h, view, false, i, j);
+                const geo::IntXY d = geo::imageToDisplay(frame, view, i, j);
                 ASSERT_TRUE(d.x >= 0 && d.x < w && d.y >= 0 && d.y < hgt);
                 landing[{d.x, d.y}].insert(pal[countOf(i, j)]);
             }
@@ -104,7 +105,7 @@ TEST(ViewPaint, PixelsAgreeWithImageToDisplayAtEveryMagnification) {
         // Every view pixel shows the image pixel the navigation finds under it.
         for (int y = 0; y < hgt; ++y)
             for (int x = 0; x < w; ++x) {
-                const geo::IntXY p = geo::displayToImage(h, view, false, x, y);
+                const geo::IntXY p = geo::displayToImage(frame, view, x, y);
                 ASSERT_EQ(r.at(x, y), pal[countOf(p.x, p.y)]) << x << "," << y;
             }
     }

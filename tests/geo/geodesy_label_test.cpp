@@ -78,20 +78,12 @@ TEST(ParseGeoLabel, Table) {
     }
 }
 
-imagedata::ImageHeader transformedHeader(float left, float right, float top, float bottom, int np, int nl) {
-    imagedata::ImageHeader h;
-    h.transformed = 1;
-    h.pixelsGrid = np;
-    h.linesGrid = nl;
-    h.cutOut = {top, left, top, right, bottom, left, bottom, right};
-    return h;
+ImageFrame transformedFrame(float left, float right, float top, float bottom, int np, int nl) {
+    return {true, np, nl, {{top, left}, {top, right}, {bottom, left}, {bottom, right}}};
 }
 
 TEST(PositionLabel, RawScanImageShowsLineThenPixel) {
-    imagedata::ImageHeader h;
-    h.transformed = 0;
-    h.pixelsRaw = 2000;
-    h.linesRaw = -1500;
+    const ImageFrame h{false, 2000, 1500, {}};
     EXPECT_EQ(positionLabel(h, 12, 7), "  7L  12P   ");
     EXPECT_EQ(positionLabel(h, 1999, 1234), "1234L 1999P   ");
     EXPECT_EQ(positionLabel(h, 0, 0), "  0L   0P   ");
@@ -100,13 +92,13 @@ TEST(PositionLabel, RawScanImageShowsLineThenPixel) {
 TEST(PositionLabel, TransformedImageShowsLatitudeAndLongitude) {
     // From 100°E to 160°W across the 180° meridian, 60°N to 20°N, 101 x 81 pixels: 1° per pixel west-east,
     // 0.5° per line.
-    const auto h = transformedHeader(100.f, -160.f, 60.f, 20.f, 101, 81);
+    const auto h = transformedFrame(100.f, -160.f, 60.f, 20.f, 101, 81);
     EXPECT_EQ(positionLabel(h, 0, 0), "60.000N 100.000E");
     EXPECT_EQ(positionLabel(h, 100, 80), "20.000N 160.000W"); // the last pixel is 200, printed west
     EXPECT_EQ(positionLabel(h, 80, 1), "59.500N 180.000E");
     EXPECT_EQ(positionLabel(h, 81, 3), "58.500N 179.000W");
     // A southern, western image.
-    const auto s = transformedHeader(-80.f, -40.f, -10.f, -50.f, 41, 41);
+    const auto s = transformedFrame(-80.f, -40.f, -10.f, -50.f, 41, 41);
     EXPECT_EQ(positionLabel(s, 10, 20), "30.000S 70.000W");
 }
 

@@ -178,13 +178,13 @@ TEST(DestinationPoint, LatitudeIterationMatchesGeodeticLatitudeOfTheStep) {
         const Step& s = steps[k];
         SCOPED_TRACE(fmt("from %.5f %.5f az %.3f %.3f km", s.lat, s.lon, s.azimuth, s.km));
         const LatLon d = destinationPoint(s.lat, s.lon, s.azimuth, s.km);
-        ASSERT_TRUE(std::isfinite(d.latDeg));
-        ASSERT_TRUE(std::isfinite(d.lonDeg));
+        ASSERT_TRUE(std::isfinite(d.latitude));
+        ASSERT_TRUE(std::isfinite(d.longitude));
         const double tolerance = k < randomSteps ? 1e-7 : 1e-5;
-        EXPECT_NEAR(d.latDeg, oursFromTrue(rows[k][1]), tolerance);
-        EXPECT_LE(azimuthDifference(d.lonDeg, oursFromTrue(rows[k][0])), 1e-7);
-        EXPECT_GE(d.lonDeg, -180.0 * kExactPi / kPi);
-        EXPECT_LE(d.lonDeg, 180.0 * kExactPi / kPi);
+        EXPECT_NEAR(d.latitude, oursFromTrue(rows[k][1]), tolerance);
+        EXPECT_LE(azimuthDifference(d.longitude, oursFromTrue(rows[k][0])), 1e-7);
+        EXPECT_GE(d.longitude, -180.0 * kExactPi / kPi);
+        EXPECT_LE(d.longitude, 180.0 * kExactPi / kPi);
     }
 }
 
@@ -199,7 +199,7 @@ TEST(DestinationPoint, ReachesTheGeodesicDistanceLessTheTangentPlaneShortfall) {
         const LatLon d = destinationPoint(s.lat, s.lon, s.azimuth, s.km);
         steps.push_back(s);
         lines.push_back(fmt("%.12f %.12f %.12f %.12f", trueDegrees(s.lat), trueDegrees(s.lon),
-                            trueDegrees(d.latDeg), trueDegrees(d.lonDeg)));
+                            trueDegrees(d.latitude), trueDegrees(d.longitude)));
     }
     const auto rows =
         runTool("GeodSolve -i -e 6378136 " + fmt("%.17g", 21385.0 / 6378136.0, 0) + " -p 6", lines);

@@ -13,26 +13,14 @@ namespace {
 
 using namespace nephow;
 using namespace nephow::geo;
-using imagedata::ImageHeader;
-
 // A transformed image whose corners span top..bottom and left..right (right as the header stores it).
-ImageHeader gridImage(int np, int nl, float top, float bottom, float left, float right) {
-    ImageHeader h;
-    h.transformed = 1;
-    h.pixelsGrid = np;
-    h.linesGrid = nl;
-    h.cutOut = {top, left, top, right, bottom, left, bottom, right};
-    return h;
+ImageFrame gridImage(int np, int nl, float top, float bottom, float left, float right) {
+    return {true, np, nl, {{top, left}, {top, right}, {bottom, left}, {bottom, right}}};
 }
 
-ImageHeader rawImage(int np, int nl) {
-    ImageHeader h;
-    h.transformed = 0;
-    h.pixelsRaw = np;
-    h.linesRaw = -nl; // reverse scan order must not change the size
-    h.pixelsGrid = 7; // ignored for a raw scan
-    h.linesGrid = 9;
-    return h;
+// A raw scan; its corners must not be looked at.
+ImageFrame rawImage(int np, int nl) {
+    return {false, np, nl, {{1, 2}, {3, 4}, {5, 6}, {7, 8}}};
 }
 
 DisplayView view(int w, int h) {
@@ -54,55 +42,57 @@ DisplayView zoomed(int w, int h, int x0, int y0, int x1, int y1) {
 
 TEST(NavAcross180, RightEdgeIsEastwardAndLabelsWest) {
     // 100°E to 160°W, one pixel per degree: 101 pixels, 41 lines from 50°N to 10°N.
-    const ImageHeader h = gridImage(101, 41, 50, 10, 100, -160);
+    const ImageFrame h = gridImage(101, 41, 50, 10, 100, -160);
     EXPECT_DOUBLE_EQ(eastwardRight(100, -160), 200);
     EXPECT_DOUBLE_EQ(imageToGeo(h, 100, 0).x, 200); // not -160: the copy nearest the middle 150
     EXPECT_DOUBLE_EQ(imageToGeo(h, 80, 0).x, 180);
     EXPECT_DOUBLE_EQ(imageToGeo(h, 0, 40).y, 10);
-    EXPECT_DOUBLE_EQ(geoToImage(h, -175, 30).x, 85); // taken as 185
-    EXPECT_DOUBLE_EQ(geoToImage(h, -175, 30).y, 20);
-    EXPECT_EQ(geoE4ToImage(h, -1'750'000, 300'000), (IntXY{85, 20}));
+    EXPECT_DOUBLE_EQ(geoToImage(h, {30, -175}).x, 85); // taken as 185
+    EXPECT_DOUBLE_EQ(geoToImage(h, {30, -175}).y, 20);
+    EXPECT_EQ(geoE4ToImage(h, GeoE4XY{-1'750'000, 300'000}), (IntXY{85, 20}));
     EXPECT_EQ(imageToGeoE4(h, 100, 40), (GeoE4XY{2'000'000, 100'000}));
 
     // Display of the whole image, 201 x 81: two display pixels per degree.
     const DisplayView v = view(201, 81);
-    EXPECT_EQ(geoToDisplay(h, v, false, 30, -175), (IntXY{170, 40}));
-    EXPECT_EQ(geoToDisplay(h, v, false, 50, 100), (IntXY{0, 0}));
-    EXPECT_EQ(geoToDisplay(h, v, false, 10, -160), (IntXY{200, 80}));
-    EXPECT_EQ(displayToGeo(h, v, false, 200, 80), (GeoE4XY{2'000'000, 100'000}));
-    EXPECT_EQ(displayToGeo(h, v, false, 161, 1), (GeoE4XY{1'805'000, 495'000}));
-    EXPECT_EQ(imageToDisplay(h, v, false, 85, 20), (IntXY{170, 40}));
-    EXPECT_EQ(displayToImage(h, v, false, 170, 40), (IntXY{85, 20}));
+    EXPECT_EQ(geoToDisplay(h, v, {30, -175}), (IntXY{170, 40}));
+    EXPECT_EQ(geoToDisplay(h, v, {50, 100}), (IntXY{0, 0}));
+    EXPECT_EQ(geoToDisplay(h, v, {10, -160}), (IntXY{200, 80}));
+    EXPECT_EQ(displayToGeo(h, v, 200, 80), (GeoE4XY{2'000'000, 100'000}));
+    EXPECT_EQ(displayToGeo(h, v, 161, 1), (GeoE4XY{1'805'000, 495'000}));
+    EXPECT_EQ(imageToDisplay(h, v, 85, 20), (IntXY{170, 40}));
+    EXPECT_EQ(displayToImage(h, v, 170, 40), (IntXY{85, 20}));
 }
 
 TEST(NavAcross180, ZoomWindowAcrossTheMeridian) {
-    const ImageHeader h = gridImage(101, 41, 50, 10, 100, -160);
+    const ImageFrame h = gridImage(101, 41, 50, 10, 100, -160);
     // Full view 201 x 81 (two pixels per degree); the rectangle covers 170°E..170°W, 40°N..20°N.
     const DisplayView v = zoomed(201, 81, 140, 20, 180, 60);
-    const GeoCorners e = effectiveCorners(h, v, true);
+    const GeoCorners e = effectiveCorners(h, v);
     EXPECT_FLOAT_EQ(e.ul.latitude, 40);
     EXPECT_FLOAT_EQ(e.ul.longitude, 170);
     EXPECT_FLOAT_EQ(e.ur.longitude, 190);
     EXPECT_FLOAT_EQ(e.ll.latitude, 20);
     EXPECT_FLOAT_EQ(e.lr.longitude, 190);
     // The zoomed raster spreads 20° over 200 pixels: ten per degree.
-    EXPECT_EQ(geoToDisplay(h, v, true, 30, -175), (IntXY{150, 40}));
-    EXPECT_EQ(geoToDisplay(h, v, true, 40, 170), (IntXY{0, 0}));
-    EXPECT_EQ(displayToGeo(h, v, true, 150, 40), (GeoE4XY{1'850'000, 300'000}));
-    EXPECT_EQ(displayToImage(h, v, true, 150, 40), (IntXY{85, 20}));
-    EXPECT_EQ(imageToDisplay(h, v, true, 85, 20), (IntXY{150, 40}));
-    // The flag decides, not the view's own zoom state.
-    EXPECT_EQ(effectiveCorners(h, v, false), headerCorners(h));
-    EXPECT_EQ(geoToDisplay(h, v, false, 30, -175), (IntXY{170, 40}));
+    EXPECT_EQ(geoToDisplay(h, v, {30, -175}), (IntXY{150, 40}));
+    EXPECT_EQ(geoToDisplay(h, v, {40, 170}), (IntXY{0, 0}));
+    EXPECT_EQ(displayToGeo(h, v, 150, 40), (GeoE4XY{1'850'000, 300'000}));
+    EXPECT_EQ(displayToImage(h, v, 150, 40), (IntXY{85, 20}));
+    EXPECT_EQ(imageToDisplay(h, v, 85, 20), (IntXY{150, 40}));
+    // With zoom off the view is the whole image, whatever rectangle it still carries.
+    DisplayView whole = v;
+    whole.zoom = false;
+    EXPECT_EQ(effectiveCorners(h, whole), h.corners);
+    EXPECT_EQ(geoToDisplay(h, whole, {30, -175}), (IntXY{170, 40}));
 }
 
 TEST(NavRounding, HalvesRoundUpOnBothSidesOfZero) {
     // -2..2 in longitude and latitude on a 5 x 5 display: a half pixel rounds toward +x and +y.
-    const ImageHeader h = gridImage(5, 5, 2, -2, -2, 2);
+    const ImageFrame h = gridImage(5, 5, 2, -2, -2, 2);
     const DisplayView v = view(5, 5);
-    EXPECT_EQ(geoToDisplay(h, v, false, 1.5, -1.5), (IntXY{1, 1})); // x 0.5 -> 1, y 0.5 -> 1
-    EXPECT_EQ(geoToDisplay(h, v, false, -0.5, 0.5), (IntXY{3, 3})); // 2.5 -> 3
-    EXPECT_EQ(geoToImageRounded(h, -1.5, 1.5), (IntXY{1, 1}));
+    EXPECT_EQ(geoToDisplay(h, v, {1.5, -1.5}), (IntXY{1, 1})); // x 0.5 -> 1, y 0.5 -> 1
+    EXPECT_EQ(geoToDisplay(h, v, {-0.5, 0.5}), (IntXY{3, 3})); // 2.5 -> 3
+    EXPECT_EQ(geoToImageRounded(h, {1.5, -1.5}), (IntXY{1, 1}));
     EXPECT_EQ(imageToGeoE4(h, 0.00005, 0).x, -19'999); // -19999.5 rounds up
 }
 
@@ -118,11 +108,11 @@ TEST(NavZoom, FullRectangleEqualsNoZoom) {
         {35.25f, 20.5f, 120.125f, 150.75f, 1200, 1000, 1023, 767},
     };
     for (const auto& c : cases) {
-        const ImageHeader h = gridImage(c.np, c.nl, c.top, c.bottom, c.left, c.right);
+        const ImageFrame h = gridImage(c.np, c.nl, c.top, c.bottom, c.left, c.right);
         const DisplayView off = view(c.w, c.h);
         const DisplayView full = zoomed(c.w, c.h, 0, 0, c.w - 1, c.h - 1);
         // The same corners; a right edge across 180° may come back as its eastward copy.
-        const GeoCorners z = effectiveCorners(h, full, true), o = effectiveCorners(h, off, false);
+        const GeoCorners z = effectiveCorners(h, full), o = effectiveCorners(h, off);
         for (const auto& [a, b] : {std::pair{z.ul, o.ul}, {z.ur, o.ur}, {z.ll, o.ll}, {z.lr, o.lr}}) {
             EXPECT_EQ(a.latitude, b.latitude);
             EXPECT_EQ(eastwardRight(o.ul.longitude, a.longitude), eastwardRight(o.ul.longitude, b.longitude));
@@ -130,10 +120,10 @@ TEST(NavZoom, FullRectangleEqualsNoZoom) {
         std::uniform_int_distribution<int> px(0, c.w - 1), py(0, c.h - 1);
         for (int k = 0; k < 200; ++k) {
             const int x = px(rng), y = py(rng);
-            EXPECT_EQ(displayToGeo(h, full, true, x, y), displayToGeo(h, off, false, x, y));
-            EXPECT_EQ(displayToImage(h, full, true, x, y), displayToImage(h, off, false, x, y));
-            const GeoE4XY g = displayToGeo(h, off, false, x, y);
-            EXPECT_EQ(geoToDisplay(h, full, true, fromGeoE4(g.y), fromGeoE4(g.x)), (IntXY{x, y}));
+            EXPECT_EQ(displayToGeo(h, full, x, y), displayToGeo(h, off, x, y));
+            EXPECT_EQ(displayToImage(h, full, x, y), displayToImage(h, off, x, y));
+            const GeoE4XY g = displayToGeo(h, off, x, y);
+            EXPECT_EQ(geoToDisplay(h, full, {fromGeoE4(g.y), fromGeoE4(g.x)}), (IntXY{x, y}));
         }
     }
 }
@@ -150,23 +140,23 @@ TEST(NavRoundTrip, ImageGeoImageWithinHalfAPixel) {
         {-5, -70, -30, 45, 751, 651},
     };
     for (const auto& c : cases) {
-        const ImageHeader h = gridImage(c.np, c.nl, c.top, c.bottom, c.left, c.right);
+        const ImageFrame h = gridImage(c.np, c.nl, c.top, c.bottom, c.left, c.right);
         std::uniform_real_distribution<double> pi(0, c.np - 1), pj(0, c.nl - 1);
         for (int k = 0; k < 300; ++k) {
             const double i = pi(rng), j = pj(rng);
             const RealXY g = imageToGeo(h, i, j);
-            const RealXY back = geoToImage(h, g.x, g.y);
+            const RealXY back = geoToImage(h, {g.y, g.x});
             EXPECT_NEAR(back.x, i, 1e-6);
             EXPECT_NEAR(back.y, j, 1e-6);
             // Through GeoE4 (1e-4°) the pixel is still found to within half a pixel.
             const GeoE4XY e4 = imageToGeoE4(h, i, j);
-            const IntXY r = geoE4ToImage(h, e4.x, e4.y);
+            const IntXY r = geoE4ToImage(h, e4);
             EXPECT_LE(std::abs(r.x - i), 0.5 + 1e-3) << i;
             EXPECT_LE(std::abs(r.y - j), 0.5 + 1e-3) << j;
             // Integer pixels come back exactly.
             const int ii = static_cast<int>(i), jj = static_cast<int>(j);
             const GeoE4XY n = imageToGeoE4(h, ii, jj);
-            EXPECT_EQ(geoE4ToImage(h, n.x, n.y), (IntXY{ii, jj}));
+            EXPECT_EQ(geoE4ToImage(h, n), (IntXY{ii, jj}));
         }
     }
 }
@@ -175,36 +165,37 @@ TEST(NavRoundTrip, DisplayImageDisplayOnMagnifiedViews) {
     // When the display has at least as many pixels as the view shows of the image, every image position
     // comes back from its display position.
     std::mt19937 rng(77);
-    const ImageHeader h = gridImage(301, 201, 40, 20, 170, -160);
+    const ImageFrame h = gridImage(301, 201, 40, 20, 170, -160);
     const DisplayView views[] = {view(601, 401), zoomed(601, 401, 100, 50, 300, 250),
                                  zoomed(601, 401, 0, 0, 600, 400)};
     for (const DisplayView& v : views) {
-        const GeoCorners e = effectiveCorners(h, v, v.zoom);
+        const GeoCorners e = effectiveCorners(h, v);
         for (int k = 0; k < 300; ++k) {
             std::uniform_int_distribution<int> dx(0, v.width - 1), dy(0, v.height - 1);
-            const IntXY img = displayToImage(h, v, v.zoom, dx(rng), dy(rng));
+            const IntXY img = displayToImage(h, v, dx(rng), dy(rng));
             const RealXY g = imageToGeo(h, img.x, img.y);
             if (g.y > e.ul.latitude || g.y < e.ll.latitude) continue; // outside a zoom window
-            EXPECT_EQ(displayToImage(h, v, v.zoom, imageToDisplay(h, v, v.zoom, img.x, img.y).x,
-                                     imageToDisplay(h, v, v.zoom, img.x, img.y).y),
+            EXPECT_EQ(displayToImage(h, v, imageToDisplay(h, v, img.x, img.y).x,
+                                     imageToDisplay(h, v, img.x, img.y).y),
                       img);
         }
     }
 }
 
 TEST(NavRaw, GeographyFallsBackToPixelAndLine) {
-    const ImageHeader h = rawImage(100, 60);
+    const ImageFrame h = rawImage(100, 60);
     EXPECT_DOUBLE_EQ(imageToGeo(h, 12.5, 7.25).x, 12.5);
     EXPECT_DOUBLE_EQ(imageToGeo(h, 12.5, 7.25).y, 7.25);
     EXPECT_EQ(imageToGeoE4(h, 12, 7), (GeoE4XY{120'000, 70'000}));
-    EXPECT_DOUBLE_EQ(geoToImage(h, 30, 40).x, 30);
+    EXPECT_DOUBLE_EQ(geoToImage(h, {40, 30}).x, 30); // the longitude is the pixel
+    EXPECT_DOUBLE_EQ(geoToImage(h, {40, 30}).y, 40); // the latitude the line
     const DisplayView v = zoomed(50, 30, 10, 5, 30, 20);
     for (int x = 0; x < 50; x += 7)
         for (int y = 0; y < 30; y += 4) {
-            const IntXY p = displayToImage(h, v, true, x, y);
-            EXPECT_EQ(displayToGeo(h, v, true, x, y), (GeoE4XY{p.x, p.y}));
+            const IntXY p = displayToImage(h, v, x, y);
+            EXPECT_EQ(displayToGeo(h, v, x, y), (GeoE4XY{p.x, p.y}));
         }
-    EXPECT_EQ(effectiveCorners(h, v, true), headerCorners(h));
+    EXPECT_EQ(effectiveCorners(h, v), h.corners);
 }
 
 TEST(NavRaw, IntegerScalingTable) {
@@ -229,10 +220,11 @@ TEST(NavRaw, IntegerScalingTable) {
         {11, 11, 101, 101, false, 0, 0, 1, 1, 3, 7, 30, 70, 3, 7},
     };
     for (const Case& c : cases) {
-        const ImageHeader h = rawImage(c.np, c.nl);
-        const DisplayView v = zoomed(c.w, c.h, c.x0, c.y0, c.x1, c.y1);
-        EXPECT_EQ(imageToDisplay(h, v, c.zoom, c.i, c.j), (IntXY{c.x, c.y})) << c.i << "," << c.j;
-        EXPECT_EQ(displayToImage(h, v, c.zoom, c.x, c.y), (IntXY{c.bi, c.bj})) << c.x << "," << c.y;
+        const ImageFrame h = rawImage(c.np, c.nl);
+        DisplayView v = zoomed(c.w, c.h, c.x0, c.y0, c.x1, c.y1);
+        v.zoom = c.zoom; // the rectangle stays set with zoom off and must not count
+        EXPECT_EQ(imageToDisplay(h, v, c.i, c.j), (IntXY{c.x, c.y})) << c.i << "," << c.j;
+        EXPECT_EQ(displayToImage(h, v, c.x, c.y), (IntXY{c.bi, c.bj})) << c.x << "," << c.y;
     }
 }
 
@@ -241,15 +233,15 @@ TEST(NavRaw, ScalingStaysWithinHalfADisplayPixel) {
     for (int k = 0; k < 50; ++k) {
         std::uniform_int_distribution<int> size(2, 3000);
         const int np = size(rng), nl = size(rng), w = size(rng), hh = size(rng);
-        const ImageHeader h = rawImage(np, nl);
+        const ImageFrame h = rawImage(np, nl);
         const DisplayView v = view(w, hh);
-        EXPECT_EQ(imageToDisplay(h, v, false, 0, 0), (IntXY{0, 0}));
-        EXPECT_EQ(imageToDisplay(h, v, false, np - 1, nl - 1), (IntXY{w - 1, hh - 1}));
-        EXPECT_EQ(displayToImage(h, v, false, w - 1, hh - 1), (IntXY{np - 1, nl - 1}));
+        EXPECT_EQ(imageToDisplay(h, v, 0, 0), (IntXY{0, 0}));
+        EXPECT_EQ(imageToDisplay(h, v, np - 1, nl - 1), (IntXY{w - 1, hh - 1}));
+        EXPECT_EQ(displayToImage(h, v, w - 1, hh - 1), (IntXY{np - 1, nl - 1}));
         for (int t = 0; t < 50; ++t) {
             const int i = std::uniform_int_distribution<int>(0, np - 1)(rng);
             const int j = std::uniform_int_distribution<int>(0, nl - 1)(rng);
-            const IntXY d = imageToDisplay(h, v, false, i, j);
+            const IntXY d = imageToDisplay(h, v, i, j);
             EXPECT_LE(std::abs(d.x - static_cast<double>(i) * (w - 1) / (np - 1)), 0.5 + 1e-9);
             EXPECT_LE(std::abs(d.y - static_cast<double>(j) * (hh - 1) / (nl - 1)), 0.5 + 1e-9);
         }
@@ -262,7 +254,7 @@ namespace {
 
 TEST(NavFrame, ManyPointsPlacedAsOneByOne) {
     std::mt19937 rng(90210);
-    const ImageHeader h = gridImage(2001, 1201, 60, 0, 100, -150);
+    const ImageFrame h = gridImage(2001, 1201, 60, 0, 100, -150);
     // 1101 x 601 puts ten display pixels on a degree: every 0.05° lies on a half pixel.
     const DisplayView views[] = {view(1024, 768), zoomed(1024, 768, 200, 100, 900, 700), view(1101, 601),
                                  zoomed(1101, 601, 0, 0, 1100, 600)};
@@ -281,10 +273,9 @@ TEST(NavFrame, ManyPointsPlacedAsOneByOne) {
             {(1'000'000 + 500 * k + 1'800'000) % 3'600'000 - 1'800'000, 500 * (k % 1300) - 50'000});
     for (const DisplayView& v : views) {
         std::vector<IntXY> out(points.size());
-        geoE4ToDisplay(displayFrame(h, v, v.zoom), points.data(), points.size(), out.data());
+        geoE4ToDisplay(displayFrame(h, v), points.data(), points.size(), out.data());
         for (std::size_t k = 0; k < points.size(); ++k)
-            ASSERT_EQ(out[k], geoToDisplay(h, v, v.zoom, fromGeoE4(points[k].y), fromGeoE4(points[k].x)))
-                << k;
+            ASSERT_EQ(out[k], geoToDisplay(h, v, {fromGeoE4(points[k].y), fromGeoE4(points[k].x)})) << k;
     }
 }
 

@@ -1,43 +1,19 @@
 #include "geo/ViewingGeometryPopup.h"
-#include "imagedata/ImageHeader.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 namespace nephow::geo {
 namespace {
 
-// A header whose start time is 2026-12-12 03:00:00.500, made from the 256 bytes as a file holds them.
-imagedata::ImageHeader headerAt(std::int32_t hour, std::int32_t millisecond) {
-    std::array<std::uint8_t, 256> raw{};
-    const std::int32_t start[] = {20, 26, 12, 12, hour, 0, 0, millisecond}; // offsets 24 .. 52
-    for (int i = 0; i < 8; ++i)
-        for (int b = 0; b < 4; ++b)
-            raw[24 + 4 * i + b] =
-                static_cast<std::uint8_t>((static_cast<std::uint32_t>(start[i]) >> (8 * b)) & 0xFF);
-    return imagedata::parseHeader(raw.data());
-}
-
-TEST(ViewingGeometryPopup, StartTimeWithTheMillisecondWord) {
-    const UtcTime t = headerStartTime(headerAt(3, 500));
-    EXPECT_EQ(t.year, 2026);
-    EXPECT_EQ(t.month, 12);
-    EXPECT_EQ(t.day, 12);
-    EXPECT_EQ(t.hour, 3);
-    EXPECT_EQ(t.minute, 0);
-    EXPECT_EQ(t.second, 0);
-    EXPECT_EQ(t.millisecond, 500);
-}
-
 // Four lines without the glint switch, five with it; labels, "%6.1f" values one blank after the label,
 // and the window's size in cells and lines.
 TEST(ViewingGeometryPopup, LinesAndSize) {
-    const imagedata::ImageHeader h = headerAt(3, 0);
+    const UtcTime start{2026, 12, 12, 3, 0, 0, 0};
     SatellitePosition sat; // 0, 140, 35793
-    const ViewingGeometryPopup four = viewingGeometryPopup(sat, h, 0, 140);
+    const ViewingGeometryPopup four = viewingGeometryPopup(sat, start, {0, 140});
     ASSERT_EQ(four.lines.size(), 4u);
     EXPECT_EQ(four.lines[0].text(), "衛星天頂角(度)：    0.0");
     EXPECT_EQ(four.lines[1].text(), "衛星方位角(度)：    0.0");
@@ -48,7 +24,7 @@ TEST(ViewingGeometryPopup, LinesAndSize) {
 
     // Due north of the sub-satellite point: azimuth 180; the sun values as the geometry gives them.
     sat.sunGlint = true;
-    const ViewingGeometryPopup five = viewingGeometryPopup(sat, h, 30, 140);
+    const ViewingGeometryPopup five = viewingGeometryPopup(sat, start, {30, 140});
     ASSERT_EQ(five.lines.size(), 5u);
     EXPECT_EQ(five.lines[1].value, " 180.0");
     const ViewingGeometry g = viewingGeometry(sat, {2026, 12, 12, 3, 0, 0, 0}, 30, 140, 0);
@@ -62,8 +38,8 @@ TEST(ViewingGeometryPopup, LinesAndSize) {
     for (const PopupLine& l : five.lines)
         EXPECT_EQ(l.value.size(), 6u) << l.label;
 
-    // The hour of the header moves the sun and nothing else.
-    const ViewingGeometryPopup later = viewingGeometryPopup(sat, headerAt(9, 0), 30, 140);
+    // The hour of the start time moves the sun and nothing else.
+    const ViewingGeometryPopup later = viewingGeometryPopup(sat, {2026, 12, 12, 9, 0, 0, 0}, {30, 140});
     EXPECT_EQ(later.lines[0].value, five.lines[0].value);
     EXPECT_NE(later.lines[3].value, five.lines[3].value);
 }

@@ -1,6 +1,4 @@
 #include "geo/SatelliteSettingsSection.h"
-#include "imagedata/ImageFile.h"
-#include "imagedata/ImageHeader.h"
 #include "shell/SettingsRegistry.h"
 #include "workbench/Workbench.h"
 
@@ -54,33 +52,6 @@ TEST(SatelliteSettings, WorkbenchDefaultsAndRereads) {
     shell::ProfileFile empty;
     wb.settingsFile.registry().exchangeOwners(empty, false, true);
     EXPECT_EQ(wb.satellite.altitude, 35785.864);
-}
-
-// The header of a version "1.1" image sets the position; others leave it; the override is what is saved.
-TEST(SatelliteSettings, HeaderOverride) {
-    imagedata::ImageHeader h;
-    h.subSatelliteLatitude = 0.25f;
-    h.subSatelliteLongitude = 140.75f;
-    h.satelliteDistance = 42164000.0f; // metres from the earth's centre
-
-    SatellitePosition p{1, 2, 3, true};
-    EXPECT_FALSE(applyHeaderSatellite(p, h, imagedata::kFlagCompressed | imagedata::kFlagReversed));
-    EXPECT_EQ(p.latitude, 1);
-    EXPECT_EQ(p.longitude, 2);
-    EXPECT_EQ(p.altitude, 3);
-
-    EXPECT_TRUE(applyHeaderSatellite(p, h, imagedata::kFlagVersion11 | imagedata::kFlagCompressed));
-    EXPECT_DOUBLE_EQ(p.latitude, 0.25);
-    EXPECT_DOUBLE_EQ(p.longitude, 140.75);
-    EXPECT_NEAR(p.altitude, 35785.864, 1e-9);
-    EXPECT_TRUE(p.sunGlint); // not the header's business
-
-    shell::SettingsRegistry registry;
-    registerSatelliteSettings(p, registry);
-    shell::ProfileFile written;
-    registry.exchangeOwners(written, true, false);
-    EXPECT_EQ(written.value("MSR_SETUP", "SatAlt").value_or(""), "35785.86");
-    EXPECT_EQ(written.value("MSR_SETUP", "SatLon").value_or(""), "140.75");
 }
 
 // The dialog's limits.

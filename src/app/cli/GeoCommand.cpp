@@ -57,9 +57,9 @@ int runDestination(int argc, char** argv) {
     if (!operands(argc, argv, 4, v, json)) return 2;
     const geo::LatLon p = geo::destinationPoint(v[0], v[1], v[2], v[3]);
     if (json)
-        std::printf("{\"latitude\": %.9f, \"longitude\": %.9f}\n", p.latDeg, p.lonDeg);
+        std::printf("{\"latitude\": %.9f, \"longitude\": %.9f}\n", p.latitude, p.longitude);
     else
-        std::printf("%.9f %.9f\n", p.latDeg, p.lonDeg);
+        std::printf("%.9f %.9f\n", p.latitude, p.longitude);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "files/FileTable.h"
 #include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageHeader.h"
 #include "platform/ErrorCodes.h"
 
@@ -106,10 +107,10 @@ int runNav(int argc, char** argv) {
     files.closeDataFile(n);
     if (!read || imagedata::loadInt(bytes) != 256) return failure(json, platform::kErrHeader, path);
     const imagedata::ImageHeader h = imagedata::parseHeader(bytes);
-    if (imagedata::imageWidth(h) < 2 || imagedata::imageHeight(h) < 2)
-        return failure(json, platform::kErrHeader, path);
+    const geo::ImageFrame frame = imagedata::frameOf(h);
+    if (frame.width < 2 || frame.height < 2) return failure(json, platform::kErrHeader, path);
     // Corner spans of zero leave nothing to convert through.
-    if (geo::isTransformed(h) &&
+    if (frame.transformed &&
         (h.cutOut[0] == h.cutOut[4] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[3]) ||
          h.cutOut[0] == h.cutOut[6] || h.cutOut[1] == geo::eastwardRight(h.cutOut[1], h.cutOut[7])))
         return failure(json, platform::kErrHeader, path);
@@ -119,13 +120,13 @@ int runNav(int argc, char** argv) {
     if (haveImage) {
         pixel = image[0];
         line = image[1];
-        const geo::RealXY g = geo::imageToGeo(h, pixel, line);
+        const geo::RealXY g = geo::imageToGeo(frame, pixel, line);
         lon = g.x;
         lat = g.y;
     } else {
         lat = geo[0];
         lon = geo[1];
-        const geo::RealXY p = geo::geoToImage(h, lon, lat);
+        const geo::RealXY p = geo::geoToImage(frame, {.latitude = lat, .longitude = lon});
         pixel = p.x;
         line = p.y;
     }
@@ -136,7 +137,7 @@ int runNav(int argc, char** argv) {
         return 2;
     }
     std::vector<std::pair<std::string, std::string>> out;
-    out.emplace_back("transformed", geo::isTransformed(h) ? "true" : "false");
+    out.emplace_back("transformed", frame.transformed ? "true" : "false");
     out.emplace_back("pixel", real(pixel, 6));
     out.emplace_back("line", real(line, 6));
     out.emplace_back("pixelRounded", std::to_string(roundHalfUp(pixel)));
@@ -146,9 +147,9 @@ int runNav(int argc, char** argv) {
     out.emplace_back("latitudeE4", std::to_string(geo::toGeoE4(lat)));
     out.emplace_back("longitudeE4", std::to_string(geo::toGeoE4(lon)));
     if (haveDisplay) {
-        const geo::IntXY d =
-            haveImage ? geo::imageToDisplay(h, view, view.zoom, roundHalfUp(pixel), roundHalfUp(line))
-                      : geo::geoToDisplay(h, view, view.zoom, lat, lon);
+        const geo::IntXY d = haveImage
+                                 ? geo::imageToDisplay(frame, view, roundHalfUp(pixel), roundHalfUp(line))
+                                 : geo::geoToDisplay(frame, view, {.latitude = lat, .longitude = lon});
         out.emplace_back("displayX", std::to_string(d.x));
         out.emplace_back("displayY", std::to_string(d.y));
     }

@@ -8,6 +8,7 @@
 #include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
 #include "geo/ui/MapLineStyleDialog.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
@@ -155,12 +156,12 @@ void showPosition(const MainParts& p, QPoint at, bool inside) {
         p.window.messages()->setPosition(QString());
         return;
     }
-    const imagedata::ImageHeader& h = p.wb.images.store.at(index).header();
-    geo::DisplayView whole;
+    const geo::ImageFrame frame = imagedata::frameOf(p.wb.images.store.at(index).header());
+    geo::DisplayView whole; // zoom off: the whole image
     whole.width = p.window.imageView()->width();
     whole.height = p.window.imageView()->height();
-    const geo::IntXY pixel = geo::displayToImage(h, whole, false, at.x(), at.y());
-    p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(h, pixel.x, pixel.y).c_str()));
+    const geo::IntXY pixel = geo::displayToImage(frame, whole, at.x(), at.y());
+    p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(frame, pixel.x, pixel.y).c_str()));
 }
 
 void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {

@@ -3,6 +3,7 @@
 #include "geo/MapData.h"
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageFile.h"
 #include "platform/ErrorCodes.h"
 #include "platform/qt/QPainterCanvas.h"
@@ -36,13 +37,13 @@ const std::vector<std::uint8_t>* viewMask(const DisplayStores& stores, const geo
 } // namespace
 
 int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame) {
-    const imagedata::ImageHeader& h = image.header();
-    if (!geo::isTransformed(h) || frame.isNull()) return 0;
+    const geo::ImageFrame imageFrame = imagedata::frameOf(image.header());
+    if (!imageFrame.transformed || frame.isNull()) return 0;
     const int w = frame.width(), ht = frame.height();
-    geo::DisplayView whole;
+    geo::DisplayView whole; // zoom off: the map covers the whole image
     whole.width = w;
     whole.height = ht;
-    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(h, whole, false), stores.settings);
+    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, whole), stores.settings);
     if (!view.map && !view.grid) return 0; // no painter for a picture that gets nothing
     const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
     const platform::Rect rect{0, 0, w, ht};

@@ -7,6 +7,7 @@
 #include "geo/MapData.h"
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "workbench/Workbench.h"
@@ -73,7 +74,7 @@ TEST(ViewOverlay, TheMapGoesWhereTheViewsMaskIsSetAndNowhereElse) {
     whole.width = kW;
     whole.height = kH;
     const geo::MapView view =
-        geo::mainMapView(geo::effectiveCorners(o.image().header(), whole, false), o.wb.settings);
+        geo::mainMapView(geo::effectiveCorners(imagedata::frameOf(o.image().header()), whole), o.wb.settings);
     const geo::MapStyle style = geo::mapStyleOf(o.wb.settings, o.wb.maps);
     geo::MapMaskCache fresh;
     const auto* mask = geo::viewMapMask(fresh, o.wb.maps.files, view, style, kW, kH);

@@ -3,7 +3,6 @@
 #include "geo/ViewingGeometryPopup.h"
 #include "geo/ui/SatellitePositionDialog.h"
 #include "geo/ui/ViewingGeometryWindow.h"
-#include "imagedata/ImageHeader.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -128,11 +127,11 @@ TEST(SatellitePositionDialog, InitialFillsDefaultsWithoutStoring) {
 
 // The pop-up shows the core's lines, is as wide as the longest label plus 10 cells and 6 or 7 lines high.
 TEST(ViewingGeometryWindow, LinesAndSize) {
-    nephow::imagedata::ImageHeader h;
-    h.start = {20, 26, 12, 12, 3, 0, 0};
+    const nephow::geo::UtcTime start{2026, 12, 12, 3, 0, 0, 0};
     for (bool glint : {false, true}) {
         const SatellitePosition sat{0, 140, 35793, glint};
-        const nephow::geo::ViewingGeometryPopup popup = nephow::geo::viewingGeometryPopup(sat, h, 30, 140);
+        const nephow::geo::ViewingGeometryPopup popup =
+            nephow::geo::viewingGeometryPopup(sat, start, {30, 140});
         nephow::geo::ui::ViewingGeometryWindow w(popup);
         ASSERT_EQ(w.lines().size(), glint ? 5 : 4);
         EXPECT_EQ(w.lines()[1], QString::fromUtf8("衛星方位角(度)：  180.0"));
