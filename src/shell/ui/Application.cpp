@@ -108,8 +108,8 @@ void Application::runStartupCommand() {
     int snapshot = 0;
     if (begin(snapshot)) {
         if (!state_.givenFile.empty()) {
-            const QString full = QFileInfo(QFile::decodeName(QByteArray::fromStdString(state_.givenFile)))
-                                     .absoluteFilePath();
+            const QString full =
+                QFileInfo(QFile::decodeName(QByteArray::fromStdString(state_.givenFile))).absoluteFilePath();
             // A case opens here; anything else (image files, a folder of them) is registered.
             const std::string bytes = toFileBytes(full);
             const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(state_, bytes);
