@@ -59,7 +59,7 @@ void DisplayController::refreshView() {
                 if (hour >= 0) applyVisHour(stores_.enhancement, stores_.images.types, shownType(), hour);
             }
             painted = paintShown(stores_.display, stores_.images, stores_.enhancement,
-                                 stores_.settings.orb.blue != 0, stores_.settings.orb.amin, raster_);
+                                 stores_.settings.orb.blue, stores_.settings.orb.amin, raster_);
             if (keepSliders_) stores_.enhancement.slot(shownType()).sliders = kept_;
         }
     }
