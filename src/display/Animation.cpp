@@ -105,14 +105,14 @@ std::int64_t Animation::nominalSeconds(int type, int frame) const {
     const imagedata::ImageFile* f = imageOf(type, frame);
     if (f == nullptr) return 0;
     return imagedata::headerTimeToSeconds(
-        imagedata::nominalTime(f->header().start, settings_.orb.amin, images_.types.switches().e30m != 0));
+        imagedata::nominalTime(f->header().start, settings_.orb.amin, images_.types.switches().e30m));
 }
 
 int Animation::nominalTenths(int type, int frame) const {
     const imagedata::ImageFile* f = imageOf(type, frame);
     if (f == nullptr) return 0;
     const imagedata::HeaderTime t =
-        imagedata::nominalTime(f->header().start, settings_.orb.amin, images_.types.switches().e30m != 0);
+        imagedata::nominalTime(f->header().start, settings_.orb.amin, images_.types.switches().e30m);
     return t.hour * 10 + (t.minute >= 30 ? 5 : 0);
 }
 
@@ -166,7 +166,7 @@ bool Animation::buildFrameList(int type, platform::UserInterface& ui) {
     const int n = static_cast<int>(l.storeIndex.size());
     l.frames.resize(static_cast<std::size_t>(n));
     std::iota(l.frames.begin(), l.frames.end(), std::uint16_t{1});
-    if (settings_.startup.odr == 0 || n < 2) return true;
+    if (!settings_.startup.odr || n < 2) return true;
 
     // Selection sort: for each position the earliest remaining start time, the first found on ties.
     std::vector<std::int64_t> key(static_cast<std::size_t>(n));
@@ -381,14 +381,14 @@ bool Animation::setMark(int type, Mark mark, int frame) {
 // With "ODR" on, the same mark of every other type moves to its frame at the nominal time of this one's,
 // or to its nearest earlier frame that is not a placeholder.
 void Animation::followMark(int fromType, Mark mark) {
-    if (settings_.startup.odr == 0) return;
+    if (!settings_.startup.odr) return;
     const FrameList& from = frames(fromType);
     const int markFrame = mark == Mark::Start ? from.startMark : from.endMark;
     const imagedata::ImageFile* image = imageOf(fromType, markFrame);
     if (image == nullptr) return;
     const std::int64_t target = nominalSeconds(fromType, markFrame);
     const int amin = settings_.orb.amin;
-    const bool half = images_.types.switches().e30m != 0;
+    const bool half = images_.types.switches().e30m;
     for (int t = 0; t < kFrameTypes; ++t) {
         if (t == fromType || frames(t).frameCount() == 0) continue;
         FrameList& l = list(t);
@@ -427,12 +427,12 @@ int Animation::showType(int type, bool keepOwnFrame, platform::UserInterface& ui
     const int shownImage = currentImage();
     if (!keepOwnFrame && shownImage >= 0) {
         const int same = images_.store.imageAtSameTime(type, images_.store.at(shownImage), settings_.orb.amin,
-                                                       images_.types.switches().e30m != 0);
+                                                       images_.types.switches().e30m);
         const int frame = same >= 0 ? frameOfImage(type, same) : 0;
         if (frame > 0) {
             list(type).currentFrame = frame;
         } else {
-            if (settings_.orb.cnf != 0 && !auto_ && ui.askOkCancel() == platform::Answer::Cancel) return 0;
+            if (settings_.orb.cnf && !auto_ && ui.askOkCancel() == platform::Answer::Cancel) return 0;
             normaliseMarks(type);
         }
     }
@@ -503,14 +503,14 @@ int Animation::advance() {
 // --- interval grid ---
 
 GridDialogValues Animation::gridDialogValues() const {
-    const int offset = settings_.orb.jst != 0 ? zone.offsetMinutes : 0;
+    const int offset = settings_.orb.jst ? zone.offsetMinutes : 0;
     int minutes = (reference_ * 6 + offset) % kMinutesPerDay;
     if (minutes < 0) minutes += kMinutesPerDay;
     return {minutes / 60, minutes % 60 >= 30, interval_};
 }
 
 GridDialogValues Animation::gridDialogDefaults() const {
-    const int offset = settings_.orb.jst != 0 ? zone.offsetMinutes : 0;
+    const int offset = settings_.orb.jst ? zone.offsetMinutes : 0;
     int minutes = (kDefaultReference * 6 + offset) % kMinutesPerDay;
     if (minutes < 0) minutes += kMinutesPerDay;
     // "+30min" is off: the hour shown is the local hour of 00 UTC.
@@ -522,7 +522,7 @@ bool Animation::applyGridDialog(const GridDialogValues& values) {
         kIntervalChoices.end())
         return false;
     if (values.hour < 0 || values.hour > 23) return false;
-    const int offset = settings_.orb.jst != 0 ? zone.offsetMinutes : 0;
+    const int offset = settings_.orb.jst ? zone.offsetMinutes : 0;
     int minutes = (values.hour * 60 + (values.plus30 ? 30 : 0) - offset) % kMinutesPerDay;
     if (minutes < 0) minutes += kMinutesPerDay;
     reference_ = minutes / 30 * 5; // the grid is on whole and half hours
@@ -537,8 +537,8 @@ std::string Animation::timeLabel() const {
     const int index = currentImage();
     if (index < 0) return {};
     imagedata::HeaderTime t = imagedata::nominalTime(images_.store.at(index).header().start,
-                                                     settings_.orb.amin, images_.types.switches().e30m != 0);
-    if (settings_.orb.jst != 0) t = shifted(t, zone.offsetMinutes);
+                                                     settings_.orb.amin, images_.types.switches().e30m);
+    if (settings_.orb.jst) t = shifted(t, zone.offsetMinutes);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%2d%02d-%02d-%02d %02d:%02d", t.century, t.year, t.month, t.day, t.hour,
                   t.minute);
@@ -546,7 +546,7 @@ std::string Animation::timeLabel() const {
 }
 
 std::string Animation::zoneLabel() const {
-    return settings_.orb.jst != 0 ? zone.name : "UTC";
+    return settings_.orb.jst ? zone.name : "UTC";
 }
 
 int Animation::stampCornerClick(bool rightButton, bool shift) {
@@ -569,7 +569,7 @@ std::string Animation::listLine(int storeIndex) const {
         mark = s && e ? 'o' : s ? 's' : e ? 'e' : ' ';
     }
     imagedata::HeaderTime t = h.start;
-    if (settings_.orb.jst != 0) t = shifted(t, zone.offsetMinutes);
+    if (settings_.orb.jst) t = shifted(t, zone.offsetMinutes);
     char head[64];
     std::snprintf(head, sizeof head, "%3d %c %02d-%02d-%02d %02d:%02d  ", storeIndex + 1, mark, t.year % 100,
                   t.month, t.day, t.hour, t.minute);

@@ -24,7 +24,7 @@ void defaultMix(int slot, int& mixWord, int& mix3) {
 Enhancement::Enhancement() : visHours(defaultVisHours()), visHoursRead(defaultVisHours()) {
     for (int t = 0; t < kEnhancementSlots; ++t) {
         SlotEnhancement& e = slot(t);
-        e.rev = t == imagedata::kS2 ? 1 : 0;
+        e.rev = t == imagedata::kS2;
         defaultMix(t, e.mixWord, e.mix3);
     }
 }
@@ -35,7 +35,7 @@ void Enhancement::clearBuilt() {
 }
 
 bool isInverted(const imagedata::ImageTypeSlot& slot, const SlotEnhancement& e) {
-    return slot.temperature != (e.rev != 0);
+    return slot.temperature != e.rev;
 }
 
 PaletteInput paletteInput(const Enhancement& en, const imagedata::ImageTypes& types, int slot,

@@ -24,7 +24,7 @@ struct SlotEnhancement {
     SlotEnhancement();
 
     int mode = kModeGrey;
-    int rev = 0;
+    bool rev = false; // "<slot>rev": the grey scale the other way round from the slot's usual one
     SliderState sliders;
     std::vector<std::uint8_t> marks;        // kCountTableSize bytes, non-zero: marked
     std::vector<std::uint8_t> countToIndex; // kCountTableSize bytes, for 2-byte images

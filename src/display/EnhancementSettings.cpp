@@ -5,11 +5,10 @@
 #include "shell/SettingEntry.h"
 #include "shell/SettingsRegistry.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <string_view>
 
 namespace nephow::display {
 
@@ -24,17 +23,9 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// "%f" at `pos` (blanks skipped); finite values only.
+// "%f" at `pos` (blanks skipped), the same in every locale; finite values only.
 std::optional<double> scanReal(const std::string& s, std::size_t& pos) {
-    while (pos < s.size() && isBlank(s[pos]))
-        ++pos;
-    const char* begin = s.c_str() + pos;
-    char* end = nullptr;
-    const double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v)) return std::nullopt;
-    // strtod also takes hexadecimal and "inf"; neither is finite-decimal text the file would hold.
-    pos += static_cast<std::size_t>(end - begin);
-    return v;
+    return shell::scanSettingReal(s, pos);
 }
 
 // "%X": blanks, hexadecimal digits.
@@ -79,9 +70,8 @@ void writeText(shell::ProfileFile& profile, const std::string& key, std::string 
 }
 
 std::string visHourText(const VisHourEntry& e) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "(%7.2f, %7.2f)", e.min / 100.0, e.max / 100.0);
-    return buf;
+    return "(" + shell::formatSettingFixed(e.min / 100.0, 2, 7) + ", " +
+           shell::formatSettingFixed(e.max / 100.0, 2, 7) + ")";
 }
 
 int hundredths(double v) {
@@ -107,11 +97,8 @@ void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, she
     }
     const std::string dmyKey = name + "dmy";
     if (writing) {
-        if (dmyOption && e.dummyValue != kDummyNotSet) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%7.2f", e.dummyValue / 100.0);
-            writeText(profile, dmyKey, buf);
-        }
+        if (dmyOption && e.dummyValue != kDummyNotSet)
+            writeText(profile, dmyKey, shell::formatSettingFixed(e.dummyValue / 100.0, 2, 7));
     } else {
         bool present = false;
         const std::string v = text(profile, dmyKey, present);
@@ -122,8 +109,8 @@ void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, she
 
     const std::string revKey = name + "rev";
     const std::string colKey = name + "col";
-    int rev = e.rev, mode = e.mode;
-    const shell::SettingEntry entries[2] = {{revKey.c_str(), &rev, shell::SettingKind::Switch},
+    int mode = e.mode;
+    const shell::SettingEntry entries[2] = {{revKey.c_str(), &e.rev, shell::SettingKind::Switch},
                                             {colKey.c_str(), &mode, shell::SettingKind::Integer}};
     const std::string mixKey = name + "mix";
     const std::string mx3Key = name + "mx3";
@@ -135,7 +122,6 @@ void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, she
         return;
     }
     shell::readSettingEntry(profile, kEnhancementSection, entries[0]);
-    e.rev = rev ? 1 : 0;
     bool present = false;
     const std::string mix = text(profile, mixKey, present);
     if (present)
@@ -160,12 +146,8 @@ std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double 
         n = 2;
     else
         n = (value >= 0 && value < 10) ? 3 : 2;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%6.*f", n, value);
-    std::string_view v = buf;
-    while (!v.empty() && v.front() == ' ')
-        v.remove_prefix(1);
-    return std::string(v);
+    // The "%6.*f" of the file without its leading blanks, with a decimal point in every locale.
+    return shell::formatSettingFixed(value, n);
 }
 
 bool parseTonePointField(const std::string& text, TonePoint& point) {
@@ -238,7 +220,7 @@ void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, sh
     en.visHoursRead = en.visHours;
 }
 
-void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const int* dmyOption,
+void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const bool* dmyOption,
                                  shell::SettingsRegistry& registry) {
     registry.registerOwner(kEnhancementSection, [&en, &types, dmyOption](shell::ProfileFile& profile,
                                                                          bool writing, bool /*reload*/) {

@@ -32,7 +32,7 @@ void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, sh
 
 // Registers the owner of "EMP_SETUP"; every argument must outlive the registry. `dmyOption` points at
 // the switch of option DMY.
-void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const int* dmyOption,
+void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const bool* dmyOption,
                                  shell::SettingsRegistry& registry);
 
 } // namespace nephow::display

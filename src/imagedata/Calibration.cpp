@@ -13,16 +13,20 @@ float CalibrationTable::entry(std::int64_t k) const {
     return loadFloat(part + 4 * (k - level1 + 1));
 }
 
-CalibrationTable calibrationTable(const ImageFile& image, const ImageTypes& types) {
+CalibrationTable calibrationTable(const ImageFile& image, bool celsius) {
     CalibrationTable t;
     t.part = image.data() + 256;
     t.calibrationCount = loadInt(image.data() + 156);
     t.level1 = loadInt(image.data() + 160);
     t.level2 = loadInt(image.data() + 164);
     t.reversed = (image.flags() & kFlagReversed) != 0;
-    const int type = image.imageType();
-    t.celsius = type >= 0 && type <= kRadarType && types.slot(type).celsius;
+    t.celsius = celsius;
     return t;
+}
+
+CalibrationTable calibrationTable(const ImageFile& image, const ImageTypes& types) {
+    const int type = image.imageType();
+    return calibrationTable(image, type >= 0 && type <= kRadarType && types.slot(type).celsius);
 }
 
 double countToValue(const CalibrationTable& table, std::int64_t count) {

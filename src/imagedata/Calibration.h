@@ -31,6 +31,8 @@ struct CalibrationTable {
 
 // The table of `image` with the shown-in-Celsius flag of its ImageType (the type at header offset 0).
 CalibrationTable calibrationTable(const ImageFile& image, const ImageTypes& types);
+// The table of `image` with the shown-in-Celsius flag given.
+CalibrationTable calibrationTable(const ImageFile& image, bool celsius);
 
 // The table value of `count` clamped to level1..level2, less 273.15 for a type shown in Celsius.
 double countToValue(const CalibrationTable& table, std::int64_t count);
@@ -67,7 +69,7 @@ double axisStep(double span);
 
 // The Kelvin switch of the calibration display ("InfKlv" of "INF_SETUP").
 struct CalibrationDisplaySettings {
-    int infKlv = 0; // temperatures in kelvin instead of Celsius
+    bool infKlv = false; // temperatures in kelvin instead of Celsius
 };
 inline constexpr const char* kKelvinKey = "InfKlv";
 // Registers the owner of "InfKlv" (beside the other "INF_SETUP" entries, which keep their own owner).

@@ -14,7 +14,7 @@ void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registr
 }
 
 void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings) {
-    data.options = data.types.applyStartupOptions(settings.orb.vs3 != 0, settings.orb.sp3 != 0);
+    data.options = data.types.applyStartupOptions(settings.orb.vs3, settings.orb.sp3);
 }
 
 ReadContext registrationContext(ImageData& data, files::FileTable& files, platform::UserInterface& ui,
@@ -22,8 +22,8 @@ ReadContext registrationContext(ImageData& data, files::FileTable& files, platfo
                                 const geo::SatellitePosition& satellite) {
     ReadContext ctx(files, ui, data.types, data.store);
     ctx.amin = settings.orb.amin;
-    ctx.elp = settings.startup.elp != 0;
-    ctx.dif = settings.orb.dif != 0;
+    ctx.elp = settings.startup.elp;
+    ctx.dif = settings.orb.dif;
     const int workers = workerCount(settings.orb.cpu, platform::processorCount());
     const ImageTypes& types = data.types;
     ctx.visibleCorrection = [&types, &ui, &satellite, workers](ImageFile& image) {

@@ -106,7 +106,7 @@ enum class Choice { Stop, Skip, Retry };
 // Codes -2..-4: skipped silently in ignore mode, otherwise asked with abort/retry/ignore.
 Choice askAbout(ReadContext& ctx, int code) {
     ctx.lastError = code;
-    if (ctx.types.switches().ignr != 0) return Choice::Skip;
+    if (ctx.types.switches().ignr) return Choice::Skip;
     switch (ctx.ui.askAbortRetryIgnore(code)) {
     case platform::Answer::Retry:
         return Choice::Retry;
@@ -163,14 +163,14 @@ void finishHeader(ReadContext& ctx, ImageFile& image, const ImageHeader& h, cons
 // "Date" a real image of the same satellite makes this one a duplicate to skip.
 bool isSameTimeDuplicate(ReadContext& ctx, int type, const ImageHeader& h, const std::uint8_t* header) {
     const RegistrationSwitches& sw = ctx.types.switches();
-    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m != 0);
+    const int same = ctx.store.findSameTime(type, h.start, ctx.amin, sw.e30m);
     if (same < 0) return false;
     const ImageFile& other = ctx.store.at(same);
     if ((other.flags() & kFlagPlaceholder) != 0) {
         ctx.store.remove(same);
         return false;
     }
-    return sw.date != 0 && std::memcmp(other.data() + kOffSatelliteName, header + kOffSatelliteName, 8) == 0;
+    return sw.date && std::memcmp(other.data() + kOffSatelliteName, header + kOffSatelliteName, 8) == 0;
 }
 
 // In-memory compression, kept only where it pays (at least a fifth saved): the packed rows take the place of
@@ -338,7 +338,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     // 6. Orientation and corrections.
     orientCalibration(block + 256, h.level1, h.level2, flags);
     if (needsKestr37Correction(ctx.types.slot(type).name,
-                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl != 0,
+                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl,
                                h.fileFlags))
         correctKestr37Table(block + 256, h.level1, h.level2);
     if (isVersion11(h)) flags |= kFlagVersion11;
@@ -346,7 +346,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     if (ctx.correctCalibration) ctx.correctCalibration(*image);
 
     // 7. Where the rows go.
-    const bool compress = sw.cmpr != 0;
+    const bool compress = sw.cmpr;
     std::vector<std::uint8_t> work;
     if (compress && !allocateZeroed(work, rowsBytes)) {
         ctx.lastError = platform::kErrStoreFull;
@@ -385,7 +385,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
             if (!line) break; // the file ends early
             if (loadInt(line) != record) {
                 ctx.lastError = platform::kErrImageData;
-                if (sw.ignr == 0) ctx.ui.reportError(platform::kErrImageData);
+                if (!sw.ignr) ctx.ui.reportError(platform::kErrImageData);
                 break;
             }
             // Normalised on the way (step 12 below for the rest): the row is still in the cache.
@@ -404,7 +404,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
 
     // 12. Counts: the rows read were normalised as they came; the zero rows left are done here.
     normaliseCounts(rows, width, height - rowsRead, rowBytes, bpp, h.level1, h.level2, flags);
-    if (sw.vadj != 0 && ctx.visibleCorrection) {
+    if (sw.vadj && ctx.visibleCorrection) {
         if (compress) std::memcpy(block + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
         // The user stopped the registration during it: the image is only partly corrected.
         if (!ctx.visibleCorrection(*image)) return kReadStop;
@@ -414,7 +414,7 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
 
     // 13. In-memory compression, kept only where it pays.
     if (compress) {
-        if (!packRows(*image, lc, rows, rowsBytes, bpp, sw.lzcm != 0, flags))
+        if (!packRows(*image, lc, rows, rowsBytes, bpp, sw.lzcm, flags))
             std::memcpy(image->data() + 256 + lc, rows, static_cast<std::size_t>(rowsBytes));
         work = {};
     }
@@ -632,7 +632,7 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
     std::memset(block + 176, 0, kOffReservedEnd - 176);
 
     if (needsKestr37Correction(ctx.types.slot(type).name,
-                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl != 0,
+                               reinterpret_cast<const char*>(block + kOffSatelliteName), sw.ctbl,
                                h.fileFlags))
         correctKestr37Table(block + 256, h.level1, h.level2);
     storeInt(block + kOffFlags, flags);
@@ -650,7 +650,7 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
     finishHeader(ctx, *image, h, path);
 
     // Rows compressed by the loader are never corrected: it compresses only without the correction.
-    if (sw.vadj != 0 && ctx.visibleCorrection && !loaded.compressionTried) {
+    if (sw.vadj && ctx.visibleCorrection && !loaded.compressionTried) {
         if (!ctx.visibleCorrection(*image)) return kReadStop;
         flags = image->flags();
     }
@@ -658,8 +658,8 @@ int finishLoadedImage(ReadContext& ctx, LoadedImage& loaded, int type, const std
     if (loaded.packed) {
         flags |= kFlagCompressed;
         storeInt(block + kOffBlockSize, static_cast<std::int32_t>(image->block.size()));
-    } else if (sw.cmpr != 0 && !loaded.compressionTried) {
-        packRows(*image, lc, block + 256 + lc, rowsBytes, bpp, sw.lzcm != 0, flags);
+    } else if (sw.cmpr && !loaded.compressionTried) {
+        packRows(*image, lc, block + 256 + lc, rowsBytes, bpp, sw.lzcm, flags);
     }
     return completeImage(ctx, std::move(image), flags);
 }

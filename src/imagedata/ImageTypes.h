@@ -63,20 +63,20 @@ struct ExtraSlotSetting {
 
 // The registration switches of "ENT_SETUP" the reader follows.
 struct RegistrationSwitches {
-    int date = 1;   // "Date": skip a duplicate of the same type, nominal time and satellite
-    int ignr = 0;   // "Ignr": skip bad files without asking
-    int e30m = 1;   // "E30m": nominal times on the half hour
-    int ctbl = 0;   // "Ctbl"
-    int vadj = 0;   // "Vadj"
-    int cmpr = 0;   // "Cmpr": compress pixel rows in memory
-    int lzcm = 1;   // "LZcm": LZSS (OFF: run-length)
-    int nchk = 1;   // "Nchk": skip a file whose name equals that of a registered image
-    int rstr = 1;   // "Rstr": kept and exchanged only
-    int term = 0;   // "Term": after a registration keep only the last "Tnum" hours
-    int tnum = 24;  // "Tnum": hours kept by "Term", at least 1
-    int drgh = 1;   // "Drgh": resolution reduction of placeholder images, at least 0
-    int sbit = 8;   // "Sbit": bit depth of difference images, even, 0..15
-    int tchk = 600; // "Tchk": largest start-time difference (seconds) of the sources of a difference image
+    bool date = true;  // "Date": skip a duplicate of the same type, nominal time and satellite
+    bool ignr = false; // "Ignr": skip bad files without asking
+    bool e30m = true;  // "E30m": nominal times on the half hour
+    bool ctbl = false; // "Ctbl": correct the 3.7 micrometre infrared tables of the satellites that need it
+    bool vadj = false; // "Vadj": visible correction of the images read
+    bool cmpr = false; // "Cmpr": compress pixel rows in memory
+    bool lzcm = true;  // "LZcm": LZSS (OFF: run-length)
+    bool nchk = true;  // "Nchk": skip a file whose name equals that of a registered image
+    bool rstr = true;  // "Rstr": kept and exchanged only
+    bool term = false; // "Term": after a registration keep only the last "Tnum" hours
+    int tnum = 24;     // "Tnum": hours kept by "Term", at least 1
+    int drgh = 1;      // "Drgh": resolution reduction of placeholder images, at least 0
+    int sbit = 8;      // "Sbit": bit depth of difference images, even, 0..15
+    int tchk = 600;    // "Tchk": largest start-time difference (seconds) of the sources of a difference image
     std::string path = "@:\\IMAGEJP"; // "Path": data folders searched by period registration, ";"-separated
 
     // Brings read values into their ranges ("Tnum" 0 becomes 1, "Drgh" below 0 becomes 0, "Sbit" 0..14 even).

@@ -113,7 +113,7 @@ std::string shownName(const std::string& path, const std::string& name) {
 enum class Choice { Stop, Skip, Retry };
 
 Choice askAbout(const RegistrationSwitches& sw, platform::UserInterface& ui, int code) {
-    if (sw.ignr != 0) return Choice::Skip;
+    if (sw.ignr) return Choice::Skip;
     switch (ui.askAbortRetryIgnore(code)) {
     case platform::Answer::Retry:
         return Choice::Retry;
@@ -275,7 +275,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     ReadContext ctx = registrationContext(scope.images, scope.files, ui, scope.settings, scope.satellite);
     if (scope.prepareContext) scope.prepareContext(ctx);
     const int amin = ctx.amin;
-    const bool halfHours = sw.e30m != 0;
+    const bool halfHours = sw.e30m;
 
     shell::LongOperation op(ui, kInterruptQuestion);
     char line[160];
@@ -302,11 +302,11 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     std::optional<LoadAhead> ahead;
     if (const int workers = workerCount(scope.settings.orb.cpu, platform::processorCount());
         workers > 1 && list.size() > 1) {
-        const bool loaderCompresses = sw.cmpr != 0 && !(sw.vadj != 0 && ctx.visibleCorrection);
+        const bool loaderCompresses = sw.cmpr && !(sw.vadj && ctx.visibleCorrection);
         // Each loader holds a slot of the file table while it reads; enough stay free for the rest.
         constexpr int kMostLoaders = 4;
         ahead.emplace(scope.files, list, std::min(workers, kMostLoaders), loaderCompresses,
-                      sw.lzcm != 0 ? RowCompression::Lzss : RowCompression::RunLength);
+                      sw.lzcm ? RowCompression::Lzss : RowCompression::RunLength);
     }
 
     std::unordered_set<const ImageFile*> mine;
@@ -326,7 +326,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             break;
         }
         // 4. The full name kept beside the block: two names sharing their first 32 bytes are two files.
-        if (sw.date != 0 && sw.nchk != 0) {
+        if (sw.date && sw.nchk) {
             bool same = false;
             for (int i = 0; i < store.count() && !same; ++i)
                 same = store.at(i).fullName == name;
@@ -425,9 +425,8 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     result.outcome =
         shell::LongOperation::outcomeText(kRegistrationOutcome, result.interrupted || result.stopped);
     op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
-    if (!result.interrupted && scope.settings.orb.dmy != 0 && scope.makePlaceholders)
-        scope.makePlaceholders();
-    if (sw.term != 0) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
+    if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) scope.makePlaceholders();
+    if (sw.term) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
 }
 
 ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index) {
@@ -448,7 +447,7 @@ void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, 
     const int code = buildPeriodList(period, scope.images.types, locate, list, &scope.ui);
     if (code != kPeriodListBuilt) {
         result.code = code;
-        const bool quiet = code == platform::kErrNoSuchImage && scope.images.types.switches().ignr != 0;
+        const bool quiet = code == platform::kErrNoSuchImage && scope.images.types.switches().ignr;
         if (code < 0 && !quiet) scope.ui.reportError(code);
         return;
     }

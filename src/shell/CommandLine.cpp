@@ -36,8 +36,8 @@ int leadingInt(std::string_view s) {
 
 struct SwitchOption {
     const char* name;
-    int OrbSetup::*orb;            // the switch in "ORB_SETUP", or null
-    int StartupSwitches::*startup; // a switch without a key
+    bool OrbSetup::*orb;            // the switch in "ORB_SETUP", or null
+    bool StartupSwitches::*startup; // a switch without a key
 };
 
 constexpr SwitchOption kSwitches[] = {
@@ -128,7 +128,7 @@ CommandLineResult applyCommandLine(std::span<const std::string> words, ShellSett
         }
         for (const SwitchOption& o : kSwitches) {
             if (!nameIs(w, o.name)) continue;
-            const int on = (!rest.empty() && rest[0] == '-') ? 0 : 1;
+            const bool on = rest.empty() || rest[0] != '-';
             if (o.orb)
                 settings.orb.*o.orb = on;
             else

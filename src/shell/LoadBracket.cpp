@@ -53,7 +53,7 @@ bool LoadBracket::beginLoad(bool wantSnapshot, LoadSnapshot* snapshot) {
         if (wantSnapshot && snapshot) snapshot->path = makeSnapshot();
     }
     if (orb.edel && hooks.anyImageRegistered && hooks.anyImageRegistered() && hooks.eraseAllData)
-        hooks.eraseAllData(orb.cnf != 0);
+        hooks.eraseAllData(orb.cnf);
     if (hooks.reselectImageType) hooks.reselectImageType();
     return true;
 }

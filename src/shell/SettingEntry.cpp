@@ -1,5 +1,6 @@
 #include "shell/SettingEntry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -11,20 +12,25 @@ bool isScanSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// "%f" without the locale: blanks, an optional sign, then the longest decimal number. Only finite
-// values are taken, so that a range can never become infinite.
-std::optional<float> scanReal(std::string_view s) {
-    std::size_t pos = 0;
+// "%f" without the locale: blanks, an optional sign, then the longest decimal number (from_chars never
+// looks at the locale). Only finite values are taken, so that a range can never become infinite.
+template <typename T> std::optional<T> scanRealAt(std::string_view s, std::size_t& pos) {
     while (pos < s.size() && isScanSpace(s[pos]))
         ++pos;
     bool negative = false;
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
     if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) return std::nullopt;
-    float v = 0;
+    T v = 0;
     const auto r = std::from_chars(s.data() + pos, s.data() + s.size(), v, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument) return std::nullopt;
     if (r.ec == std::errc::result_out_of_range || !std::isfinite(v)) return std::nullopt;
+    pos = static_cast<std::size_t>(r.ptr - s.data());
     return negative ? -v : v;
+}
+
+std::optional<float> scanReal(std::string_view s) {
+    std::size_t pos = 0;
+    return scanRealAt<float>(s, pos);
 }
 
 std::string upperAscii(std::string s) {
@@ -41,6 +47,10 @@ template <typename T> T* targetAs(const SettingEntry& e) {
 }
 
 } // namespace
+
+std::optional<double> scanSettingReal(std::string_view s, std::size_t& pos) {
+    return scanRealAt<double>(s, pos);
+}
 
 std::optional<long long> scanInt(std::string_view s, std::size_t& pos) {
     while (pos < s.size() && isScanSpace(s[pos]))
@@ -66,6 +76,15 @@ std::string formatSettingReal(float value) {
     return std::string(buf, r.ptr);
 }
 
+std::string formatSettingFixed(double value, int decimals, int width) {
+    char buf[400]; // the largest double has 309 digits before the point
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    std::string text = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
+    if (text.size() < static_cast<std::size_t>(std::max(width, 0)))
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
 std::string formatSettingColour(const Rgb& c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
 }
@@ -79,14 +98,17 @@ bool readSettingEntry(const ProfileFile& profile, std::string_view section, cons
         return true;
     }
     case SettingKind::Switch: {
-        auto* v = targetAs<int>(e);
-        if (!v) return false;
+        auto* i = targetAs<int>(e);
+        auto* b = targetAs<bool>(e);
+        if (!i && !b) return false;
+        const bool on = b ? *b : *i != 0;
         const std::string s =
-            upperAscii(profile.readString(section, e.key, *v ? "ON" : "OFF", kAnswerBufferBytes));
-        if (s == "OFF")
-            *v = 0;
-        else if (s == "ON")
-            *v = 1;
+            upperAscii(profile.readString(section, e.key, on ? "ON" : "OFF", kAnswerBufferBytes));
+        if (s != "OFF" && s != "ON") return true;
+        if (b)
+            *b = s == "ON";
+        else
+            *i = s == "ON" ? 1 : 0;
         return true;
     }
     case SettingKind::Integer: {
@@ -132,9 +154,10 @@ bool writeSettingEntry(ProfileFile& profile, std::string_view section, const Set
         break;
     }
     case SettingKind::Switch: {
-        auto* v = targetAs<int>(e);
-        if (!v) return false;
-        text = *v ? "ON" : "OFF";
+        auto* i = targetAs<int>(e);
+        auto* b = targetAs<bool>(e);
+        if (!i && !b) return false;
+        text = (b ? *b : *i != 0) ? "ON" : "OFF";
         break;
     }
     case SettingKind::Integer: {

@@ -15,8 +15,9 @@ namespace nephow::shell {
 
 enum class SettingKind { Text = 0, Switch = 1, Integer = 2, Real = 3, Colour = 4 };
 
-// Text -> std::string*, Switch and Integer -> int*, Real -> float*, Colour -> Rgb*.
-using SettingTarget = std::variant<std::string*, int*, float*, Rgb*>;
+// Text -> std::string*, Switch -> bool* (or int* holding 0 or 1), Integer -> int*, Real -> float*,
+// Colour -> Rgb*.
+using SettingTarget = std::variant<std::string*, int*, float*, Rgb*, bool*>;
 
 struct SettingEntry {
     const char* key;
@@ -40,7 +41,14 @@ void exchangeSection(ProfileFile& profile, std::string_view section, std::span<c
 // Text forms of the kinds (also the defaults handed to the profile reader).
 std::string formatSettingInteger(int value); // "%-8d" without trailing blanks
 std::string formatSettingReal(float value);  // "%-10.2f" without trailing blanks
+// "%*.*f" of `value` with `decimals` digits after the point, padded with leading blanks to `width`;
+// always with a decimal point, whatever the C locale says (the settings file is the same everywhere).
+std::string formatSettingFixed(double value, int decimals, int width = 0);
 std::string formatSettingColour(const Rgb& c);
+
+// "%f" at `pos` as the settings file holds it, without the locale: blanks, an optional sign, then the
+// longest decimal number with a decimal point; `pos` moves past it. Only finite values are taken.
+std::optional<double> scanSettingReal(std::string_view s, std::size_t& pos);
 
 // "%d" at `pos` as the settings file holds it: blanks, an optional sign, at least one digit; `pos` moves
 // past the number. Out-of-range numbers saturate.

@@ -15,42 +15,44 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
-// "ORB_SETUP": 34 entries. Switches are ints holding 0 or 1, as the entries store them.
+// "ORB_SETUP": 34 entries. Switches are bools; the file holds them as "ON"/"OFF".
 struct OrbSetup {
-    int save = 0;                  // "Save"
-    int arun = 1;                  // "Arun"
-    int jst = 0;                   // "Jst"
-    int cnf = 1;                   // "Cnf"
-    int bmp = 1;                   // "Bmp"
-    int wav = 1;                   // "Wav"
-    int dmy = 0;                   // "Dmy"
-    int dif = 0;                   // "Dif"
-    int logo = 1;                  // "Logo"
-    int spc = 1;                   // "Spc"
-    int drw = 0;                   // "Drw"
-    int sp3 = 0;                   // "Sp3"
-    int vs3 = 0;                   // "Vs3"
-    int trk = 0;                   // "Trk"
-    int rate = 1;                  // "Rate"
-    int zsrl = 1;                  // "Zsrl"
-    int opt = 1;                   // "Opt"
-    int grid = 1;                  // "Grid"
-    int map = 1;                   // "Map"
-    int line = 0;                  // "Line"
-    int blue = 0;                  // "Blue"
-    int edel = 1;                  // "Edel"
-    int estt = 0;                  // "Estt"
-    int monit = 0;                 // "Monit"
-    int cpu = 0;                   // "Cpu"
-    int spd = 1;                   // "Spd"
-    int intv = 3;                  // "Intv"
-    int dtm = -1;                  // "Dtm"
-    int elem = 5;                  // "Elem"
-    int width = 651;               // "Width"
-    int height = 651;              // "Height"
-    int dmit = 0;                  // "Dmit"
-    int amin = 50;                 // "Amin"
-    std::string intra = "RCVTOOL"; // "Intra"
+    bool save = false; // "Save": write the whole settings file at exit
+    bool arun = true;  // "Arun": without a file on the command line, open AUTOORB.IDX (or AUTOORB.ATC) from
+                       // the working folder at start-up; the registration commands stay off meanwhile
+    bool jst = false;  // "Jst": times shown in the local zone instead of UTC
+    bool cnf = true;   // "Cnf": ask before a registration starts, before erasing images, and on closing
+    bool bmp = true;   // "Bmp": show the start-up picture NEPHOW.BMP of the program folder
+    bool wav = true;   // "Wav": sounds; not used yet
+    bool dmy = false;  // "Dmy": make placeholder images for missing times after a registration, and
+                       // write the slots' placeholder values ("<slot>dmy" of "EMP_SETUP")
+    bool dif = false;  // "Dif": derive difference images while reading
+    bool logo = true;  // "Logo": show the shrinking logo at start-up before the start-up command runs
+    bool spc = true;   // "Spc": start speech output at start-up
+    bool drw = false;  // "Drw": the drawing eraser rubs out what it passes over instead of deleting lines
+    bool sp3 = false;  // "Sp3": at start-up the slot "V2" becomes "S3"
+    bool vs3 = false;  // "Vs3": at start-up the slot "WV" becomes "V3" (which drops "Sp3")
+    bool trk = false;  // "Trk": the wind overlay serves cyclone tracks ("Track" instead of "Wind")
+    bool rate = true;  // "Rate": keep the view's proportions when the window is maximised or resized
+    bool zsrl = true;  // "Zsrl": moving a zoomed view (menu check "拡大移動"); not used otherwise yet
+    bool opt = true;   // "Opt": not used yet
+    bool grid = true;  // "Grid": draw the latitude/longitude grid over the image
+    bool map = true;   // "Map": draw the map over the image
+    bool line = false; // "Line": the control panel's line-drawing overlay box
+    bool blue = false; // "Blue": paint images with the blue variant of the palettes
+    bool edel = true;  // "Edel": erase the registered images before a registration
+    bool estt = false; // "Estt": keep the display state across a registration (saved before, read after)
+    int monit = 0;     // "Monit": 1..16 places the window on that monitor; 0 leaves it to the window system
+    int cpu = 0;       // "Cpu": workers that read images; 0 derives them from the processors
+    int spd = 1;       // "Spd": animation speed, 1..10
+    int intv = 3;      // "Intv": the grid interval, an index 0..9
+    int dtm = -1;      // "Dtm": the corner (0..3) of the date/time stamp, -1 none
+    int elem = 5;      // "Elem": the map elements drawn, a bit set
+    int width = 651;   // "Width": the view's width in pixels
+    int height = 651;  // "Height": the view's height in pixels
+    int dmit = 0;      // "Dmit": the hours choice of "Dmy" (command line "-DMY=<hours>")
+    int amin = 50;     // "Amin": minutes added to an image's start time before it is cut to its nominal time
+    std::string intra = "RCVTOOL"; // "Intra": not used yet
 };
 
 // "COL_SETUP": line colours and widths.
@@ -99,8 +101,8 @@ struct PrnSetup {
 
 // Switches that only the command line sets (no key in the file).
 struct StartupSwitches {
-    int odr = 1; // frames of a type ordered by time
-    int elp = 0; // read-time correction of image files
+    bool odr = true;  // "-ODR": the frames of a type are kept in order of time
+    bool elp = false; // "-ELP": correct transformed image files while reading them
 };
 
 struct ShellSettings {

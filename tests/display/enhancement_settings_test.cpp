@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace nephow::display {
 namespace {
 
@@ -156,6 +159,54 @@ TEST(EnhancementSettings, WritesInTheFileForms) {
               "45.67"); // "%7.2f", the profile drops leading blanks
     EXPECT_EQ(withDmy.value("EMP_SETUP", "VS_H09").value_or(""), "(   0.01,    0.33)");
     EXPECT_EQ(withDmy.value("EMP_SETUP", "VS_H21").value_or(""), "(   0.00,    0.20)");
+}
+
+// Switches the C library's numeric locale for one test and restores it afterwards.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+// The window toolkit takes the user's locale; a decimal comma there must change neither what the
+// section reads nor the bytes it writes.
+TEST(EnhancementSettings, RealsAreTheSameUnderADecimalCommaLocale) {
+    const std::string lines = "IRext0r=(-50.5, 255)(20.25, 0)\r\n"
+                              "VSext1g=(0.125, 9)(0.75,20)\r\n"
+                              "VSdmy=  12.34\r\n"
+                              "VS_H00=(   0.05,    0.75)\r\n";
+    imagedata::ImageTypes types;
+    auto readAndWrite = [&](Enhancement& en) {
+        shell::ProfileFile profile(section(lines));
+        exchangeEnhancement(en, types, profile, false, false);
+        en.visHours[12] = {1, 33};
+        shell::ProfileFile written;
+        exchangeEnhancement(en, types, written, true, true);
+        return written.bytes();
+    };
+    Enhancement inC;
+    const std::string cBytes = readAndWrite(inC);
+
+    const NumericLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "needs the de_DE.UTF-8 locale (Debian locales-all)";
+    Enhancement en;
+    const std::string germanBytes = readAndWrite(en);
+    EXPECT_EQ(en.slot(kIR).ext[0][0], (ToneChannel{{-50.5f, 255}, {20.25f, 0}}));
+    EXPECT_EQ(en.slot(kVS).ext[1][1], (ToneChannel{{0.125f, 9}, {0.75f, 20}}));
+    EXPECT_EQ(en.slot(kVS).dummyValue, 1234);
+    EXPECT_EQ(en.visHours[3], (VisHourEntry{5, 75}));
+    EXPECT_EQ(germanBytes, cBytes);
+    EXPECT_NE(germanBytes.find("IRext0r=(-50.5, 255)(20.2, 0)"), std::string::npos) << germanBytes;
+    EXPECT_NE(germanBytes.find("VSdmy=  12.34"), std::string::npos) << germanBytes;
+    EXPECT_NE(germanBytes.find("VS_H09=(   0.01,    0.33)"), std::string::npos) << germanBytes;
+    EXPECT_EQ(formatSlotValue(kIR, types.slot(kIR), -1.25), "-1.2");
 }
 
 TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {

@@ -42,12 +42,11 @@ TEST(ToneCurvesAgainstNumpy, SeededTables) {
     for (int n = 0; n < 40; ++n) {
         Case c;
         c.temperature = n % 2 == 0;
-        c.scale.level1 = 0;
-        c.scale.level2 = 255;
-        c.scale.offset = c.temperature ? 273.15 : 0;
+        std::vector<float> values;
         for (int k = 0; k < 256; ++k) // irregular steps
-            c.scale.table.push_back(c.temperature ? static_cast<float>(180 + 0.35 * k + 0.0009 * k * k)
-                                                  : static_cast<float>(std::sqrt(k / 255.0)));
+            values.push_back(c.temperature ? static_cast<float>(180 + 0.35 * k + 0.0009 * k * k)
+                                           : static_cast<float>(std::sqrt(k / 255.0)));
+        c.scale = tableScale(0, values, c.temperature);
         const double v1 = c.scale.countToValue(0), v2 = c.scale.countToValue(255);
         std::uniform_real_distribution<double> value(v1, v2);
         std::uniform_int_distribution<int> level(0, 255), count(0, 12);

@@ -4,8 +4,12 @@
 #include "platform/BatchUserInterface.h"
 #include "support/SettingsTestSupport.h"
 
+#include <clocale>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string>
 
 namespace nephow::shell {
 namespace {
@@ -95,6 +99,82 @@ TEST(SettingEntryWrite, KindsWriteTheirTextFormsAndMismatchesWriteNothing) {
     EXPECT_FALSE(writeSettingEntry(q, "S", {"Bad", &on, static_cast<SettingKind>(5)}));
     EXPECT_FALSE(readSettingEntry(q, "S", {"Bad", &col, SettingKind::Switch}));
     EXPECT_TRUE(q.empty());
+}
+
+// A bool switch reads and writes exactly as an int switch holding 0 or 1 does.
+TEST(SettingEntrySwitch, BoolAndIntTargetsAgree) {
+    const ProfileFile p("[S]\r\nA=on\r\nB=OFF\r\nC=yes\r\nD=1\r\n");
+    for (const char* key : {"A", "B", "C", "D", "Missing"}) {
+        for (const bool start : {false, true}) {
+            bool b = start;
+            int i = start ? 1 : 0;
+            EXPECT_TRUE(readSettingEntry(p, "S", {key, &b, SettingKind::Switch}));
+            EXPECT_TRUE(readSettingEntry(p, "S", {key, &i, SettingKind::Switch}));
+            EXPECT_EQ(b ? 1 : 0, i) << key << " from " << start;
+            ProfileFile wb, wi;
+            EXPECT_TRUE(writeSettingEntry(wb, "S", {key, &b, SettingKind::Switch}));
+            EXPECT_TRUE(writeSettingEntry(wi, "S", {key, &i, SettingKind::Switch}));
+            EXPECT_EQ(wb.bytes(), wi.bytes()) << key;
+        }
+    }
+    bool on = true;
+    ProfileFile q;
+    EXPECT_FALSE(writeSettingEntry(q, "S", {"Bad", &on, SettingKind::Integer}));
+    EXPECT_FALSE(readSettingEntry(p, "S", {"A", &on, SettingKind::Real}));
+    EXPECT_TRUE(q.empty());
+}
+
+// Switches the C library's numeric locale for one test and restores it afterwards.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
+        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
+    bool ok() const { return ok_; }
+
+private:
+    std::string saved_;
+    bool ok_ = false;
+};
+
+// Reals in the settings file have a decimal point in every locale: under a decimal comma "1.5" still
+// reads as 1.5 (not 1) and 1.5 is still written "1.50".
+TEST(SettingReals, DecimalPointUnderADecimalCommaLocale) {
+    const NumericLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "needs the de_DE.UTF-8 locale (Debian locales-all)";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5"); // the locale really has a decimal comma
+
+    struct Scan {
+        const char* text;
+        std::optional<double> value;
+        std::size_t end;
+    } scans[] = {
+        {"1.5", 1.5, 3},     {"  -12.25,3", -12.25, 8}, {"+.5)", 0.5, 3},         {"1,5", 1.0, 1},
+        {"2e3 ", 2000.0, 3}, {"x1", std::nullopt, 0},   {"inf", std::nullopt, 0}, {"--1", std::nullopt, 0},
+    };
+    for (const Scan& c : scans) {
+        std::size_t pos = 0;
+        const auto v = scanSettingReal(c.text, pos);
+        EXPECT_EQ(v, c.value) << c.text;
+        if (c.value) {
+            EXPECT_EQ(pos, c.end) << c.text;
+        }
+    }
+    EXPECT_EQ(formatSettingFixed(1.5, 2), "1.50");
+    EXPECT_EQ(formatSettingFixed(-0.125, 3, 7), " -0.125");
+    EXPECT_EQ(formatSettingFixed(45.67, 2, 7), "  45.67");
+    EXPECT_EQ(formatSettingFixed(12345678.5, 1, 4), "12345678.5");
+
+    float real = 0;
+    const ProfileFile p("[S]\r\nReal=1.5\r\n");
+    EXPECT_TRUE(readSettingEntry(p, "S", {"Real", &real, SettingKind::Real}));
+    EXPECT_EQ(real, 1.5f);
+    ProfileFile q;
+    EXPECT_TRUE(writeSettingEntry(q, "S", {"Real", &real, SettingKind::Real}));
+    EXPECT_EQ(q.bytes(), "[S]\r\nReal=1.50\r\n");
 }
 
 // ---- the whole file ---------------------------------------------------------------------------------

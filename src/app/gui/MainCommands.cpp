@@ -64,7 +64,7 @@ void saveSettingsCommand(const MainParts& p, CommandModifiers mods) {
         wb.settingsFile.loadSettings(wb.settingsPath, true, cw, ch, &p.ui);
         repaintAllWindows();
     } else {
-        wb.settings.orb.save = wb.settings.orb.save != 0 ? 0 : 1;
+        wb.settings.orb.save = !wb.settings.orb.save;
         wb.settingsFile.saveSettings(wb.settingsPath, false, &p.ui);
     }
     QApplication::restoreOverrideCursor();
@@ -97,8 +97,8 @@ shell::ViewOperation viewOperation(const MainParts& p) {
 shell::HintState hintState(const MainParts& p) {
     shell::HintState s;
     s.zoomAreaSetting = p.window.zoomAreaSetting();
-    s.trk = p.wb.settings.orb.trk != 0;
-    s.drw = p.wb.settings.orb.drw != 0;
+    s.trk = p.wb.settings.orb.trk;
+    s.drw = p.wb.settings.orb.drw;
     s.imagesRegistered = p.wb.images.store.count() > 0;
     s.registrationRunning = p.wb.loadUnderWay;
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
@@ -114,7 +114,7 @@ shell::CursorState cursorState(const MainParts& p) {
     s.shift = m.testFlag(Qt::ShiftModifier);
     s.zoomAreaSetting = p.window.zoomAreaSetting();
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
-    s.drw = p.wb.settings.orb.drw != 0;
+    s.drw = p.wb.settings.orb.drw;
     s.operation = viewOperation(p);
     return s;
 }
@@ -193,10 +193,10 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         in.typeShown = p.wb.animation.shownType() != display::kNoType;
         in.controlPanelShown = p.window.controlPanelShown();
         in.messagePanelShown = p.window.messagePanelShown();
-        in.rate = p.wb.settings.orb.rate != 0;
-        in.zsrl = p.wb.settings.orb.zsrl != 0;
-        in.save = p.wb.settings.orb.save != 0;
-        in.trk = p.wb.settings.orb.trk != 0;
+        in.rate = p.wb.settings.orb.rate;
+        in.zsrl = p.wb.settings.orb.zsrl;
+        in.save = p.wb.settings.orb.save;
+        in.trk = p.wb.settings.orb.trk;
         in.zoomEnabled = p.display.controlPanel().zoomEnabled();
         return in;
     };
@@ -283,7 +283,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
             return;
         }
         // The accelerator: "Jst" toggles and every window shows its times anew.
-        p.wb.settings.orb.jst = p.wb.settings.orb.jst != 0 ? 0 : 1;
+        p.wb.settings.orb.jst = !p.wb.settings.orb.jst;
         if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
         p.display.controlPanel().refresh();
         repaintAllWindows();
@@ -294,11 +294,11 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     menu->setHandler(Command::ToggleMessagePanel,
                      [p](CommandModifiers) { p.window.setMessagePanelShown(!p.window.messagePanelShown()); });
     menu->setHandler(Command::ToggleRate,
-                     [&wb](CommandModifiers) { wb.settings.orb.rate = wb.settings.orb.rate != 0 ? 0 : 1; });
+                     [&wb](CommandModifiers) { wb.settings.orb.rate = !wb.settings.orb.rate; });
     menu->setHandler(Command::ToggleZsrl,
-                     [&wb](CommandModifiers) { wb.settings.orb.zsrl = wb.settings.orb.zsrl != 0 ? 0 : 1; });
+                     [&wb](CommandModifiers) { wb.settings.orb.zsrl = !wb.settings.orb.zsrl; });
     menu->setHandler(Command::WindTrack, [p](CommandModifiers) {
-        p.wb.settings.orb.trk = p.wb.settings.orb.trk != 0 ? 0 : 1;
+        p.wb.settings.orb.trk = !p.wb.settings.orb.trk;
         p.display.controlPanel().refresh();
         repaintAllWindows();
     });
@@ -355,13 +355,13 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
                      [p](QPoint at, bool inside) { showPosition(p, at, inside); });
     menu->keyStateChanged = [p] { p.window.updateCursor(); };
-    p.window.keepViewProportions = [&wb] { return wb.settings.orb.rate != 0; };
+    p.window.keepViewProportions = [&wb] { return wb.settings.orb.rate; };
     p.window.viewCursorRule = [p] { return cursorShape(shell::viewCursor(cursorState(p))); };
     refreshHint(p);
 
     // With a start-up file or case pending the registration commands stay greyed until it has been dealt
     // with.
-    if (!wb.givenFile.empty() || wb.settings.orb.arun != 0) menu->setRegistrationCommandsEnabled(false);
+    if (!wb.givenFile.empty() || wb.settings.orb.arun) menu->setRegistrationCommandsEnabled(false);
     QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu,
                      [menu] { menu->setRegistrationCommandsEnabled(true); });
     return *menu;

@@ -423,9 +423,9 @@ void ControlPanel::refresh() {
     }
     {
         const QSignalBlocker block(line_);
-        line_->setChecked(stores_.settings.orb.line != 0);
+        line_->setChecked(stores_.settings.orb.line);
     }
-    wind_->setText(stores_.settings.orb.trk != 0 ? QStringLiteral("Track") : QStringLiteral("Wind"));
+    wind_->setText(stores_.settings.orb.trk ? QStringLiteral("Track") : QStringLiteral("Wind"));
     mapGrid_->reload();
     if (anim_.shownType() != kNoType) {
         showCurrent();

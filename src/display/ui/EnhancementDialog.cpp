@@ -161,7 +161,7 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
         c_.enhancementChanged();
     });
     connect(blue_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.stores().settings.orb.blue = on ? 1 : 0;
+        c_.stores().settings.orb.blue = on;
         c_.stores().enhancement.clearBuilt();
         c_.enhancementChanged();
     });
@@ -218,7 +218,7 @@ void EnhancementDialog::followState() {
     for (int m = 0; m < 8; ++m)
         modes_[static_cast<std::size_t>(m)]->setChecked(m == mode);
     clear_->setEnabled(mode == kModeGrey);
-    blue_->setChecked(c_.stores().settings.orb.blue != 0);
+    blue_->setChecked(c_.stores().settings.orb.blue);
     hour_->setChecked(en.visHour);
     QString lo, hi;
     if (type >= 0) {

@@ -49,7 +49,7 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
             en.clearBuilt();
         } else if (c_.shownType() >= 0) {
             SlotEnhancement& e = en.slot(c_.shownType());
-            e.rev = e.rev ? 0 : 1;
+            e.rev = !e.rev;
         }
         c_.enhancementChanged();
     });

@@ -55,7 +55,7 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     QPointer<RegistrationDialog> window =
         new RegistrationDialog(ui_, images_.types.switches(), count, owner_ ? owner_.data() : nullptr);
     emit registrationWindowOpened(window);
-    if (!window->waitForStart(shell_.settings.orb.cnf != 0)) {
+    if (!window->waitForStart(shell_.settings.orb.cnf)) {
         last_.total = count;
         last_.interrupted = true;
         return last_;
@@ -97,7 +97,7 @@ void Registrar::periodCommand() {
             registerList(RegistrationMode::Period, list);
         } else if (code < 0) {
             // In ignore mode an empty period only beeps.
-            if (code == platform::kErrNoSuchImage && sw.ignr != 0)
+            if (code == platform::kErrNoSuchImage && sw.ignr)
                 QApplication::beep();
             else
                 ui_.reportError(code);

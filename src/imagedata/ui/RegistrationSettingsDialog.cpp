@@ -77,10 +77,10 @@ void RegistrationSettingsDialog::build(bool extended) {
 
     auto* checks = new QGridLayout;
     int n = 0;
-    auto add = [&](const char* key, const char* label, int* target, bool initial) {
+    auto add = [&](const char* key, const char* label, bool* target, bool initial) {
         auto* b = new QCheckBox(trUi(label), this);
         b->setObjectName(QString::fromLatin1(key));
-        b->setChecked(*target != 0);
+        b->setChecked(*target);
         boxes_.push_back({key, b, target, initial});
         checks->addWidget(b, n / 4, n % 4);
         ++n;
@@ -103,7 +103,7 @@ void RegistrationSettingsDialog::build(bool extended) {
     auto* dummyRow = new QHBoxLayout;
     QCheckBox* dmy = new QCheckBox(trUi("ダミー"), this);
     dmy->setObjectName(QStringLiteral("Dmy"));
-    dmy->setChecked(orb.dmy != 0);
+    dmy->setChecked(orb.dmy);
     boxes_.push_back({"Dmy", dmy, &orb.dmy, true});
     dummyHours_ = new QComboBox(this);
     for (int h : kDummyHours)
@@ -116,7 +116,7 @@ void RegistrationSettingsDialog::build(bool extended) {
     dummyRow->addSpacing(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 2);
     QCheckBox* term = new QCheckBox(trUi("期間"), this);
     term->setObjectName(QStringLiteral("Term"));
-    term->setChecked(sw.term != 0);
+    term->setChecked(sw.term);
     boxes_.push_back({"Term", term, &sw.term, false});
     termHours_ = new QSpinBox(this);
     termHours_->setRange(1, 9999);
@@ -265,7 +265,7 @@ QCheckBox* RegistrationSettingsDialog::box(const char* key) const {
 void RegistrationSettingsDialog::restoreDefaults() {
     for (const Bound& b : boxes_)
         b.box->setChecked(b.initial);
-    rstr_ = 1;
+    rstr_ = true;
 }
 
 QComboBox* RegistrationSettingsDialog::differenceSource(int d, int which) const {
@@ -343,7 +343,7 @@ void RegistrationSettingsDialog::accept() {
     }
 
     for (const Bound& b : boxes_)
-        *b.target = b.box->isChecked() ? 1 : 0;
+        *b.target = b.box->isChecked();
     RegistrationSwitches& sw = types_.switches();
     sw.rstr = rstr_;
     sw.tnum = termHours_->value();

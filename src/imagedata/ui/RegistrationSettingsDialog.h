@@ -88,7 +88,7 @@ private:
     struct Bound {
         const char* key;
         QCheckBox* box;
-        int* target;
+        bool* target;
         bool initial; // state after "初期"
     };
 
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<platform::UserInterface> ownUi_;
     platform::UserInterface& ui_;
     std::vector<Bound> boxes_;
-    int rstr_ = 1; // "Rstr": no box of its own; "初期" sets it
+    bool rstr_ = true; // "Rstr": no box of its own; "初期" sets it
     QComboBox* dummyHours_ = nullptr;
     QSpinBox* termHours_ = nullptr;
     QSpinBox* difMinutes_ = nullptr;

@@ -32,7 +32,7 @@ bool Application::handOverToRunningInstance() {
 }
 
 QImage Application::loadStartupPicture(const ShellState& state) {
-    if (state.settings.orb.bmp == 0) return {};
+    if (!state.settings.orb.bmp) return {};
     QFile file(QDir(QFile::decodeName(QByteArray::fromStdString(state.programFolder)))
                    .filePath(QStringLiteral("NEPHOW.BMP")));
     if (!file.open(QIODevice::ReadOnly)) return {};
@@ -75,7 +75,7 @@ void Application::start() {
         window_->move(screens[monitor - 1]->availableGeometry().topLeft());
 
     window_->show();
-    if (state_.settings.orb.logo != 0) {
+    if (state_.settings.orb.logo) {
         // The logo shrinks until it is smaller than the smallest view: one character cell.
         QRect work = window_->screen() ? window_->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         auto* logo = new LogoWindow(QImage(), window_->frameGeometry(), work,
@@ -115,7 +115,7 @@ void Application::runStartupCommand() {
             const bool opened = hooks_.openGivenFile && hooks_.openGivenFile(state_, bytes);
             if (!opened && hooks_.registerImageFile)
                 hooks_.registerImageFile(state_, bytes, RegistrationMode::StartupFile);
-        } else if (state_.settings.orb.arun != 0) {
+        } else if (state_.settings.orb.arun) {
             for (const char* name : {"AUTOORB.IDX", "AUTOORB.ATC"}) {
                 const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(name));
                 if (QFileInfo::exists(path)) {
@@ -160,7 +160,7 @@ void Application::finish() {
             state_.settings.orb.height = view.height();
         }
     }
-    if (state_.settings.orb.save != 0 && hooks_.saveSettings) hooks_.saveSettings(state_);
+    if (state_.settings.orb.save && hooks_.saveSettings) hooks_.saveSettings(state_);
     ui_.setOwner(nullptr);
     window_.reset();
     server_.reset();

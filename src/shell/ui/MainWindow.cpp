@@ -261,7 +261,7 @@ void MainWindow::updateCursor() {
 
 bool MainWindow::confirmClose() {
     const bool force = forceQuestion_ && forceQuestion_();
-    if (!force && (closingForRestart_ || state_.settings.orb.cnf == 0)) return true;
+    if (!force && (closingForRestart_ || !state_.settings.orb.cnf)) return true;
     const QString question = trMsg("%1 を終了しますか").arg(windowTitle());
     return ui_.askYesNo(question.toStdString()) == platform::Answer::Yes;
 }
