@@ -35,6 +35,7 @@
 
 using nephow::platform::Answer;
 using nephow::platform::BatchUserInterface;
+using nephow::platform::kErrNotSupported;
 using namespace nephow::shell;
 using namespace nephow::shell::ui;
 
