@@ -159,7 +159,7 @@ TEST(EnhancementSettings, WritesInTheFileForms) {
 }
 
 TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
-    shell::testing::TempFolder folder;
+    testing::TempFolder folder;
     const std::string path = folder.file("NEPHOW.INI");
     {
         workbench::Workbench wb;

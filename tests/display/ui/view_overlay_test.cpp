@@ -15,17 +15,22 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace nephow::display::ui {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 constexpr int kW = 640, kH = 480;
 const QRgb kBackground = qRgb(90, 90, 90);
 
 // One image registered (the fixture's frame: 100E..180, 60N..0, Japan inside) and the shipped maps.
 struct Overlay {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
 
@@ -59,6 +64,50 @@ int countOf(const QImage& f, QRgb c) {
 
 QRgb rgbOf(platform::Colour c) {
     return qRgb(c.r, c.g, c.b);
+}
+
+// Where the image's whole view of kW x kH puts a latitude/longitude, by the navigation functions (the one
+// place that calls them with their signatures).
+geo::IntXY displayPositionOf(const imagedata::ImageFile& image, double latitude, double longitude) {
+    geo::DisplayView whole;
+    whole.width = kW;
+    whole.height = kH;
+    return geo::geoToDisplay(image.header(), whole, false, latitude, longitude);
+}
+
+struct Box {
+    int left = kW, top = kH, right = -1, bottom = -1;
+};
+
+// The boxes of the pixels that differ from the background, one a name: pixels closer than `gap` in a row
+// (the glyphs of one name) or touching (a glyph's strokes) are one box.
+std::vector<Box> textBoxes(const QImage& f, int gap) {
+    std::vector<int> label(static_cast<std::size_t>(kW * kH), -1);
+    std::vector<Box> boxes;
+    const auto changed = [&](int x, int y) { return f.pixel(x, y) != kBackground; };
+    for (int y0 = 0; y0 < kH; ++y0)
+        for (int x0 = 0; x0 < kW; ++x0) {
+            if (!changed(x0, y0) || label[static_cast<std::size_t>(y0 * kW + x0)] >= 0) continue;
+            const int id = static_cast<int>(boxes.size());
+            Box b;
+            std::vector<std::pair<int, int>> todo{{x0, y0}};
+            label[static_cast<std::size_t>(y0 * kW + x0)] = id;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -gap; dx <= gap; ++dx) {
+                        const int u = x + dx, v = y + dy;
+                        if (u < 0 || v < 0 || u >= kW || v >= kH || !changed(u, v)) continue;
+                        int& l = label[static_cast<std::size_t>(v * kW + u)];
+                        if (l < 0) l = id, todo.emplace_back(u, v);
+                    }
+            }
+            boxes.push_back(b);
+        }
+    return boxes;
 }
 
 TEST(ViewOverlay, TheMapGoesWhereTheViewsMaskIsSetAndNowhereElse) {
@@ -120,6 +169,28 @@ TEST(ViewOverlay, PlaceNamesAreWrittenOnlyWithTheirElement) {
     EXPECT_EQ(countOf(names, rgbOf(style.mapCol)), 0);
     // Text is smoothed into the background: count the pixels that changed.
     EXPECT_GT(kW * kH - countOf(names, kBackground), 500);
+
+    // Each name is written with its top left at its place: the nearest place to a box's top left corner
+    // lies just above and left of it (the glyphs' side bearing and the line's leading).
+    ASSERT_TRUE(o.wb.maps.files.places);
+    std::vector<geo::IntXY> positions;
+    for (const geo::Place& p : *o.wb.maps.files.places)
+        positions.push_back(displayPositionOf(o.image(), p.latitude, p.longitude));
+    const std::vector<Box> boxes = textBoxes(names, 2);
+    EXPECT_GE(boxes.size(), 5u);
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(::testing::Message()
+                     << "box " << b.left << "," << b.top << " .. " << b.right << "," << b.bottom);
+        const auto nearest =
+            std::min_element(positions.begin(), positions.end(), [&](geo::IntXY a, geo::IntXY c) {
+                return std::hypot(a.x - b.left, a.y - b.top) < std::hypot(c.x - b.left, c.y - b.top);
+            });
+        ASSERT_NE(nearest, positions.end());
+        EXPECT_GE(b.left - nearest->x, -1);
+        EXPECT_LE(b.left - nearest->x, 3);
+        EXPECT_GE(b.top - nearest->y, 0);
+        EXPECT_LE(b.top - nearest->y, 8);
+    }
     o.wb.settings.orb.elem = 0;
     EXPECT_EQ(countOf(o.draw(QImage::Format_RGB32), kBackground), kW * kH);
 }
