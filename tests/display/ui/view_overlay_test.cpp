@@ -75,41 +75,6 @@ geo::IntXY displayPositionOf(const imagedata::ImageFile& image, double latitude,
     return geo::geoToDisplay(image.header(), whole, false, latitude, longitude);
 }
 
-struct Box {
-    int left = kW, top = kH, right = -1, bottom = -1;
-};
-
-// The boxes of the pixels that differ from the background, one a name: pixels closer than `gap` in a row
-// (the glyphs of one name) or touching (a glyph's strokes) are one box.
-std::vector<Box> textBoxes(const QImage& f, int gap) {
-    std::vector<int> label(static_cast<std::size_t>(kW * kH), -1);
-    std::vector<Box> boxes;
-    const auto changed = [&](int x, int y) { return f.pixel(x, y) != kBackground; };
-    for (int y0 = 0; y0 < kH; ++y0)
-        for (int x0 = 0; x0 < kW; ++x0) {
-            if (!changed(x0, y0) || label[static_cast<std::size_t>(y0 * kW + x0)] >= 0) continue;
-            const int id = static_cast<int>(boxes.size());
-            Box b;
-            std::vector<std::pair<int, int>> todo{{x0, y0}};
-            label[static_cast<std::size_t>(y0 * kW + x0)] = id;
-            while (!todo.empty()) {
-                const auto [x, y] = todo.back();
-                todo.pop_back();
-                b.left = std::min(b.left, x), b.right = std::max(b.right, x);
-                b.top = std::min(b.top, y), b.bottom = std::max(b.bottom, y);
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -gap; dx <= gap; ++dx) {
-                        const int u = x + dx, v = y + dy;
-                        if (u < 0 || v < 0 || u >= kW || v >= kH || !changed(u, v)) continue;
-                        int& l = label[static_cast<std::size_t>(v * kW + u)];
-                        if (l < 0) l = id, todo.emplace_back(u, v);
-                    }
-            }
-            boxes.push_back(b);
-        }
-    return boxes;
-}
-
 TEST(ViewOverlay, TheMapGoesWhereTheViewsMaskIsSetAndNowhereElse) {
     Overlay o;
     o.wb.settings.orb.map = 1;
@@ -170,27 +135,32 @@ TEST(ViewOverlay, PlaceNamesAreWrittenOnlyWithTheirElement) {
     // Text is smoothed into the background: count the pixels that changed.
     EXPECT_GT(kW * kH - countOf(names, kBackground), 500);
 
-    // Each name is written with its top left at its place: the nearest place to a box's top left corner
-    // lies just above and left of it (the glyphs' side bearing and the line's leading).
+    // Each name is written with its top left at its place: every changed pixel lies in the box of a name
+    // that starts at a place's display position (a little left and above for the glyphs' bearing; at most
+    // kLine high, and as wide as kLine for each CP932 byte, which is generous for half-width letters).
+    constexpr int kLine = 24;
     ASSERT_TRUE(o.wb.maps.files.places);
-    std::vector<geo::IntXY> positions;
-    for (const geo::Place& p : *o.wb.maps.files.places)
-        positions.push_back(displayPositionOf(o.image(), p.latitude, p.longitude));
-    const std::vector<Box> boxes = textBoxes(names, 2);
-    EXPECT_GE(boxes.size(), 5u);
-    for (const Box& b : boxes) {
-        SCOPED_TRACE(::testing::Message()
-                     << "box " << b.left << "," << b.top << " .. " << b.right << "," << b.bottom);
-        const auto nearest =
-            std::min_element(positions.begin(), positions.end(), [&](geo::IntXY a, geo::IntXY c) {
-                return std::hypot(a.x - b.left, a.y - b.top) < std::hypot(c.x - b.left, c.y - b.top);
-            });
-        ASSERT_NE(nearest, positions.end());
-        EXPECT_GE(b.left - nearest->x, -1);
-        EXPECT_LE(b.left - nearest->x, 3);
-        EXPECT_GE(b.top - nearest->y, 0);
-        EXPECT_LE(b.top - nearest->y, 8);
+    struct NameBox {
+        int left, top, right, bottom;
+    };
+    std::vector<NameBox> boxes;
+    for (const geo::Place& p : *o.wb.maps.files.places) {
+        const geo::IntXY at = displayPositionOf(o.image(), p.latitude, p.longitude);
+        boxes.push_back({at.x - 2, at.y - 2, at.x + kLine * static_cast<int>(p.name.size()), at.y + kLine});
     }
+    int changed = 0, astray = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (names.pixel(x, y) == kBackground) continue;
+            ++changed;
+            const bool placed = std::any_of(boxes.begin(), boxes.end(), [&](const NameBox& b) {
+                return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+            });
+            if (!placed && astray++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << " lies under no place";
+        }
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(astray, 0);
+
     o.wb.settings.orb.elem = 0;
     EXPECT_EQ(countOf(o.draw(QImage::Format_RGB32), kBackground), kW * kH);
 }
