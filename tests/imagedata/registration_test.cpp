@@ -209,7 +209,7 @@ TEST(RegistrationEngine, NamesSharingTheirFirst32BytesAreTwoFiles) {
 constexpr const char* kHyoji = "\x95\x5C\x8E\xA6";
 
 TEST(RegistrationEngine, NamesWithATrailByteBackslashAreKeptWhole) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string folder = kHyoji;
     std::filesystem::create_directory(dir.file(folder));
     // Two names that differ only before the 0x5C byte: cut there they would be one name.
