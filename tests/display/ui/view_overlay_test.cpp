@@ -72,7 +72,7 @@ geo::IntXY displayPositionOf(const imagedata::ImageFile& image, double latitude,
     geo::DisplayView whole;
     whole.width = kW;
     whole.height = kH;
-    return geo::geoToDisplay(image.header(), whole, false, latitude, longitude);
+    return geo::geoToDisplay(imagedata::frameOf(image.header()), whole, {latitude, longitude});
 }
 
 TEST(ViewOverlay, TheMapGoesWhereTheViewsMaskIsSetAndNowhereElse) {
