@@ -170,9 +170,6 @@ TEST(LzssCompress, StopsAtTheOutputLimit) {
 
 // An outside decoder reads our stream behind an SZDD header and gives the original back byte for byte.
 TEST(LzssCompress, OutsideExpanderAgrees) {
-    if (!testing::haveTool("/usr/bin/msexpand")) GTEST_SKIP() << "msexpand not installed";
-    testing::ScratchDir dir;
-    int index = 0;
     for (const Input& in : inputs()) {
         SCOPED_TRACE(in.what);
         const Bytes stream = compress(in.bytes);
@@ -181,13 +178,11 @@ TEST(LzssCompress, OutsideExpanderAgrees) {
         for (int k = 0; k < 4; ++k)
             file.push_back(static_cast<std::uint8_t>(n >> (8 * k)));
         file.insert(file.end(), stream.begin(), stream.end());
-        const std::string packed = dir.file("in" + std::to_string(index) + ".bi_");
-        const std::string plain = dir.file("out" + std::to_string(index));
-        ++index;
-        testing::writeBytes(packed, file);
-        const std::string cmd = "/usr/bin/msexpand < '" + packed + "' > '" + plain + "' 2>/dev/null";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        EXPECT_EQ(testing::readBytes(plain), in.bytes);
+        // On its standard input msexpand writes the expansion to its output.
+        const testing::ToolRun run =
+            testing::runTool("/usr/bin/msexpand", {}, std::string(file.begin(), file.end()));
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(testing::Bytes(run.output.begin(), run.output.end()), in.bytes);
     }
 }
 

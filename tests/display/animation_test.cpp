@@ -33,7 +33,7 @@ struct Shot {
 
 // A workbench's worth of state with the controller over it.
 struct Bench {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     imagedata::ImageData images;
     files::FileTable files;
     shell::ShellSettings settings;

@@ -17,7 +17,7 @@
 namespace nephow::display {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 std::uint32_t fixtureCount(int x, int y) {
     return static_cast<std::uint32_t>(50 * y + 10 * x);
@@ -28,7 +28,7 @@ float fixtureKelvin(int k) {
 }
 
 struct Bench {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
 

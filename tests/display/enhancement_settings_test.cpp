@@ -210,7 +210,7 @@ TEST(EnhancementSettings, RealsAreTheSameUnderADecimalCommaLocale) {
 }
 
 TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
-    shell::testing::TempFolder folder;
+    testing::TempFolder folder;
     const std::string path = folder.file("NEPHOW.INI");
     {
         workbench::Workbench wb;

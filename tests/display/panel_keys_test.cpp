@@ -85,7 +85,7 @@ TEST(PanelKeys, EachKeyPressesItsControl) {
 }
 
 TEST(PanelKeys, ATypeKeyActsOnlyOnAnotherTypeWithImages) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     ImageData images;
     files::FileTable files;
     shell::ShellSettings settings;

@@ -1,12 +1,12 @@
 // The PNG writer read back by an outside decoder (ImageMagick), byte for byte.
 #include "display/PngWriter.h"
 
-#include "support/SettingsTestSupport.h"
+#include "support/OutsideTool.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,21 +14,13 @@ namespace nephow::display {
 namespace {
 
 std::vector<std::uint8_t> decodeRgb(const std::string& png) {
-    const std::string cmd = "convert '" + png + "' -depth 8 rgb:- 2>/dev/null";
-    std::vector<std::uint8_t> out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::uint8_t buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.insert(out.end(), buf, buf + n);
-    ::pclose(p);
-    return out;
+    const testing::ToolRun run = testing::runTool("convert", {png, "-depth", "8", "rgb:-"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    return {run.output.begin(), run.output.end()};
 }
 
 TEST(PngWriter, ReadsBackExactlyThroughImageMagick) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick convert missing";
-    shell::testing::TempFolder folder;
+    testing::TempFolder folder;
     // Odd sizes, so that a stride or filter-byte slip shows.
     const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {333, 17}};
     for (const auto& [w, h] : sizes) {
@@ -51,7 +43,7 @@ TEST(PngWriter, ReadsBackExactlyThroughImageMagick) {
 }
 
 TEST(PngWriter, EmptyRasterWritesNothing) {
-    shell::testing::TempFolder folder;
+    testing::TempFolder folder;
     const Raster empty;
     EXPECT_TRUE(encodePng(empty).empty());
     EXPECT_FALSE(writePng(empty, folder.file("e.png")));

@@ -2,7 +2,8 @@
 // temperature-valued and not).
 #include "display/Palette.h"
 
-#include "support/SettingsTestSupport.h"
+#include "support/OutsideTool.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,6 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 
-bool haveNumpy() {
-    return std::system("/usr/bin/python3 -c 'import numpy' >/dev/null 2>&1") == 0;
-}
-
 std::string exact(double v) {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -36,7 +33,9 @@ struct Case {
 };
 
 TEST(ToneCurvesAgainstNumpy, SeededTables) {
-    if (!haveNumpy()) GTEST_SKIP() << "needs " << kPython << " with numpy (Debian python3-numpy)";
+    const testing::ToolRun numpy = testing::runTool(kPython, {"-c", "import numpy"});
+    ASSERT_EQ(numpy.status, 0) << "needs " << kPython
+                               << " with numpy (Debian python3-numpy): " << numpy.errors;
     std::mt19937 rng(20261212);
     std::vector<Case> cases;
     for (int n = 0; n < 40; ++n) {
@@ -61,8 +60,8 @@ TEST(ToneCurvesAgainstNumpy, SeededTables) {
         cases.push_back(std::move(c));
     }
 
-    shell::testing::TempFolder folder;
-    const std::string in = folder.file("cases.txt"), out = folder.file("levels.txt");
+    testing::TempFolder folder;
+    const std::string in = folder.file("cases.txt");
     {
         std::ofstream f(in);
         for (const Case& c : cases) {
@@ -80,11 +79,11 @@ TEST(ToneCurvesAgainstNumpy, SeededTables) {
             f << "\n";
         }
     }
-    const std::string cmd = std::string(kPython) + " " + NEPHOW_SOURCE_DIR +
-                            "/tests/display/tone_reference.py " + in + " > " + out;
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testing::ToolRun run =
+        testing::runTool(kPython, {std::string(NEPHOW_SOURCE_DIR) + "/tests/display/tone_reference.py", in});
+    ASSERT_EQ(run.status, 0) << run.errors;
 
-    std::ifstream ref(out);
+    std::istringstream ref(run.output);
     int compared = 0, ties = 0;
     for (const Case& c : cases) {
         PaletteInput pin;

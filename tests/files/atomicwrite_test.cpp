@@ -15,7 +15,7 @@
 namespace nephow::files {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 std::string readText(const std::string& path) {
     const auto b = testing::readBytes(path);
@@ -26,7 +26,7 @@ void writeText(const std::string& path, const std::string& text) {
     testing::writeBytes(path, testing::Bytes(text.begin(), text.end()));
 }
 
-std::size_t entriesIn(const ScratchDir& dir) {
+std::size_t entriesIn(const TempFolder& dir) {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.folder()))
         ++n;
@@ -55,7 +55,7 @@ private:
 };
 
 TEST(MakeBackupCopy, CopiesToTheNameEndingInDollar) {
-    ScratchDir dir;
+    TempFolder dir;
     writeText(dir.file("CASE.ATC"), "version 1");
     ASSERT_TRUE(makeBackupCopy(dir.file("CASE.ATC")));
     EXPECT_EQ(readText(dir.file("CASE.AT$")), "version 1");
@@ -66,14 +66,14 @@ TEST(MakeBackupCopy, CopiesToTheNameEndingInDollar) {
 }
 
 TEST(MakeBackupCopy, MissingFileIsNoFailureAndLeavesNothing) {
-    ScratchDir dir;
+    TempFolder dir;
     EXPECT_TRUE(makeBackupCopy(dir.file("NONE.ATC")));
     EXPECT_EQ(entriesIn(dir), 0u);
     EXPECT_FALSE(makeBackupCopy(""));
 }
 
 TEST(WriteFileAtomically, ReplacesContentsAndKeepsTheMode) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.file("DRAWLINE");
     writeText(path, "old contents that are longer than the new");
     ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
@@ -86,7 +86,7 @@ TEST(WriteFileAtomically, ReplacesContentsAndKeepsTheMode) {
 }
 
 TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileIntact) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.file("ORB.IDX");
     writeText(path, "good old index");
     {
@@ -101,7 +101,7 @@ TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileIntact) {
 }
 
 TEST(SaveWithRetry, AsksUntilDeclinedAndKeepsBackup) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string path = dir.file("CASE.ATC");
     writeText(path, "version 1");
     platform::BatchUserInterface ui;
@@ -134,7 +134,7 @@ private:
 };
 
 TEST(SaveWithRetry, RetrySucceedsOnceTheCauseIsGone) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string folder = dir.file("LATER");
     FolderMakingInterface ui(folder);
     EXPECT_TRUE(saveWithRetry(folder + "/DRAWLINE", "lines", &ui));
@@ -143,7 +143,7 @@ TEST(SaveWithRetry, RetrySucceedsOnceTheCauseIsGone) {
 }
 
 TEST(SaveWithRetry, WithoutInterfaceFailsAtOnce) {
-    ScratchDir dir;
+    TempFolder dir;
     EXPECT_FALSE(saveWithRetry(dir.file("NO/X"), "x", nullptr));
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing::Bytes;
-using testing::ScratchDir;
+using testing::TempFolder;
 
 Bytes readAll(FileTable& t, int n, std::size_t piece) {
     Bytes out;
@@ -30,10 +30,8 @@ Bytes readAll(FileTable& t, int n, std::size_t piece) {
 
 class MsCompressed : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!testing::haveTool("/usr/bin/mscompress")) GTEST_SKIP() << "mscompress not installed";
-    }
-    ScratchDir dir;
+    void SetUp() override { ASSERT_TRUE(testing::requireTool("/usr/bin/mscompress")); }
+    TempFolder dir;
     FileTable table;
 };
 
@@ -188,7 +186,7 @@ TEST_F(DamagedSzdd, GarbageStreamsNeverOverrun) {
 }
 
 TEST(FileTable, TenBytePlainFile) {
-    ScratchDir dir;
+    TempFolder dir;
     const Bytes ten = {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     testing::writeBytes(dir.file("TEN.DAT"), ten);
     FileTable table;
@@ -209,7 +207,7 @@ TEST(FileTable, TenBytePlainFile) {
 }
 
 TEST(FileTable, SlotNumbersAndFreeSlots) {
-    ScratchDir dir;
+    TempFolder dir;
     testing::writeBytes(dir.file("A"), Bytes(100, 'a'));
     FileTable table;
     Bytes buf(1);
@@ -228,7 +226,7 @@ TEST(FileTable, SlotNumbersAndFreeSlots) {
 }
 
 TEST(FileTable, SeventeenthOpenFailsWhileSixteenStayOpen) {
-    ScratchDir dir;
+    TempFolder dir;
     FileTable table;
     std::vector<int> slots;
     for (int i = 0; i < 17; ++i)
@@ -249,7 +247,7 @@ TEST(FileTable, SeventeenthOpenFailsWhileSixteenStayOpen) {
 }
 
 TEST(FileTable, PathsGoThroughTheResolver) {
-    ScratchDir dir;
+    TempFolder dir;
     testing::writeBytes(dir.file("REAL.DAT"), Bytes(3, 'r'));
     std::vector<std::string> asked;
     FileTable table([&](const std::string& p) {
@@ -265,7 +263,7 @@ TEST(FileTable, PathsGoThroughTheResolver) {
 
 // Files read from several threads at once, each through its own slot.
 TEST(FileTable, ConcurrentReadersGetTheirOwnBytes) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<Bytes> contents;
     for (int i = 0; i < 6; ++i) {
         contents.push_back(
@@ -290,7 +288,7 @@ TEST(FileTable, ConcurrentReadersGetTheirOwnBytes) {
 }
 
 TEST(WholeFile, PlainFilesOfAnyLengthLoadWhole) {
-    ScratchDir dir;
+    TempFolder dir;
     FileTable table;
     for (std::size_t len : {std::size_t{0}, std::size_t{1}, std::size_t{16383}, std::size_t{16384},
                             std::size_t{16384 * 3 + 77}}) {
@@ -304,7 +302,7 @@ TEST(WholeFile, PlainFilesOfAnyLengthLoadWhole) {
 }
 
 TEST(WholeFile, TextFileEndsInNul) {
-    ScratchDir dir;
+    TempFolder dir;
     FileTable table;
     const std::string text = "KEY=\x95\x5C\r\nB\0C"s;
     testing::writeBytes(dir.file("T.TXT"), Bytes(text.begin(), text.end()));
@@ -315,7 +313,7 @@ TEST(WholeFile, TextFileEndsInNul) {
 }
 
 TEST(WholeFile, JoinedPathIsLimitedTo255Characters) {
-    ScratchDir dir;
+    TempFolder dir;
     FileTable table;
     // Folder "<dir>/" plus a name filling the joined path to exactly 255, then one more.
     const std::size_t room = 255 - dir.folder().size();
@@ -331,15 +329,14 @@ TEST(WholeFile, JoinedPathIsLimitedTo255Characters) {
 class GzipFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testing::haveTool("/bin/gzip")) GTEST_SKIP() << "gzip not installed";
         original = testing::smoothField(100000, 11);
         testing::writeBytes(dir.file("ORIG"), original);
-        ASSERT_EQ(
-            std::system(("/bin/gzip -c '" + dir.file("ORIG") + "' > '" + dir.file("IMG.gz") + "'").c_str()),
-            0);
-        compressed = testing::readBytes(dir.file("IMG.gz"));
+        const testing::ToolRun gzip = testing::runTool("/bin/gzip", {"-c", dir.file("ORIG")});
+        ASSERT_EQ(gzip.status, 0) << gzip.errors;
+        compressed = Bytes(gzip.output.begin(), gzip.output.end());
+        testing::writeBytes(dir.file("IMG.gz"), compressed);
     }
-    ScratchDir dir;
+    TempFolder dir;
     FileTable table;
     Bytes original;
     Bytes compressed;

@@ -204,7 +204,7 @@ TEST(PathText, AddAndRemoveSeparator) {
 }
 
 TEST(NthMatchingFile, WalksMatchingFilesInDirectoryOrder) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     for (const char* name : {"A1.TRK", "b2.trk", "C3.TXT", "D4.TRK"})
         testing::writeBytes(dir.file(name), {'x'});
     const std::string pattern = dir.folder() + "*.TRK";
@@ -223,7 +223,7 @@ TEST(NthMatchingFile, WalksMatchingFilesInDirectoryOrder) {
 }
 
 TEST(NthMatchingFile, AMatchingFolderStopsTheWalk) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     std::filesystem::create_directory(dir.file("SUB.TRK"));
     testing::writeBytes(dir.file("F.TRK"), {'x'});
     // Whatever order the folder lists them in, the folder entry ends the walk where it stands.

@@ -1,8 +1,7 @@
-#!/bin/sh
+#!/bin/bash
 # nephow-cli geo: distance, destination and label from the command line. $1 build dir, $2 source dir.
-cli="$1/nephow-cli"
-[ -x "$cli" ] || { echo "nephow-cli not built"; exit 1; }
-fail=0
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
 check() { # name expected actual
     if [ "$2" != "$3" ]; then echo "FAIL $1: expected [$2] got [$3]"; fail=1; fi
 }

@@ -3,7 +3,7 @@
 #include "geo/Geodesy.h"
 
 #include "platform/Numeric.h"
-#include "support/GeoToolRunner.h"
+#include "support/OutsideTool.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 using namespace nephow;
 using namespace nephow::geo;
-using nephow::geo::testing::runTool;
+using nephow::testing::toolNumberRows;
 
 constexpr double kExactPi = 3.14159265358979323846;
 // Our degrees are turned into radians with kPi: the true angle of "d degrees" is d * kPi / kExactPi degrees.
@@ -110,7 +110,7 @@ TEST(GreatCircle, MatchesGeodesicsOnTheUnitSphere) {
         lines.push_back(fmt("%.12f %.12f %.12f %.12f", trueDegrees(p.lat1), trueDegrees(p.lon1),
                             trueDegrees(p.lat2), trueDegrees(p.lon2)));
     }
-    const auto rows = runTool("GeodSolve -i -e 1 0 -p 12", lines);
+    const auto rows = toolNumberRows("GeodSolve", {"-i", "-e", "1", "0", "-p", "12"}, lines);
     ASSERT_EQ(rows.size(), points.size()) << "GeodSolve (GeographicLib) missing or failed";
     int compared = 0;
     for (std::size_t k = 0; k < points.size(); ++k) {
@@ -138,7 +138,7 @@ std::vector<std::vector<double>> tangentStepTargets(const std::vector<Step>& ste
     std::vector<std::string> in;
     for (const Step& s : steps)
         in.push_back(fmt("%.12f %.12f 0 0", trueDegrees(s.lon), trueDegrees(s.lat)));
-    const auto starts = runTool("cct +proj=cart +a=6378136 +b=6356751", in);
+    const auto starts = toolNumberRows("cct", {"+proj=cart", "+a=6378136", "+b=6356751"}, in);
     if (starts.size() != steps.size()) return {};
     std::vector<std::string> targets;
     for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -154,7 +154,7 @@ std::vector<std::vector<double>> tangentStepTargets(const std::vector<Step>& ste
         std::snprintf(buf, sizeof buf, "%.6f %.6f %.6f 0", q[0], q[1], q[2]);
         targets.push_back(buf);
     }
-    return runTool("cct -I +proj=cart +a=6378136 +b=6356751", targets); // lon lat h
+    return toolNumberRows("cct", {"-I", "+proj=cart", "+a=6378136", "+b=6356751"}, targets); // lon lat h
 }
 
 TEST(DestinationPoint, LatitudeIterationMatchesGeodeticLatitudeOfTheStep) {
@@ -201,8 +201,8 @@ TEST(DestinationPoint, ReachesTheGeodesicDistanceLessTheTangentPlaneShortfall) {
         lines.push_back(fmt("%.12f %.12f %.12f %.12f", trueDegrees(s.lat), trueDegrees(s.lon),
                             trueDegrees(d.latitude), trueDegrees(d.longitude)));
     }
-    const auto rows =
-        runTool("GeodSolve -i -e 6378136 " + fmt("%.17g", 21385.0 / 6378136.0, 0) + " -p 6", lines);
+    const auto rows = toolNumberRows(
+        "GeodSolve", {"-i", "-e", "6378136", fmt("%.17g", 21385.0 / 6378136.0, 0), "-p", "6"}, lines);
     ASSERT_EQ(rows.size(), steps.size()) << "GeodSolve (GeographicLib) missing or failed";
     for (std::size_t k = 0; k < steps.size(); ++k) {
         const Step& s = steps[k];

@@ -4,6 +4,7 @@
 #include "geo/MapData.h"
 #include "platform/ErrorCodes.h"
 #include "support/MapFixtures.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -194,15 +195,9 @@ TEST(PlaceFile, DamagedFilesAndNames) {
 
 class MapFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("nephow_maps_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     std::vector<std::uint8_t> mapWith(int kind) { return karto({{kind, {{1, 1}, {2, 2}}}}, false, false); }
-    fs::path dir;
+    nephow::testing::TempFolder folder;
+    fs::path dir{folder.path()};
     files::FileTable files;
     MapFiles maps;
 };

@@ -3,15 +3,15 @@
 // Japan and across 180 degrees.
 #include "files/FileTable.h"
 #include "geo/MapOverlay.h"
+#include "support/OutsideTool.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -19,8 +19,12 @@ using namespace nephow;
 using namespace nephow::geo;
 namespace fs = std::filesystem;
 
-bool haveTools() {
-    return std::system("gdal_rasterize --version > /dev/null 2>&1") == 0 && fs::exists("/usr/bin/python3");
+// `v` as an argument, with `digits` significant digits.
+std::string number(double v, int digits) {
+    std::ostringstream s;
+    s.precision(digits);
+    s << v;
+    return s.str();
 }
 
 struct RasterCase {
@@ -48,9 +52,8 @@ std::size_t unmatched(const std::vector<std::uint8_t>& a, const std::vector<std:
 }
 
 TEST(MapRaster, AgreesWithAnOutsideRasteriser) {
-    if (!haveTools()) GTEST_SKIP() << "gdal_rasterize (gdal-bin) or /usr/bin/python3 missing";
-    const fs::path dir = fs::temp_directory_path() / ("nephow_mapraster_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    nephow::testing::TempFolder folder;
+    const fs::path dir = folder.path();
     files::FileTable files;
     MapFiles maps;
     ASSERT_EQ(loadMapsAtStartup(maps, files, NEPHOW_SOURCE_DIR "/data"), 1);
@@ -77,20 +80,21 @@ TEST(MapRaster, AgreesWithAnOutsideRasteriser) {
 
         const fs::path json = dir / (std::string(c.name) + ".geojson");
         const fs::path bil = dir / (std::string(c.name) + ".bil");
-        std::ostringstream cmd;
-        cmd.precision(10);
-        cmd << "/usr/bin/python3 " << NEPHOW_SOURCE_DIR << "/tests/geo/map_segments.py " << NEPHOW_SOURCE_DIR
-            << "/data/" << levelFile[c.level] << ' ' << c.west << ' ' << c.east << ' ' << c.north << ' '
-            << c.south << ' ' << w << ' ' << h << " 1,2,3 " << json;
-        ASSERT_EQ(std::system(cmd.str().c_str()), 0) << cmd.str();
+        const nephow::testing::ToolRun segments = nephow::testing::runTool(
+            "/usr/bin/python3",
+            {NEPHOW_SOURCE_DIR "/tests/geo/map_segments.py",
+             NEPHOW_SOURCE_DIR "/data/" + std::string(levelFile[c.level]), number(c.west, 10),
+             number(c.east, 10), number(c.north, 10), number(c.south, 10), std::to_string(w),
+             std::to_string(h), "1,2,3", json.string()});
+        ASSERT_EQ(segments.status, 0) << segments.errors;
         // Pixel centres on the view's grid: pixel i at west + i (east - west) / (w - 1).
         const double dx = (c.east - c.west) / (w - 1), dy = (c.north - c.south) / (h - 1);
-        std::ostringstream r;
-        r.precision(12);
-        r << "gdal_rasterize -q -burn 1 -ot Byte -of EHdr -ts " << w << ' ' << h << " -te " << c.west - dx / 2
-          << ' ' << c.south - dy / 2 << ' ' << c.east + dx / 2 << ' ' << c.north + dy / 2 << ' ' << json
-          << ' ' << bil;
-        ASSERT_EQ(std::system(r.str().c_str()), 0) << r.str();
+        const nephow::testing::ToolRun raster = nephow::testing::runTool(
+            "gdal_rasterize",
+            {"-q", "-burn", "1", "-ot", "Byte", "-of", "EHdr", "-ts", std::to_string(w), std::to_string(h),
+             "-te", number(c.west - dx / 2, 12), number(c.south - dy / 2, 12), number(c.east + dx / 2, 12),
+             number(c.north + dy / 2, 12), json.string(), bil.string()});
+        ASSERT_EQ(raster.status, 0) << raster.errors;
         std::ifstream in(bil, std::ios::binary);
         const std::vector<std::uint8_t> outside((std::istreambuf_iterator<char>(in)), {});
         ASSERT_EQ(outside.size(), static_cast<std::size_t>(w * h));
@@ -104,7 +108,6 @@ TEST(MapRaster, AgreesWithAnOutsideRasteriser) {
         EXPECT_EQ(maskOnly, 0u) << "of " << inkMask;
         EXPECT_EQ(outsideOnly, 0u) << "of " << inkOutside;
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,14 +2,11 @@
 # nephow-cli nav on headers written here with Python; the expected positions are worked out in Python from
 # the corner table (floor(v + 0.5) rounding, truncating integer scaling) on a seeded random sample.
 set -u
-build=$1
-cli=$build/nephow-cli
-[ -x "$cli" ] || { echo "nephow-cli missing"; exit 77; }
-command -v python3 >/dev/null || exit 77
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_python
 
-python3 - "$dir" "$cli" <<'PY'
+/usr/bin/python3 - "$work" "$cli" <<'PY'
 import json, math, random, struct, subprocess, sys
 d, cli = sys.argv[1], sys.argv[2]
 fails = 0

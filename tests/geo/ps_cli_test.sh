@@ -1,16 +1,10 @@
 #!/bin/bash
 # nephow-cli geo ps against PROJ's stereographic projection on a seeded random sample.
-build=$1
-cli="$build/nephow-cli"
-[ -x "$cli" ] || { echo "nephow-cli not built"; exit 1; }
-for tool in proj invproj python3; do
-    command -v $tool >/dev/null || { echo "$tool missing"; exit 1; }
-done
-# Skipped only while nephow-cli has no "geo" subcommand at all.
-if ! "$cli" geo ps 10 20 >/dev/null 2>&1; then
-    "$cli" 2>&1 | grep -qw geo || { echo "nephow-cli has no geo subcommand yet"; exit 77; }
-fi
-exec python3 - "$cli" <<'PY'
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_tools proj invproj
+need_python
+/usr/bin/python3 - "$cli" <<'PY'
 import json, math, random, subprocess, sys
 cli = sys.argv[1]
 rng = random.Random(4141)

@@ -36,7 +36,8 @@ TEST(PsProjection, ForwardAndInverseAgreeWithProj) {
     };
     std::mt19937 rng(20261212);
     for (const ProjCase& c : cases) {
-        SCOPED_TRACE(testing::stereParams(c.poleLat, c.stdLon) + " wrap " + std::to_string(c.wrap));
+        SCOPED_TRACE(::testing::Message()
+                     << "pole " << c.poleLat << " standard longitude " << c.stdLon << " wrap " << c.wrap);
         std::uniform_real_distribution<double> lat(c.latLo, c.latHi), lon(-180, 180);
         std::vector<Pair> lonLat;
         for (int i = 0; i < 120; ++i)

@@ -1,9 +1,9 @@
-#!/bin/sh
+#!/bin/bash
 # nephow-cli sun and satview from the command line. $1 build dir, $2 source dir.
-cli="$1/nephow-cli"
-ref="$2/tests/geo/viewgeo_reference.py"
-[ -x "$cli" ] || { echo "nephow-cli not built"; exit 1; }
-fail=0
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_python ephem
+ref="$src/tests/geo/viewgeo_reference.py"
 check() { # name expected actual
     if [ "$2" != "$3" ]; then echo "FAIL $1: expected [$2] got [$3]"; fail=1; fi
 }

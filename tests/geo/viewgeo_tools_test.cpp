@@ -3,7 +3,7 @@
 // pipeline. A missing tool fails the test.
 #include "geo/ViewingGeometry.h"
 #include "platform/Numeric.h"
-#include "support/GeoToolRunner.h"
+#include "support/OutsideTool.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,11 @@ namespace {
 constexpr double kAuKm = 149597870.7;
 constexpr double kTrueDeg = 180.0 / 3.14159265358979323846;
 
-const std::string kReference =
-    std::string("/usr/bin/python3 ") + NEPHOW_SOURCE_DIR + "/tests/geo/viewgeo_reference.py";
+// ephem and pyorbital through Debian's python3.
+std::vector<std::vector<double>> reference(const std::vector<std::string>& lines) {
+    return nephow::testing::toolNumberRows(
+        "/usr/bin/python3", {std::string(NEPHOW_SOURCE_DIR) + "/tests/geo/viewgeo_reference.py"}, lines);
+}
 
 std::string fmt(const char* f, double a, double b, double c = 0, double d = 0, double e = 0) {
     char buf[256];
@@ -70,7 +73,7 @@ TEST(ViewingGeometryTools, SunAgainstEphem) {
     std::vector<std::string> lines;
     for (const SunSample& s : samples)
         lines.push_back("sun " + timeWords(s.t) + fmt(" %.9f %.9f", s.lat, s.lon));
-    const auto rows = testing::runTool(kReference, lines);
+    const auto rows = reference(lines);
     ASSERT_EQ(rows.size(), samples.size()) << "python3-ephem or pyorbital missing?";
     double worstZenith = 0, worstAzimuth = 0, worstDistance = 0;
     int azimuthsCompared = 0;
@@ -104,7 +107,7 @@ TEST(ViewingGeometryTools, SunAgainstPyorbital) {
     std::vector<std::string> lines;
     for (const SunSample& s : samples)
         lines.push_back("pysun " + timeWords(s.t) + fmt(" %.9f %.9f", s.lat, s.lon));
-    const auto rows = testing::runTool(kReference, lines);
+    const auto rows = reference(lines);
     ASSERT_EQ(rows.size(), samples.size()) << "python3-pyorbital missing?";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_EQ(rows[i].size(), 2u);
@@ -182,7 +185,7 @@ TEST(ViewingGeometryTools, SatelliteAgainstProjTopocentric) {
                            "cct -d 6 +proj=pipeline +step +proj=cart +a=6378136 +es=0.006694385 "
                            "+step +proj=topocentric +a=6378136 +es=0.006694385 " +
                            fmt("+lon_0=%.12f +lat_0=%.12f +h_0=0", asConverted(s.lon), asConverted(s.lat)));
-    const auto rows = testing::runTool("sh -e", commands);
+    const auto rows = nephow::testing::toolNumberRows("sh", {"-e"}, commands);
     ASSERT_EQ(rows.size(), samples.size()) << "PROJ's cct missing?";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_GE(rows[i].size(), 3u);
@@ -203,7 +206,7 @@ TEST(ViewingGeometryTools, GeostationaryAgainstPyorbital) {
         lines.push_back(fmt("look %.12f %.12f %.6f %.12f %.12f", asConverted(s.sat.latitude),
                             asConverted(s.sat.longitude), s.sat.altitude, asConverted(s.lat),
                             asConverted(s.lon)));
-    const auto rows = testing::runTool(kReference, lines);
+    const auto rows = reference(lines);
     ASSERT_EQ(rows.size(), samples.size()) << "python3-pyorbital missing?";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_EQ(rows[i].size(), 2u);

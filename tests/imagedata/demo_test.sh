@@ -2,17 +2,12 @@
 # The demo volume generator: a short period is written twice; names, sizes, headers, calibration tables and
 # the weather in the pixels are checked by an independent reader, and the two runs must be identical.
 set -euo pipefail
-build=$1
-NEPHOW_ROOT=$2
-. "$NEPHOW_ROOT/scripts/common.sh"
-
-[ -x "$build/nephow-cli" ] || { echo "$build/nephow-cli is not built"; exit 1; }
-command -v msexpand >/dev/null || { echo "msexpand is missing (Debian package mscompress)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli make_demo
+need_tools msexpand
+need_python
 
 # The generator is built with the program (in a sanitizer build under the same sanitizers).
-[ -x "$build/make_demo" ] || { echo "$build/make_demo is not built"; exit 1; }
 ln -s "$build/make_demo" "$work/make_demo"
 "$work/make_demo" --from 0600 --to 0630 "$work/a"
 "$work/make_demo" --from 0600 --to 0630 "$work/b"
@@ -25,10 +20,10 @@ for bad in "--from 0615" "--from 0700 --to 0600" "--to 2400" "--bogus"; do
   [ ! -e "$work/c" ] || { echo "wrote a volume for: $bad"; exit 1; }
 done
 
-/usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/a" 0600 0630
+/usr/bin/python3 "$src/tests/imagedata/demo_check.py" "$work/a" 0600 0630
 # The first images of the day were scanned the evening before.
 "$work/make_demo" --from 0000 --to 0030 "$work/midnight"
-/usr/bin/python3 "$NEPHOW_ROOT/tests/imagedata/demo_check.py" "$work/midnight" 0000 0030
+/usr/bin/python3 "$src/tests/imagedata/demo_check.py" "$work/midnight" 0000 0030
 
 # The compressed files expand, with Debian's msexpand and with NEPHOW's file layer, to what the generator
 # writes uncompressed.

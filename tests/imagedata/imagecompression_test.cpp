@@ -19,14 +19,8 @@ namespace {
 using testing::Bytes;
 using testing::ImageSpec;
 
-// True once the real codecs are linked (the stand-in compresses nothing).
-bool codecsPresent() {
-    const std::vector<std::uint8_t> zeros(4096, 0);
-    return compressRows(zeros.data(), zeros.size(), 1, RowCompression::RunLength).has_value();
-}
-
 // Reads `bytes` with the given "Cmpr"/"LZcm" switches and returns the ImageFile.
-std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, testing::ScratchDir& dir) {
+std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, testing::TempFolder& dir) {
     files::FileTable files;
     ImageTypes types;
     types.switches().cmpr = cmpr;
@@ -48,7 +42,6 @@ std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, test
 }
 
 TEST(ImageCompression, CompressedRowsExpandToTheUncompressedOnes) {
-    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
     struct Case {
         const char* what;
         int bytesPerPixel;
@@ -62,7 +55,7 @@ TEST(ImageCompression, CompressedRowsExpandToTheUncompressedOnes) {
         {"run-length 2 bytes", 2, 0, "RLE2"},
     };
     for (const Case& c : cases) {
-        testing::ScratchDir dir;
+        testing::TempFolder dir;
         ImageSpec s;
         s.width = 301; // rows padded to 304 pixels
         s.height = 40;
@@ -102,8 +95,7 @@ TEST(ImageCompression, CompressedRowsExpandToTheUncompressedOnes) {
 }
 
 TEST(ImageCompression, IncompressibleRowsStayAsTheyAre) {
-    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     ImageSpec s;
     s.width = 256;
     s.height = 64;
@@ -126,8 +118,7 @@ TEST(ImageCompression, IncompressibleRowsStayAsTheyAre) {
 }
 
 TEST(ImageCompression, DamagedStreamYieldsNoRows) {
-    if (!codecsPresent()) GTEST_SKIP() << "row codecs not linked yet";
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     ImageSpec s;
     s.width = 200;
     s.height = 20;
@@ -145,7 +136,7 @@ TEST(ImageCompression, DamagedStreamYieldsNoRows) {
 
 // Four different images kept compressed with LZSS and the rows each must expand to.
 struct PrefetchFixture {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     std::vector<std::unique_ptr<ImageFile>> packed;
     std::vector<std::vector<std::uint8_t>> rows;
 

@@ -13,7 +13,7 @@ namespace {
 // The whole settings file read as at start-up: the per-type ranges are read with the default names of
 // the extra slots (before "ENT_SETUP" renames them), then the options rename slots.
 TEST(ImageDataSettings, StartUpReadThenRenames) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     const std::string path = dir.file("NEPHOW.INI");
     const std::string ini = "[ORB_SETUP]\r\nVs3=ON\r\nSp3=ON\r\nAmin=40\r\nDif=ON\r\n"
                             "[ENT_SETUP]\r\nEX2name=Q2\r\nEX1name=ZZ\r\nDate=OFF\r\n"

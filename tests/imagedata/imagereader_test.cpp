@@ -21,7 +21,7 @@ using testing::ImageSpec;
 // A registration of single files: the header read and recognised as registration does it, then the
 // reader.
 struct Bench {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     files::FileTable files;
     ImageTypes types;
     ImageStore store;
@@ -374,7 +374,6 @@ TEST(ReadImageFile, EllipsoidCorrectionOfCutOutLatitudes) {
 }
 
 TEST(ReadImageFile, SzddCopiesReadAlike) {
-    if (!testing::haveTool("/usr/bin/mscompress")) GTEST_SKIP() << "mscompress missing";
     ImageSpec s;
     s.width = 100;
     s.height = 30;
@@ -617,7 +616,6 @@ TEST(ReadImageFile, LinesAcrossRecordBatches) {
         EXPECT_EQ(kept, c.rowsKept);
 
         // An SZDD copy delivers what it has at its end: the same rows.
-        if (!testing::haveTool("/usr/bin/mscompress")) continue;
         Bench z;
         z.types.switches().ignr = 1;
         const std::string szdd = testing::msCompress(z.dir, "long", bytes);

@@ -4,14 +4,11 @@
 # hold CP932 bytes (a trail byte 0x5C, a byte that is no CP932 character) print strict UTF-8 with the
 # whole name.
 set -u
-build=$1
-cli=$build/nephow-cli
-[ -x "$cli" ] || { echo "nephow-cli missing"; exit 77; }
-command -v python3 >/dev/null || exit 77
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_python
 
-python3 - "$dir" <<'PY'
+/usr/bin/python3 - "$work" <<'PY'
 import struct, sys
 d = sys.argv[1]
 def image(ident, version, levels, table, lines, word=256, cut=None, hour=3):
@@ -50,12 +47,11 @@ open(folder + b'/' + '表示.IR1'.encode('cp932'), 'wb').write(ir(3))
 open(folder + b'/\x80X\xfd.IR1', 'wb').write(ir(4))
 PY
 
-fail=0
 check() { # name, python condition on the JSON j, wanted exit status
-    out=$("$cli" info "$dir/$1" --json --calibration)
+    out=$("$cli" info "$work/$1" --json --calibration)
     status=$?
     if [ "$status" != "$3" ]; then echo "FAIL $1: exit $status, wanted $3"; fail=1; return; fi
-    if ! printf '%s' "$out" | python3 -c "import json,sys,zlib,struct; j=json.load(sys.stdin); sys.exit(0 if ($2) else 1)"; then
+    if ! printf '%s' "$out" | /usr/bin/python3 -c "import json,sys,zlib,struct; j=json.load(sys.stdin); sys.exit(0 if ($2) else 1)"; then
         echo "FAIL $1: $out"; fail=1
     fi
 }

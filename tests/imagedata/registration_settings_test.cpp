@@ -58,7 +58,7 @@ TEST(DifferenceSettings, DefaultsAsWritten) {
 }
 
 TEST(DifferenceSettings, WrittenFileReadsBackIntoAFreshWorkbench) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     const std::string path = dir.file("NEPHOW.INI");
     {
         shell::ShellSettings settings;
@@ -179,7 +179,7 @@ TEST(DifferenceSettings, BitDepthMadeEvenAndLimited) {
 // The "S3" keys are read with the file, before option SP3 is known, and reach the slot when the option
 // renames it; they are written only while that slot exists.
 TEST(DifferenceSettings, ThirdDefinitionFollowsOptionSp3) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     const std::string path = dir.file("NEPHOW.INI");
     const std::string ini = "[ORB_SETUP]\r\nSp3=ON\r\n"
                             "[ENT_SETUP]\r\nS3img=WV-I4\r\nS3min=-2\r\nS3max=6\r\nS3Cef=1,0.5\r\n";

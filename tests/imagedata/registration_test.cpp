@@ -1,4 +1,5 @@
 #include "support/ImageFileBytes.h"
+#include "support/OutsideTool.h"
 
 #include "files/FileTable.h"
 #include "files/PathText.h"
@@ -22,7 +23,7 @@ namespace {
 
 using testing::Bytes;
 using testing::ImageSpec;
-using testing::ScratchDir;
+using testing::TempFolder;
 
 // Requests the interrupt when the progress line names `file`; answers from a script.
 class InterruptingUi : public platform::BatchUserInterface {
@@ -72,7 +73,7 @@ ImageSpec specAt(const char* ident, int hour, int minute) {
     return s;
 }
 
-std::string write(const ScratchDir& dir, const std::string& name, const Bytes& bytes) {
+std::string write(const TempFolder& dir, const std::string& name, const Bytes& bytes) {
     testing::writeBytes(dir.file(name), bytes);
     return dir.file(name);
 }
@@ -85,7 +86,7 @@ std::vector<std::string> names(const std::vector<RegisteredImage>& images) {
 }
 
 TEST(RegistrationEngine, InterruptedWithYesKeepsWhatWasRegistered) {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<std::string> list;
     const char* files[] = {"A.DAT", "B.DAT", "C.DAT", "D.DAT"};
     for (int i = 0; i < 4; ++i)
@@ -119,7 +120,7 @@ TEST(RegistrationEngine, InterruptedWithYesKeepsWhatWasRegistered) {
 // A header that is no header (-3), a calibration part whose size word is wrong (-4), a file that is not
 // there (-2), among good ones.
 struct DamagedList {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<std::string> list;
     DamagedList() {
         list.push_back(write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))));
@@ -183,7 +184,7 @@ TEST(RegistrationEngine, DamagedFilesAskAbortRetryIgnore) {
 }
 
 TEST(RegistrationEngine, NamesSharingTheirFirst32BytesAreTwoFiles) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string stem = "IR_SAME_FIRST_THIRTY_TWO_BYTES_X"; // 32 bytes
     ASSERT_EQ(stem.size(), 32u);
     const std::vector<std::string> list = {
@@ -208,7 +209,7 @@ TEST(RegistrationEngine, NamesSharingTheirFirst32BytesAreTwoFiles) {
 constexpr const char* kHyoji = "\x95\x5C\x8E\xA6";
 
 TEST(RegistrationEngine, NamesWithATrailByteBackslashAreKeptWhole) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string folder = kHyoji;
     std::filesystem::create_directory(dir.file(folder));
     // Two names that differ only before the 0x5C byte: cut there they would be one name.
@@ -240,7 +241,7 @@ TEST(RegistrationEngine, NamesWithATrailByteBackslashAreKeptWhole) {
 }
 
 TEST(RegistrationEngine, SameTimeDuplicatesRadarAndModelFiles) {
-    ScratchDir dir;
+    TempFolder dir;
     ImageSpec radar = specAt("MTS-IR1", 3, 0);
     Bytes radarBytes = testing::buildImageFile(radar);
     testing::putText(radarBytes, 4, "NWXRAP01", 8);
@@ -261,7 +262,7 @@ TEST(RegistrationEngine, SameTimeDuplicatesRadarAndModelFiles) {
 }
 
 TEST(RegistrationEngine, RegisteredRecordAndTermPruning) {
-    ScratchDir dir;
+    TempFolder dir;
     Bench b;
     // Yesterday's image first, then today's three hours later with "Term" keeping 2 hours.
     ImageSpec old = specAt("MTS-IR1", 3, 0);
@@ -289,7 +290,7 @@ TEST(RegistrationEngine, RegisteredRecordAndTermPruning) {
 }
 
 TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
-    ScratchDir dir;
+    TempFolder dir;
     for (const char* name : {"C.DAT", "A.DAT", "B.DAT"})
         write(dir, name, testing::buildImageFile(specAt("MTS-IR1", 3, 0)));
     std::filesystem::create_directory(dir.file("SUB"));
@@ -327,7 +328,7 @@ TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
 }
 
 TEST(RegistrationErasing, QuestionsBeforeErasing) {
-    ScratchDir dir;
+    TempFolder dir;
     Bench b;
     b.run({write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0))),
            write(dir, "B.DAT", testing::buildImageFile(specAt("MTS-VIS", 3, 0)))});
@@ -355,11 +356,16 @@ TEST(RegistrationErasing, QuestionsBeforeErasing) {
 class PeriodVolume : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!testing::haveTool("/usr/bin/mscompress") || !testing::haveTool("/usr/bin/python3")) return;
-        dir_ = new ScratchDir;
-        const std::string cmd = std::string("/usr/bin/python3 '") + NEPHOW_SOURCE_DIR +
-                                "/tests/imagedata/make_period_volume.py' '" + dir_->file("") + "'";
-        if (std::system(cmd.c_str()) != 0) return;
+        // The script compresses some files with mscompress.
+        if (!testing::requireTool("/usr/bin/mscompress")) return;
+        dir_ = new TempFolder;
+        const testing::ToolRun run = testing::runTool(
+            "/usr/bin/python3",
+            {std::string(NEPHOW_SOURCE_DIR) + "/tests/imagedata/make_period_volume.py", dir_->file("")});
+        if (run.status != 0) {
+            ADD_FAILURE() << "make_period_volume.py ended with status " << run.status << ": " << run.errors;
+            return;
+        }
         std::ifstream in(dir_->file("expected.json"));
         std::stringstream text;
         text << in.rdbuf();
@@ -370,7 +376,7 @@ protected:
         dir_ = nullptr;
     }
     void SetUp() override {
-        if (expected_.empty()) GTEST_SKIP() << "mscompress or python3 missing";
+        ASSERT_FALSE(expected_.empty()) << "the fixture volume of make_period_volume.py was not made";
     }
 
     // The relative names of expected.json's "list" (a flat array of strings, read without a JSON library).
@@ -399,10 +405,10 @@ protected:
     }
     static std::string relative(const std::string& path) { return path.substr(dir_->file("").size()); }
 
-    static ScratchDir* dir_;
+    static TempFolder* dir_;
     static std::string expected_;
 };
-ScratchDir* PeriodVolume::dir_ = nullptr;
+TempFolder* PeriodVolume::dir_ = nullptr;
 std::string PeriodVolume::expected_;
 
 TEST_F(PeriodVolume, TheExactList) {
@@ -541,7 +547,7 @@ TEST(PeriodList, VolumeMonth) {
         {{"A/other/IR261207.z03"}, 0, 0},
     };
     for (const Case& c : cases) {
-        ScratchDir dir;
+        TempFolder dir;
         for (const std::string& f : c.files) {
             std::filesystem::create_directories(std::filesystem::path(dir.file(f)).parent_path());
             testing::writeBytes(dir.file(f), Bytes(20, 1));

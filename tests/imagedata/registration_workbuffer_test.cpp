@@ -16,9 +16,9 @@
 namespace nephow::imagedata {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
-std::string infraredFile(const ScratchDir& dir, const char* name, int hour) {
+std::string infraredFile(const TempFolder& dir, const char* name, int hour) {
     testing::ImageSpec s;
     s.identification = "MTS-IR1";
     s.start[4] = s.end[4] = hour;
@@ -50,7 +50,7 @@ struct Bench {
 };
 
 TEST(RegistrationWorkBuffer, NoMemoryRegistersNothingAndKeepsTheStore) {
-    ScratchDir dir;
+    TempFolder dir;
     Bench b;
     b.settings.orb.dmy = 1; // placeholders would follow a registration that ran
     const RegistrationResult first = b.run({infraredFile(dir, "A.DAT", 3), infraredFile(dir, "B.DAT", 9)});
@@ -89,7 +89,7 @@ TEST(RegistrationWorkBuffer, NoMemoryRegistersNothingAndKeepsTheStore) {
 
 // Without a hook the buffer comes from the heap and the registration runs.
 TEST(RegistrationWorkBuffer, HeapByDefault) {
-    ScratchDir dir;
+    TempFolder dir;
     ImageData images;
     files::FileTable files;
     shell::ShellSettings settings;

@@ -23,7 +23,7 @@ namespace {
 
 using testing::Bytes;
 using testing::ImageSpec;
-using testing::ScratchDir;
+using testing::TempFolder;
 
 // An image of `ident` starting at 12 December 2026, hour:minute, large enough that its rows compress.
 ImageSpec spec(const char* ident, int hour, int minute, int width = 301, int height = 120) {
@@ -46,7 +46,7 @@ ImageSpec spec(const char* ident, int hour, int minute, int width = 301, int hei
 
 // Many kinds of file, good and bad, in one list.
 struct MixedList {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<std::string> list;
 
     void add(const std::string& name, const Bytes& bytes) {
@@ -99,12 +99,10 @@ struct MixedList {
             return static_cast<std::uint32_t>((x * 2654435761u + y * 40503u) >> 13);
         };
         add("IR3NOISE.DAT", testing::buildImageFile(noisy)); // rows that do not compress
-        // Also read through the SZDD expansion when the compressor is there.
-        if (testing::haveTool("/usr/bin/mscompress")) {
-            const std::string packed =
-                testing::msCompress(dir, "IR1Z.DAT", testing::buildImageFile(spec("MTS-IR1", 7, 20)));
-            if (!packed.empty()) list.push_back(packed);
-        }
+        // Also read through the SZDD expansion.
+        const std::string packed =
+            testing::msCompress(dir, "IR1Z.DAT", testing::buildImageFile(spec("MTS-IR1", 7, 20)));
+        if (!packed.empty()) list.push_back(packed);
         for (int h = 8; h < 12; ++h)
             add("IR1H" + std::to_string(h) + ".DAT", testing::buildImageFile(spec("MTS-IR1", h, 20)));
     }

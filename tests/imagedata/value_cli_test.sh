@@ -3,14 +3,11 @@
 # descending table, the KESTR 3.7 um table of a flagged file, albedo with and without the sun-zenith
 # normalisation (checked against python3-ephem), no-data pixels and the error forms.
 set -u
-build=$1
-cli=$build/nephow-cli
-[ -x "$cli" ] || { echo "nephow-cli missing"; exit 77; }
-/usr/bin/python3 -c 'import ephem' || { echo "FAIL: /usr/bin/python3 with ephem is needed"; exit 1; }
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_python ephem
 
-/usr/bin/python3 - "$dir" <<'PY'
+/usr/bin/python3 - "$work" <<'PY'
 import struct, sys
 d = sys.argv[1]
 def image(ident, sat, bpp, w, table, lines, flags=0, cut=(0,) * 8, start=(20, 26, 12, 12, 3, 0, 0),
@@ -54,7 +51,6 @@ open(d + '/vs', 'wb').write(image(b'MTS-VIS', b'KESTR1', 2, 61, vs, rows, cut=(4
 open(d + '/NEPHOW.INI', 'wb').write(b'[ENT_SETUP]\r\nVadj=ON\r\n[ORB_SETUP]\r\nCpu=2\r\n')
 PY
 
-fail=0
 check() { # python condition on the JSON j, wanted exit status, arguments...
     local cond=$1 want=$2
     shift 2
@@ -75,20 +71,20 @@ sys.exit(0 if ($cond) else 1)"; then
     fi
 }
 # File count 100 becomes 255 - 100 = 155, whose table value is the file's entry 100: 270 K.
-check "j['count']==155 and j['typeName']=='IR' and abs(j['value']-(270-273.15))<1e-4 and j['text']=='  -3.1' and j['unit']=='℃' and j['noData'] is False" 0 "$dir/ir" 1 0
-check "j['count']==255-30 and abs(j['value']-(320-15-273.15))<1e-4" 0 "$dir/ir" 2 1
-check "j['count']==180 and abs(j['value']-(f32(kestr(f32(290.0)))-273.15))<1e-3 and j['flags'] & 0x10000" 0 "$dir/i4" 1 0
-check "j['count']==150 and abs(j['value']-0.15)<1e-6 and j['text']==' 0.150' and j['unit']=='' and not j['flags'] & 0x10000" 0 "$dir/vs" 0 0
-check "j['noData'] is True and j['count']==65535 and j['value'] is None" 0 "$dir/vs" 3 0
-check "j['noData'] is True and j['count']==65535" 0 --ini "$dir/NEPHOW.INI" "$dir/vs" 3 0
-check "j['error']==-11" 2 "$dir/vs" 61 0
-check "j['error']==-11" 2 "$dir/vs" 0 -1
-check "j['error']==-2 and j['message']=='ファイルが見つかりません'" 2 "$dir/none" 0 0
+check "j['count']==155 and j['typeName']=='IR' and abs(j['value']-(270-273.15))<1e-4 and j['text']=='  -3.1' and j['unit']=='℃' and j['noData'] is False" 0 "$work/ir" 1 0
+check "j['count']==255-30 and abs(j['value']-(320-15-273.15))<1e-4" 0 "$work/ir" 2 1
+check "j['count']==180 and abs(j['value']-(f32(kestr(f32(290.0)))-273.15))<1e-3 and j['flags'] & 0x10000" 0 "$work/i4" 1 0
+check "j['count']==150 and abs(j['value']-0.15)<1e-6 and j['text']==' 0.150' and j['unit']=='' and not j['flags'] & 0x10000" 0 "$work/vs" 0 0
+check "j['noData'] is True and j['count']==65535 and j['value'] is None" 0 "$work/vs" 3 0
+check "j['noData'] is True and j['count']==65535" 0 --ini "$work/NEPHOW.INI" "$work/vs" 3 0
+check "j['error']==-11" 2 "$work/vs" 61 0
+check "j['error']==-11" 2 "$work/vs" 0 -1
+check "j['error']==-2 and j['message']=='ファイルが見つかりません'" 2 "$work/none" 0 0
 
 # With "Vadj" the albedo is divided by the cosine of the sun's zenith angle (at least 0.3); night stays.
 for pos in "0 0" "30 5" "40 10" "50 3" "60 10"; do
     set -- $pos
-    out=$("$cli" value --ini "$dir/NEPHOW.INI" "$dir/vs" "$1" "$2" --json)
+    out=$("$cli" value --ini "$work/NEPHOW.INI" "$work/vs" "$1" "$2" --json)
     if ! printf '%s' "$out" | /usr/bin/python3 -c "
 import ephem, json, math, sys
 x, r = $1, $2
@@ -106,7 +102,7 @@ sys.exit(0 if ok else 1)"; then
 done
 
 # Plain text.
-line=$("$cli" value "$dir/ir" 1 0)
+line=$("$cli" value "$work/ir" 1 0)
 [ "$line" = "ir IR (1, 0): count 155, value   -3.1 ℃" ] || { echo "FAIL text: $line"; fail=1; }
-"$cli" value "$dir/ir" 1 >/dev/null 2>&1 && { echo "FAIL: missing LINE accepted"; fail=1; }
+"$cli" value "$work/ir" 1 >/dev/null 2>&1 && { echo "FAIL: missing LINE accepted"; fail=1; }
 exit $fail

@@ -1,4 +1,5 @@
 #include "support/ImageFileBytes.h"
+#include "support/OutsideTool.h"
 
 #include "files/FileTable.h"
 #include "imagedata/Calibration.h"
@@ -70,7 +71,7 @@ ImageSpec visibleSpec(const Scene& scene = kEveningScene) {
 
 // Registration of single files through the workbench's context, "Vadj" on.
 struct Registration {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     files::FileTable files;
     ImageData data;
     shell::ShellSettings settings;
@@ -115,7 +116,7 @@ std::vector<std::uint8_t> rowsOf(const ImageFile& f) {
 // `glint`, each followed by the cosine of the glint angle (the view towards the satellite against the
 // sun's mirror image in the level surface).
 std::vector<std::vector<double>> ephemGeometry(const Scene& scene, bool glint) {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     const std::string script = dir.file("sun.py");
     std::ofstream(script) << R"(import datetime, math, sys
 import ephem
@@ -162,26 +163,14 @@ for r in range(h):
     print(' '.join(out))
 )";
     char args[160];
-    std::snprintf(args, sizeof args, " %g %g %g %g %d %d %d %d %d", scene.lat0, scene.lat2, scene.lon0,
+    std::snprintf(args, sizeof args, "%g %g %g %g %d %d %d %d %d", scene.lat0, scene.lat2, scene.lon0,
                   scene.lon1, scene.startHour, scene.startMinute, scene.endHour, scene.endMinute,
                   glint ? 1 : 0);
-    const std::string command = "/usr/bin/python3 " + script + args;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string text;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        text.append(buf, n);
-    if (::pclose(pipe) != 0) return {};
-    std::vector<std::vector<double>> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream values(line);
-        lines.emplace_back();
-        for (double v; values >> v;)
-            lines.back().push_back(v);
-    }
-    return lines;
+    std::vector<std::string> words{script};
+    std::istringstream split(args);
+    for (std::string w; split >> w;)
+        words.push_back(w);
+    return testing::toolNumberRows("/usr/bin/python3", words, {});
 }
 
 TEST(VisibleCorrection, AgainstAnIndependentSun) {

@@ -1,6 +1,7 @@
 #include "platform/DataDrive.h"
 #include "platform/Folders.h"
 #include "platform/Paths.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -108,15 +109,13 @@ TEST(FoldersTest, XdgFoldersWithTheirDefaults) {
 }
 
 TEST(FoldersTest, SettingsBesideTheExecutableMakeItPortable) {
-    char tmpl[] = "/tmp/nephow_folders_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    nephow::testing::TempFolder folder;
+    const std::string& dir = folder.path();
     const Environment env = fakeEnvironment({{"HOME", "/home/u"}});
     EXPECT_EQ(settingsFolder(dir, env), "/home/u/.config/nephow/");
     std::ofstream(dir + "/Nephow.ini") << "[ORB_SETUP]\r\n";
     EXPECT_EQ(settingsFolder(dir, env), dir + "/");
     EXPECT_EQ(settingsFolder("", env), "/home/u/.config/nephow/");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FoldersTest, ExecutableFolderHoldsThisTest) {

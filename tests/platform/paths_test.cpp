@@ -1,4 +1,5 @@
 #include "platform/Paths.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,6 @@ TEST(PathsTest, WindowsFormOfNativePaths) {
 class CaseTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/nephow_paths_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
         fs::create_directories(root_ + "/imagejp/Jp01");
         fs::create_directories(root_ + "/SfcNet");
         fs::create_directories(root_ + "/表示/ソフト");
@@ -115,9 +113,9 @@ protected:
         touch(root_ + "/SfcNet/readme.TXT");
         touch(root_ + "/表示/ソフト/Data.Bin");
     }
-    void TearDown() override { fs::remove_all(root_); }
     static void touch(const std::string& path) { std::ofstream(path) << "x"; }
-    std::string root_;
+    nephow::testing::TempFolder folder_;
+    std::string root_ = folder_.path();
 };
 
 TEST_F(CaseTree, ComponentsAreFoundWithoutRegardToCase) {

@@ -2,11 +2,9 @@
 # nephow-cli settings on a fresh home: creates the settings file from the defaults, lists it as text and
 # as JSON, and shows a changed value from an existing file (also a CP932 one, converted to UTF-8).
 set -euo pipefail
-build=$1
-cli="$build/nephow-cli"
-[ -x "$cli" ] || { echo "no nephow-cli in $build"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$2/tests/support/preamble.sh" "$@"
+need_built nephow-cli
+need_python
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 mkdir -p "$HOME"
 

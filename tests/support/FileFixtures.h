@@ -1,41 +1,22 @@
-// Fixtures for the file-layer tests: a scratch folder and originals compressed by outside tools.
+// Fixtures for the file-layer tests: whole-file bytes, generated contents and originals compressed by
+// mscompress.
 #pragma once
+
+#include "support/OutsideTool.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace nephow::testing {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "nephow-fl-XXXXXX").string();
-        if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::string folder() const { return path_.string() + "/"; }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline void writeBytes(const std::string& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -47,17 +28,17 @@ inline Bytes readBytes(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline bool haveTool(const char* path) {
-    return ::access(path, X_OK) == 0;
-}
-
 // Compresses `original` with Debian's mscompress and returns the SZDD file's path ("<name>_").
 // mscompress mangles inputs shorter than 16 bytes, so callers keep to 16 bytes and more.
-inline std::string msCompress(const ScratchDir& dir, const std::string& name, const Bytes& original) {
+// A failing or missing mscompress fails the test and gives an empty path.
+inline std::string msCompress(const TempFolder& dir, const std::string& name, const Bytes& original) {
     const std::string plain = dir.file(name);
     writeBytes(plain, original);
-    const std::string cmd = "/usr/bin/mscompress '" + plain + "' >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return {};
+    const ToolRun run = runTool("/usr/bin/mscompress", {plain});
+    if (run.status != 0) {
+        ADD_FAILURE() << "mscompress " << plain << " ended with status " << run.status << ": " << run.errors;
+        return {};
+    }
     return plain + "_";
 }
 

@@ -1,51 +1,44 @@
 // Runs PROJ's stereographic projection on a batch of points: the independent reference of the PS tests.
 #pragma once
 
+#include "support/OutsideTool.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 namespace nephow::geo::testing {
 
 using Pair = std::pair<double, double>;
 
 // The PS plane of the system is PROJ's polar stereographic on the sphere of radius 1/2 with y negated.
-inline std::string stereParams(double poleLat, double stdLon) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "+proj=stere +lat_0=%g +lon_0=%.9g +k_0=1 +R=0.5 -f %%.12f", poleLat,
-                  stdLon);
-    return buf;
+inline std::vector<std::string> stereParams(double poleLat, double stdLon) {
+    char lat0[40], lon0[40];
+    std::snprintf(lat0, sizeof lat0, "+lat_0=%g", poleLat);
+    std::snprintf(lon0, sizeof lon0, "+lon_0=%.9g", stdLon);
+    return {"+proj=stere", lat0, lon0, "+k_0=1", "+R=0.5", "-f", "%.12f"};
 }
 
-// Feeds `points` (one pair a line) to `tool` and reads one pair back per line. Empty on any failure, so
-// that a missing tool fails the calling test.
-inline std::vector<Pair> runPairs(const std::string& tool, const std::string& params,
+// Feeds `points` (one pair a line) to `tool` and reads one pair back per line. A failing or missing tool
+// fails the calling test and gives no pairs.
+inline std::vector<Pair> runPairs(const std::string& tool, const std::vector<std::string>& params,
                                   const std::vector<Pair>& points) {
-    const std::string input =
-        (std::filesystem::temp_directory_path() / ("nephow-ps-" + std::to_string(::getpid()) + ".txt"))
-            .string();
-    {
-        std::ofstream out(input);
-        out.precision(17);
-        for (const Pair& p : points)
-            out << p.first << ' ' << p.second << '\n';
+    std::vector<std::string> lines;
+    for (const Pair& p : points) {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%.17g %.17g", p.first, p.second);
+        lines.push_back(buf);
     }
-    const std::string command = tool + " " + params + " " + input + " 2>/dev/null";
     std::vector<Pair> result;
-    if (FILE* f = ::popen(command.c_str(), "r")) {
-        double a = 0, b = 0;
-        while (std::fscanf(f, "%lf %lf", &a, &b) == 2)
-            result.emplace_back(a, b);
-        ::pclose(f);
+    for (const std::vector<double>& row : nephow::testing::toolNumberRows(tool, params, lines)) {
+        if (row.size() != 2) break;
+        result.emplace_back(row[0], row[1]);
     }
-    std::filesystem::remove(input);
-    if (result.size() != points.size()) result.clear();
+    if (result.size() != points.size()) {
+        ADD_FAILURE() << tool << " gave " << result.size() << " pairs for " << points.size() << " points";
+        result.clear();
+    }
     return result;
 }
 

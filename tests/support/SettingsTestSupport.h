@@ -1,8 +1,8 @@
-// Small helpers of the settings tests: a temporary folder removed afterwards, whole-file read/write.
+// Small helpers of the settings tests: the shared temporary folder, whole-file read/write of text.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
+#include "support/TempFolder.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,27 +11,7 @@
 
 namespace nephow::shell::testing {
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "nephow-settings-XXXXXX").string();
-        std::vector<char> name(tmpl.begin(), tmpl.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data())) path_ = name.data();
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using nephow::testing::TempFolder;
 
 inline void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

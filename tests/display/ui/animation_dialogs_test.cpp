@@ -42,7 +42,7 @@ struct Shot {
 
 // A workbench with fixture images registered through the ordinary registration.
 struct Desk {
-    testing::ScratchDir dir;
+    testing::TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
     int written = 0;

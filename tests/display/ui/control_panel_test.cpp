@@ -35,7 +35,7 @@ namespace nephow::display::ui {
 namespace {
 
 using namespace imagedata;
-using testing::ScratchDir;
+using testing::TempFolder;
 
 // Check boxes and radio buttons take clicks on their indicator and text only: click the indicator.
 void clickIndicator(QAbstractButton* b, Qt::KeyboardModifiers modifiers = {}) {
@@ -51,7 +51,7 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 // Infrared images at 03:00, 04:00 and 05:00 UTC, one visible image at 04:00 (12 December 2026), the
 // panel over them with a view of 50 x 40 and the local zone JST.
 struct Panel {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
     std::unique_ptr<DisplayController> controller;
@@ -453,7 +453,10 @@ TEST(ControlPanelStore, FollowsARegistration) {
     p.controller->storeChanged();
     EXPECT_EQ(p.wb.animation.shownType(), kNoType);
     EXPECT_TRUE(p.checkedTypes().empty());
-    EXPECT_GE(p.wb.display.type, 0);
+    // The first type that has images: infrared (type 0) before the visible image.
+    EXPECT_EQ(p.wb.display.type, kIR);
+    ASSERT_GE(p.wb.display.index, 0);
+    EXPECT_EQ(p.wb.images.store.at(p.wb.display.index).imageType(), kIR);
     EXPECT_FALSE(p.controller->frame().isNull());
     p.panel->refresh();
     EXPECT_FALSE(p.controller->frame().isNull());

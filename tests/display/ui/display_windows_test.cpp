@@ -36,7 +36,7 @@
 namespace nephow::display::ui {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 constexpr int kViewW = 50, kViewH = 40;
 
@@ -64,7 +64,7 @@ QRgb rgbOf(int r, int g, int b) {
 // An infrared image registered into a workbench, the controller painting a 50 x 40 view of it (map and grid
 // OFF).
 struct Shown {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
     std::unique_ptr<DisplayController> controller;

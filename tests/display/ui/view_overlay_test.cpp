@@ -15,17 +15,22 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace nephow::display::ui {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 constexpr int kW = 640, kH = 480;
 const QRgb kBackground = qRgb(90, 90, 90);
 
 // One image registered (the fixture's frame: 100E..180, 60N..0, Japan inside) and the shipped maps.
 struct Overlay {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
 
@@ -59,6 +64,15 @@ int countOf(const QImage& f, QRgb c) {
 
 QRgb rgbOf(platform::Colour c) {
     return qRgb(c.r, c.g, c.b);
+}
+
+// Where the image's whole view of kW x kH puts a latitude/longitude, by the navigation functions (the one
+// place that calls them with their signatures).
+geo::IntXY displayPositionOf(const imagedata::ImageFile& image, double latitude, double longitude) {
+    geo::DisplayView whole;
+    whole.width = kW;
+    whole.height = kH;
+    return geo::geoToDisplay(imagedata::frameOf(image.header()), whole, {latitude, longitude});
 }
 
 TEST(ViewOverlay, TheMapGoesWhereTheViewsMaskIsSetAndNowhereElse) {
@@ -120,6 +134,33 @@ TEST(ViewOverlay, PlaceNamesAreWrittenOnlyWithTheirElement) {
     EXPECT_EQ(countOf(names, rgbOf(style.mapCol)), 0);
     // Text is smoothed into the background: count the pixels that changed.
     EXPECT_GT(kW * kH - countOf(names, kBackground), 500);
+
+    // Each name is written with its top left at its place: every changed pixel lies in the box of a name
+    // that starts at a place's display position (a little left and above for the glyphs' bearing; at most
+    // kLine high, and as wide as kLine for each CP932 byte, which is generous for half-width letters).
+    constexpr int kLine = 24;
+    ASSERT_TRUE(o.wb.maps.files.places);
+    struct NameBox {
+        int left, top, right, bottom;
+    };
+    std::vector<NameBox> boxes;
+    for (const geo::Place& p : *o.wb.maps.files.places) {
+        const geo::IntXY at = displayPositionOf(o.image(), p.latitude, p.longitude);
+        boxes.push_back({at.x - 2, at.y - 2, at.x + kLine * static_cast<int>(p.name.size()), at.y + kLine});
+    }
+    int changed = 0, astray = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (names.pixel(x, y) == kBackground) continue;
+            ++changed;
+            const bool placed = std::any_of(boxes.begin(), boxes.end(), [&](const NameBox& b) {
+                return x >= b.left && x <= b.right && y >= b.top && y <= b.bottom;
+            });
+            if (!placed && astray++ < 5) ADD_FAILURE() << "pixel " << x << "," << y << " lies under no place";
+        }
+    EXPECT_GT(changed, 500);
+    EXPECT_EQ(astray, 0);
+
     o.wb.settings.orb.elem = 0;
     EXPECT_EQ(countOf(o.draw(QImage::Format_RGB32), kBackground), kW * kH);
 }

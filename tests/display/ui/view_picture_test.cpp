@@ -23,7 +23,7 @@
 namespace nephow::display::ui {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 // A cloud field over the frame (100E..180, 60N..0): broad bands and finer texture, so every grey of the
 // palette and every stretch position shows in the picture.
@@ -34,7 +34,7 @@ std::uint32_t sunlitCount(int x, int y) {
     return static_cast<std::uint32_t>((255 - x - y / 2 + (x * 7 + y * 3) % 11 + 512) % 256);
 }
 
-std::string writeImage(const ScratchDir& dir, const char* name, const char* identification,
+std::string writeImage(const TempFolder& dir, const char* name, const char* identification,
                        std::uint32_t (*pixel)(int, int)) {
     testing::ImageSpec s;
     s.identification = identification;
@@ -93,7 +93,7 @@ TEST(ViewPicture, TheRenderedPictureIsTheViewsPictureWithMapAndGrid) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        TempFolder dir;
         std::vector<std::string> files;
         if (c.mix) files.push_back(writeImage(dir, "VS.DAT", "MTS-VIS", sunlitCount));
         files.push_back(writeImage(dir, "IR.DAT", "MTS-IR1", cloudCount));
@@ -146,7 +146,7 @@ TEST(ViewPicture, TheRenderedPictureIsTheViewsPictureWithMapAndGrid) {
 }
 
 TEST(ViewPicture, APictureThatCannotBePaintedIsBlackAndGetsNoOverlays) {
-    ScratchDir dir;
+    TempFolder dir;
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
     imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};

@@ -1,6 +1,7 @@
 // The map windows driven through their widgets: the map elements dialog with its load items, the map line
 // styles and the line style dialog, and the panel's map and grid switches.
 #include "support/MapFixtures.h"
+#include "support/TempFolder.h"
 
 #include "geo/MapData.h"
 #include "geo/MapOverlay.h"
@@ -15,13 +16,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,10 +67,7 @@ void clickBox(QCheckBox* box, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 
 class MapElements : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        useMaps(true, true);
-    }
+    void SetUp() override { useMaps(true, true); }
     // All three levels share one map; places loaded or not.
     void useMaps(bool elementCoded, bool places) {
         const auto m = mapOf(elementCoded);
@@ -95,7 +93,8 @@ protected:
         return bits;
     }
 
-    QTemporaryDir dir;
+    nephow::testing::TempFolder temp;
+    QDir dir{QString::fromStdString(temp.path())};
     workbench::Workbench wb;
     nephow::platform::BatchUserInterface ui;
     std::vector<int> askedKinds;

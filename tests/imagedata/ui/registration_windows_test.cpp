@@ -29,7 +29,7 @@
 namespace nephow::imagedata::ui {
 namespace {
 
-using testing::ScratchDir;
+using testing::TempFolder;
 
 // An infrared image whose nominal time is 12 December 2026 at `hour`:00.
 testing::Bytes infraredAt(int hour) {
@@ -41,7 +41,7 @@ testing::Bytes infraredAt(int hour) {
 }
 
 // A folder of three images A.DAT, B.DAT, C.DAT.
-std::string threeImages(const ScratchDir& dir) {
+std::string threeImages(const TempFolder& dir) {
     int hour = 3;
     for (const char* name : {"A.DAT", "B.DAT", "C.DAT"})
         testing::writeBytes(dir.file(name), infraredAt(hour++));
@@ -79,7 +79,7 @@ struct Program {
 };
 
 TEST(RegistrationWindow, RegistersAtOnceWithoutConfirmationThenClosesItself) {
-    ScratchDir dir;
+    TempFolder dir;
     Program p;
     p.wb.settings.orb.cnf = 0;
     QSignalSpy changed(&p.registrar, &Registrar::storeChanged);
@@ -100,7 +100,7 @@ TEST(RegistrationWindow, RegistersAtOnceWithoutConfirmationThenClosesItself) {
 }
 
 TEST(RegistrationWindow, WithConfirmationItWaitsForContinueOrInterrupt) {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string folder = threeImages(dir);
     for (const bool go : {false, true}) {
         Program p;
@@ -122,7 +122,7 @@ TEST(RegistrationWindow, WithConfirmationItWaitsForContinueOrInterrupt) {
 }
 
 TEST(RegistrationWindow, InterruptedFromItsButtonKeepsWhatWasRegistered) {
-    ScratchDir dir;
+    TempFolder dir;
     Program p;
     p.wb.settings.orb.cnf = 0;
     // "中断" while the second file is being read, and "はい" to the question.

@@ -1,5 +1,6 @@
 // File dialogs of the ten kinds, driven through the toolkit dialog.
 #include "shell/ui/FileDialogs.h"
+#include "support/TempFolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -102,8 +102,8 @@ TEST(FileDialogs, TitlesFiltersAndStartingFilter) {
 
 TEST(FileDialogs, FiltersMatchRegardlessOfCaseAndSplitAtSemicolons) {
     EXPECT_EQ(caseFreePatterns("*.Z*;*.W*"), (QStringList{"*.[zZ]*", "*.[wW]*"}));
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
+    nephow::testing::TempFolder temp;
+    const QDir tmp(QString::fromStdString(temp.path()));
     QDir dir(tmp.path());
     for (const char* n : {"a.dat", "B.DAT", "c.txt", "d.z01", "E.W02", "f.Zip"})
         touch(dir, QString::fromLatin1(n));
@@ -121,7 +121,8 @@ TEST(FileDialogs, FiltersMatchRegardlessOfCaseAndSplitAtSemicolons) {
 }
 
 TEST(FileDialogs, SaveAppendsTheFiltersExtension) {
-    QTemporaryDir tmp;
+    nephow::testing::TempFolder temp;
+    const QDir tmp(QString::fromStdString(temp.path()));
     CurrentDir cd(tmp.path());
     whenDialogShows([](QFileDialog* d) {
         d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("picture");
@@ -146,7 +147,8 @@ TEST(FileDialogs, SaveAppendsTheFiltersExtension) {
 }
 
 TEST(FileDialogs, MultipleSelectionGivesFolderAndNames) {
-    QTemporaryDir tmp;
+    nephow::testing::TempFolder temp;
+    const QDir tmp(QString::fromStdString(temp.path()));
     QDir dir(tmp.path());
     touch(dir, "A.DAT");
     touch(dir, "b.dat");

@@ -10,6 +10,7 @@
 #include "shell/ui/MessagePanel.h"
 #include "shell/ui/VersionDialog.h"
 #include "shell/ui/VirtualMemoryWindow.h"
+#include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -257,8 +257,8 @@ TEST(VersionDialog, CpuFieldOnlyWithCtrlAndClampedOnOk) {
 }
 
 TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
+    nephow::testing::TempFolder temp;
+    const QDir folder(QString::fromStdString(temp.path()));
     std::vector<QString> opened;
     bool viewerWorks = true;
     const DocumentOpener opener = [&](const QUrl& url) {

@@ -5,11 +5,11 @@
 #include "shell/ui/LogoWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFontMetrics>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -116,7 +116,8 @@ TEST(LogoWindow, ShrinksAndFinishes) {
 namespace {
 
 struct TempEnv {
-    QTemporaryDir dir;
+    nephow::testing::TempFolder temp;
+    QDir dir{QString::fromStdString(temp.path())};
     QByteArray oldTmp = qgetenv("TMPDIR");
     TempEnv() { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
     ~TempEnv() {
@@ -216,7 +217,8 @@ TEST(Application, HandedOverAndDroppedFilesRunInsideALoadBracket) {
 
 TEST(Application, StartupCommandOpensTheGivenFileOrTheStartupCase) {
     TempEnv env;
-    QTemporaryDir cwd;
+    nephow::testing::TempFolder cwdFolder;
+    const QDir cwd(QString::fromStdString(cwdFolder.path()));
     const QString old = QDir::currentPath();
     QDir::setCurrent(cwd.path());
     QFile(QDir(cwd.path()).filePath("AUTOORB.ATC")).open(QIODevice::WriteOnly);
