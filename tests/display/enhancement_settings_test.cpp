@@ -195,7 +195,7 @@ TEST(EnhancementSettings, RealsAreTheSameUnderADecimalCommaLocale) {
     const std::string cBytes = readAndWrite(inC);
 
     const NumericLocale german("de_DE.UTF-8");
-    if (!german.ok()) GTEST_SKIP() << "needs the de_DE.UTF-8 locale (Debian locales-all)";
+    ASSERT_TRUE(german.ok()) << "needs the de_DE.UTF-8 locale (Debian locales-all, installed by test.sh)";
     Enhancement en;
     const std::string germanBytes = readAndWrite(en);
     EXPECT_EQ(en.slot(kIR).ext[0][0], (ToneChannel{{-50.5f, 255}, {20.25f, 0}}));

@@ -142,7 +142,7 @@ private:
 // reads as 1.5 (not 1) and 1.5 is still written "1.50".
 TEST(SettingReals, DecimalPointUnderADecimalCommaLocale) {
     const NumericLocale german("de_DE.UTF-8");
-    if (!german.ok()) GTEST_SKIP() << "needs the de_DE.UTF-8 locale (Debian locales-all)";
+    ASSERT_TRUE(german.ok()) << "needs the de_DE.UTF-8 locale (Debian locales-all, installed by test.sh)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5"); // the locale really has a decimal comma
