@@ -202,8 +202,8 @@ public:
     // order, or by start time with "Sort" on.
     std::vector<ListEntry> listLines() const;
     std::string listLine(int storeIndex) const;
-    bool listSorted() const { return settings_.lst.sort != 0; }
-    void setListSorted(bool on) { settings_.lst.sort = on ? 1 : 0; }
+    bool listSorted() const { return settings_.lst.sort; }
+    void setListSorted(bool on) { settings_.lst.sort = on; }
     // "&Del": after the question, erases the images (store indices) and rebuilds the lists. Returns how
     // many were erased (0 when the answer was no).
     int eraseImages(const std::vector<int>& storeIndices, platform::UserInterface& ui);

@@ -8,7 +8,7 @@ struct PsSettings {
     int cntLat = 3000;     // "CntLat": view centre latitude, degrees x 100
     int cntLon = 13000;    // "CntLon": view centre longitude, degrees x 100
     int prjRat = 100;      // "PrjRat": magnification x 100
-    int prjBln = 0;        // "PrjBln": bilinear resampling
+    bool prjBln = false;   // "PrjBln": bilinear resampling
 };
 
 } // namespace nephow::geo

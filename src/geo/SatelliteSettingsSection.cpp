@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 namespace nephow::geo {
 namespace {
@@ -14,7 +13,8 @@ namespace {
 // text form, which a missing key yields) keeps the full double: a header height such as 35785.864 is not
 // a float.
 void takeIfChanged(double& target, float before, float after) {
-    const float echo = std::strtof(shell::formatSettingReal(before).c_str(), nullptr);
+    // Read back as a Real entry reads it, whatever the process's locale.
+    const float echo = shell::scanSettingFloat(shell::formatSettingReal(before)).value_or(before);
     if (after != before && after != echo) target = after;
 }
 

@@ -87,8 +87,8 @@ ImageTypes::ImageTypes() {
         const bool temperature = i % 2 == 0; // EXT1 and EXT3 are infrared-like
         e.name = kExtraNames[i];
         e.label = kExtraLabels[i];
-        e.tbb = temperature ? 1 : 0;
-        e.abs = temperature ? 1 : 0;
+        e.tbb = temperature;
+        e.abs = temperature;
         ImageTypeSlot& slot = slots_[static_cast<std::size_t>(kEXT1 + i)];
         slot.displayMin = temperature ? -60.0f : 0.05f;
         slot.displayMax = temperature ? 5.0f : 0.7f;
@@ -104,8 +104,8 @@ void ImageTypes::applyExtras() {
         s.aliases = {kExtraAliases[i]};
         s.lateAlias.clear();
         s.label = shell::cutToBytes(e.label, 8);
-        s.temperature = e.tbb != 0;
-        s.celsius = e.abs != 0;
+        s.temperature = e.tbb;
+        s.celsius = e.abs;
         const Ranges& r = s.temperature ? kTemperatureRanges : kVisibleRanges;
         s.graphMin = r.graphMin;
         s.graphMax = r.graphMax;

@@ -57,8 +57,8 @@ struct ImageTypeSlot {
 struct ExtraSlotSetting {
     std::string name;
     std::string label;
-    int tbb = 0;
-    int abs = 0;
+    bool tbb = false; // "EX1tbb": the slot's values are temperatures
+    bool abs = false; // "EX1abs": its temperatures are shown in degrees Celsius
 };
 
 // The registration switches of "ENT_SETUP" the reader follows.

@@ -28,11 +28,6 @@ template <typename T> std::optional<T> scanRealAt(std::string_view s, std::size_
     return negative ? -v : v;
 }
 
-std::optional<float> scanReal(std::string_view s) {
-    std::size_t pos = 0;
-    return scanRealAt<float>(s, pos);
-}
-
 std::string upperAscii(std::string s) {
     // Only "ON" and "OFF" matter, and a double-byte character never equals them, so byte-wise is safe
     // for the comparison even when a trail byte is a letter.
@@ -47,6 +42,11 @@ template <typename T> T* targetAs(const SettingEntry& e) {
 }
 
 } // namespace
+
+std::optional<float> scanSettingFloat(std::string_view s) {
+    std::size_t pos = 0;
+    return scanRealAt<float>(s, pos);
+}
 
 std::optional<double> scanSettingReal(std::string_view s, std::size_t& pos) {
     return scanRealAt<double>(s, pos);
@@ -121,7 +121,7 @@ bool readSettingEntry(const ProfileFile& profile, std::string_view section, cons
         auto* v = targetAs<float>(e);
         if (!v) return false;
         const std::string s = profile.readString(section, e.key, formatSettingReal(*v), kAnswerBufferBytes);
-        if (const auto f = scanReal(s)) *v = *f;
+        if (const auto f = scanSettingFloat(s)) *v = *f;
         return true;
     }
     case SettingKind::Colour: {

@@ -49,6 +49,8 @@ std::string formatSettingColour(const Rgb& c);
 // "%f" at `pos` as the settings file holds it, without the locale: blanks, an optional sign, then the
 // longest decimal number with a decimal point; `pos` moves past it. Only finite values are taken.
 std::optional<double> scanSettingReal(std::string_view s, std::size_t& pos);
+// The same at the start of `s`, read straight into a float as a Real entry is read.
+std::optional<float> scanSettingFloat(std::string_view s);
 
 // "%d" at `pos` as the settings file holds it: blanks, an optional sign, at least one digit; `pos` moves
 // past the number. Out-of-range numbers saturate.

@@ -75,11 +75,11 @@ struct ColSetup {
 // "CST_SETUP": date/time stamp, fine position adjustment, aspect ratio, map data choice.
 struct CstSetup {
     int dtmSiz = 12;
-    int dtmSat = 0;
-    int dtmObs = 0;
-    int adjAll = 0;
-    int adjImg = 0;
-    int aspRat = 1;
+    bool dtmSat = false; // "DtmSat": the date/time stamp names the satellite ("日時表示")
+    bool dtmObs = false; // "DtmObs": the date/time stamp gives the observation time ("日時表示")
+    bool adjAll = false; // "AdjAll": the fine position adjustment applies to every image (not used yet)
+    bool adjImg = false; // "AdjImg": the fine position adjustment applies to the image shown (not used yet)
+    bool aspRat = true;  // "AspRat": keep the aspect ratio of the view (not used yet)
     Rgb dtmCol{192, 192, 0};
     Rgb strCol{0, 192, 192};
     int mapDat = -1;
@@ -88,7 +88,7 @@ struct CstSetup {
 
 // "LST_SETUP"
 struct LstSetup {
-    int sort = 0; // "Sort"
+    bool sort = false; // "Sort": "動画リスト" lists the frames in time order
 };
 
 // "PRN_SETUP": printer margins.

@@ -618,7 +618,7 @@ TEST(AnimationList, LineFormatWithMarksAndBoundedIdentification) {
 
     b.settings.orb.jst = 1;
     b.anim.setListSorted(true);
-    EXPECT_EQ(b.settings.lst.sort, 1);
+    EXPECT_TRUE(b.settings.lst.sort);
     std::vector<int> order;
     for (const Animation::ListEntry& e : b.anim.listLines())
         order.push_back(e.storeIndex);

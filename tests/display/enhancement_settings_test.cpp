@@ -6,6 +6,8 @@
 
 #include "support/SettingsTestSupport.h"
 
+#include "support/NumericLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -161,19 +163,7 @@ TEST(EnhancementSettings, WritesInTheFileForms) {
     EXPECT_EQ(withDmy.value("EMP_SETUP", "VS_H21").value_or(""), "(   0.00,    0.20)");
 }
 
-// Switches the C library's numeric locale for one test and restores it afterwards.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name) : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-    bool ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
+using testing::NumericLocale;
 
 // The window toolkit takes the user's locale; a decimal comma there must change neither what the
 // section reads nor the bytes it writes.

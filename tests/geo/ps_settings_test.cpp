@@ -19,10 +19,10 @@ TEST(PsSettingsSection, ReadsAndWritesInfSetup) {
     EXPECT_EQ(s.cntLat, -4250);
     EXPECT_EQ(s.cntLon, 17999);
     EXPECT_EQ(s.prjRat, 250);
-    EXPECT_EQ(s.prjBln, 1);
+    EXPECT_TRUE(s.prjBln);
 
     s.cntLat = 3025; // as the PS view moves its centre
-    s.prjBln = 0;
+    s.prjBln = false;
     shell::ProfileFile written;
     registry.exchangeOwners(written, true, false);
     EXPECT_EQ(written.value("INF_SETUP", "StdLon").value_or(""), "135.50");

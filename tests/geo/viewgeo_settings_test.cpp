@@ -2,6 +2,8 @@
 #include "shell/SettingsRegistry.h"
 #include "workbench/Workbench.h"
 
+#include "support/NumericLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace nephow::geo {
@@ -52,6 +54,24 @@ TEST(SatelliteSettings, WorkbenchDefaultsAndRereads) {
     shell::ProfileFile empty;
     wb.settingsFile.registry().exchangeOwners(empty, false, true);
     EXPECT_EQ(wb.satellite.altitude, 35785.864);
+}
+
+// Under a decimal comma the re-read still sees its own text form as unchanged, so the full double stays.
+TEST(SatelliteSettings, RereadKeepsTheFullDoubleUnderADecimalCommaLocale) {
+    workbench::Workbench wb;
+    const testing::NumericLocale comma(testing::kDecimalCommaLocale);
+    ASSERT_TRUE(comma.ok()) << "needs the de_DE.UTF-8 locale (Debian locales-all, installed by test.sh)";
+    wb.satellite.altitude = 35785.864;
+    wb.satellite.longitude = 140.7;
+    shell::ProfileFile empty;
+    wb.settingsFile.registry().exchangeOwners(empty, false, true);
+    EXPECT_EQ(wb.satellite.altitude, 35785.864);
+    EXPECT_EQ(wb.satellite.longitude, 140.7);
+
+    // A value that did change is still taken.
+    shell::ProfileFile changed("[MSR_SETUP]\r\nSatAlt=35786.5\r\n");
+    wb.settingsFile.registry().exchangeOwners(changed, false, true);
+    EXPECT_DOUBLE_EQ(wb.satellite.altitude, 35786.5);
 }
 
 // The dialog's limits.

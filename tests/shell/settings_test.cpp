@@ -4,9 +4,11 @@
 #include "platform/BatchUserInterface.h"
 #include "support/SettingsTestSupport.h"
 
+#include "support/NumericLocale.h"
 #include <clocale>
 #include <cstdio>
 #include <functional>
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -124,19 +126,7 @@ TEST(SettingEntrySwitch, BoolAndIntTargetsAgree) {
     EXPECT_TRUE(q.empty());
 }
 
-// Switches the C library's numeric locale for one test and restores it afterwards.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name) : saved_(std::setlocale(LC_NUMERIC, nullptr)) {
-        ok_ = std::setlocale(LC_NUMERIC, name) != nullptr;
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
-    bool ok() const { return ok_; }
-
-private:
-    std::string saved_;
-    bool ok_ = false;
-};
+using testing::NumericLocale;
 
 // Reals in the settings file have a decimal point in every locale: under a decimal comma "1.5" still
 // reads as 1.5 (not 1) and 1.5 is still written "1.50".
@@ -246,8 +236,8 @@ TEST(LoadSettings, ProfileFileCases) {
         {"switches of the later sections",
          "[LST_SETUP]\r\nSort=ON\r\n[CST_SETUP]\r\nAspRat=OFF\r\nDtmCol=1,1,1\r\n",
          [](const ShellSettings& s) {
-             EXPECT_EQ(s.lst.sort, 1);
-             EXPECT_EQ(s.cst.aspRat, 0);
+             EXPECT_TRUE(s.lst.sort);
+             EXPECT_FALSE(s.cst.aspRat);
              EXPECT_EQ(s.cst.dtmCol, (Rgb{1, 1, 1}));
          }},
     };
@@ -382,7 +372,7 @@ TEST(SaveSettings, WholeRewriteRoundTripsEveryValueAndCopiesTheViewSize) {
     s.col.grdCol = {10, 20, 30};
     s.cst.zoom = "45.000,120.000,20.000,150.000";
     s.prn.bottom = 900;
-    s.lst.sort = 1;
+    s.lst.sort = true;
     SettingsFile file(s);
     file.viewSize = [] { return ViewSize{800, 600}; };
     platform::BatchUserInterface ui;
@@ -408,7 +398,7 @@ TEST(SaveSettings, WholeRewriteRoundTripsEveryValueAndCopiesTheViewSize) {
     EXPECT_EQ(back.col.grdCol, s.col.grdCol);
     EXPECT_EQ(back.cst.zoom, s.cst.zoom);
     EXPECT_EQ(back.prn.bottom, 900);
-    EXPECT_EQ(back.lst.sort, 1);
+    EXPECT_TRUE(back.lst.sort);
 }
 
 TEST(SaveSettings, AFailedRewriteAsksToRetryAndLeavesWhatWasThere) {

@@ -82,7 +82,7 @@ void PsSettingsDialog::load() {
     cntLat_->setValue(settings_.cntLat / 100.0);
     cntLon_->setValue(settings_.cntLon / 100.0);
     prjRat_->setValue(settings_.prjRat / 100.0);
-    bilinear_->setChecked(settings_.prjBln != 0);
+    bilinear_->setChecked(settings_.prjBln);
 }
 
 void PsSettingsDialog::store() {
@@ -93,7 +93,7 @@ void PsSettingsDialog::store() {
     settings_.cntLat = roundHalfUp(cntLat_->value() * 100);
     settings_.cntLon = roundHalfUp(cntLon_->value() * 100);
     settings_.prjRat = roundHalfUp(prjRat_->value() * 100);
-    settings_.prjBln = bilinear_->isChecked() ? 1 : 0;
+    settings_.prjBln = bilinear_->isChecked();
     emit applied();
 }
 

@@ -163,9 +163,9 @@ void RegistrationSettingsDialog::build(bool extended) {
         extraLabel_[k] = new QLineEdit(platform::fromCp932(e.label), extraGroup);
         extraLabel_[k]->setMaxLength(8);
         extraTbb_[k] = new QCheckBox(trUi("Tem&p"), extraGroup);
-        extraTbb_[k]->setChecked(e.tbb != 0);
+        extraTbb_[k]->setChecked(e.tbb);
         extraAbs_[k] = new QCheckBox(trUi("&Kelvin"), extraGroup);
-        extraAbs_[k]->setChecked(e.abs != 0);
+        extraAbs_[k]->setChecked(e.abs);
         extraMin_[k] = new QDoubleSpinBox(extraGroup);
         extraMax_[k] = new QDoubleSpinBox(extraGroup);
         setUpLimit(extraMin_[k], slot.displayMin, 3);
@@ -356,8 +356,8 @@ void RegistrationSettingsDialog::accept() {
         ExtraSlotSetting& e = types_.extra(i);
         e.name = shell::cutToBytes(platform::toCp932(extraName_[k]->text()), 8);
         e.label = shell::cutToBytes(platform::toCp932(extraLabel_[k]->text()), 8);
-        e.tbb = extraTbb_[k]->isChecked() ? 1 : 0;
-        e.abs = extraAbs_[k]->isChecked() ? 1 : 0;
+        e.tbb = extraTbb_[k]->isChecked();
+        e.abs = extraAbs_[k]->isChecked();
         ImageTypeSlot& slot = types_.slot(kEXT1 + i);
         slot.displayMin = static_cast<float>(extraMin_[k]->value());
         slot.displayMax = static_cast<float>(extraMax_[k]->value());

@@ -176,10 +176,10 @@ DateStampDialog::DateStampDialog(ShellSettings& settings, QWidget* parent)
     });
     satellite_ = new QCheckBox(tr("衛星名"), this);
     satellite_->setObjectName(QStringLiteral("satelliteBox"));
-    satellite_->setChecked(settings.cst.dtmSat != 0);
+    satellite_->setChecked(settings.cst.dtmSat);
     observation_ = new QCheckBox(tr("撮像日時"), this);
     observation_->setObjectName(QStringLiteral("observationBox"));
-    observation_->setChecked(settings.cst.dtmObs != 0);
+    observation_->setChecked(settings.cst.dtmObs);
 
     auto* row = new QHBoxLayout;
     row->addWidget(size_);
@@ -204,8 +204,8 @@ void DateStampDialog::accept() {
     settings_.orb.dtm = corner;
     settings_.cst.dtmSiz = size_->currentData().toInt();
     settings_.cst.dtmCol = colourValue_;
-    settings_.cst.dtmSat = satellite_->isChecked() ? 1 : 0;
-    settings_.cst.dtmObs = observation_->isChecked() ? 1 : 0;
+    settings_.cst.dtmSat = satellite_->isChecked();
+    settings_.cst.dtmObs = observation_->isChecked();
     emit applied();
     QDialog::accept();
 }

@@ -394,26 +394,26 @@ TEST(AnimationListWindow, SortButtonSwitchesTheOrderAndShowsTheSwitch) {
     Desk d;
     // Registered 02, 00, 01: by start time store 1, 2, 0.
     d.add({{"MTS-IR1", 2}, {"MTS-IR1", 0}, {"MTS-IR1", 1}});
-    ASSERT_EQ(d.wb.settings.lst.sort, 0);
+    ASSERT_FALSE(d.wb.settings.lst.sort);
     AnimationListWindow w(d.wb.animation, d.ui);
     EXPECT_EQ(w.lineImages(), (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(w.sortButton()->isChecked());
     w.list()->setCurrentRow(0);
 
     click(w.sortButton());
-    EXPECT_EQ(d.wb.settings.lst.sort, 1);
+    EXPECT_TRUE(d.wb.settings.lst.sort);
     EXPECT_TRUE(w.sortButton()->isChecked());
     EXPECT_EQ(w.lineImages(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(shownLines(w.list()), controllerLines(d.wb.animation));
     EXPECT_EQ(w.list()->currentRow(), 2); // the caret follows its image
 
     click(w.sortButton());
-    EXPECT_EQ(d.wb.settings.lst.sort, 0);
+    EXPECT_FALSE(d.wb.settings.lst.sort);
     EXPECT_FALSE(w.sortButton()->isChecked());
     EXPECT_EQ(w.lineImages(), (std::vector<int>{0, 1, 2}));
 
     // A window opened with the switch on shows it.
-    d.wb.settings.lst.sort = 1;
+    d.wb.settings.lst.sort = true;
     AnimationListWindow again(d.wb.animation, d.ui);
     EXPECT_TRUE(again.sortButton()->isChecked());
     EXPECT_EQ(again.lineImages(), (std::vector<int>{1, 2, 0}));

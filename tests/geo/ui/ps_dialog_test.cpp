@@ -21,7 +21,7 @@ PsSettings sample() {
     s.cntLat = -4250;
     s.cntLon = 17999;
     s.prjRat = 250;
-    s.prjBln = 1;
+    s.prjBln = true;
     return s;
 }
 
@@ -103,7 +103,7 @@ TEST(PsSettingsDialog, OkApplyCancel) {
     EXPECT_EQ(s.cntLat, -1235);
     EXPECT_EQ(s.cntLon, -1);
     EXPECT_EQ(s.prjRat, 450);
-    EXPECT_EQ(s.prjBln, 1);
+    EXPECT_TRUE(s.prjBln);
 
     dialog.cntLatField()->setValue(10);
     dialog.cancelButton()->click();
@@ -135,7 +135,7 @@ TEST(PsSettingsDialog, InitialFillsDefaultsWithoutStoring) {
     EXPECT_FALSE(dialog.bilinearBox()->isChecked());
     EXPECT_FLOAT_EQ(s.stdLon, -75.5f);
     EXPECT_EQ(s.cntLat, -4250);
-    EXPECT_EQ(s.prjBln, 1);
+    EXPECT_TRUE(s.prjBln);
 }
 
 } // namespace

@@ -71,13 +71,13 @@ TEST(DateStampDialog, CornerSizeColourAndContents) {
         EXPECT_EQ(applied.count(), 1);
         EXPECT_EQ(s.orb.dtm, c.stored);
         EXPECT_EQ(s.cst.dtmSiz, 24);
-        EXPECT_EQ(s.cst.dtmSat, 1);
-        EXPECT_EQ(s.cst.dtmObs, 0);
+        EXPECT_TRUE(s.cst.dtmSat);
+        EXPECT_FALSE(s.cst.dtmObs);
         EXPECT_EQ(s.cst.dtmCol, (Rgb{5, 6, 7}));
     }
     ShellSettings s;
     DateStampDialog d(s);
     d.satelliteBox()->setChecked(true);
     d.reject();
-    EXPECT_EQ(s.cst.dtmSat, 0) << "Cancel stores nothing";
+    EXPECT_FALSE(s.cst.dtmSat) << "Cancel stores nothing";
 }
