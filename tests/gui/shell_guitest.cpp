@@ -2,6 +2,7 @@
 #include "platform/BatchUserInterface.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
+#include "workbench/Workbench.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

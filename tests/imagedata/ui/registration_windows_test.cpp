@@ -1,6 +1,7 @@
 // The registration windows: "ＯＲＢデータ登録" running a registration as a person would drive it, the
 // period dialog "画像登録" and the settings dialog "データ登録設定".
 #include "support/ImageFileBytes.h"
+#include "workbench/Workbench.h"
 
 #include "imagedata/ui/PeriodDialog.h"
 #include "imagedata/ui/Registrar.h"
