@@ -163,7 +163,7 @@ TEST(EnhancementSettings, WritesInTheFileForms) {
     EXPECT_EQ(withDmy.value("EMP_SETUP", "VS_H21").value_or(""), "(   0.00,    0.20)");
 }
 
-using testing::NumericLocale;
+using nephow::testing::NumericLocale;
 
 // The window toolkit takes the user's locale; a decimal comma there must change neither what the
 // section reads nor the bytes it writes.

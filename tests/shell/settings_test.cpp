@@ -126,7 +126,7 @@ TEST(SettingEntrySwitch, BoolAndIntTargetsAgree) {
     EXPECT_TRUE(q.empty());
 }
 
-using testing::NumericLocale;
+using nephow::testing::NumericLocale;
 
 // Reals in the settings file have a decimal point in every locale: under a decimal comma "1.5" still
 // reads as 1.5 (not 1) and 1.5 is still written "1.50".
