@@ -63,19 +63,19 @@ check missing "j['error']==-2" 2
 
 # Names holding CP932 bytes. The output must be strict UTF-8; a byte that is no character comes out as the
 # escape \u00XX of that byte.
-cp932dir=$(/usr/bin/python3 -c 'import os,sys; sys.stdout.buffer.write(os.fsencode(sys.argv[1]) + "表示".encode("cp932"))' "$dir/")
+cp932dir=$(/usr/bin/python3 -c 'import os,sys; sys.stdout.buffer.write(os.fsencode(sys.argv[1]) + "表示".encode("cp932"))' "$work/")
 named() { # label, python condition on the JSON j and the raw output text t, command...
     local label=$1 cond=$2
     shift 2
-    "$@" >"$dir/out.json" 2>/dev/null
-    if ! /usr/bin/python3 - "$dir/out.json" "$cond" <<'PY'
+    "$@" >"$work/out.json" 2>/dev/null
+    if ! /usr/bin/python3 - "$work/out.json" "$cond" <<'PY'
 import json, sys
 t = open(sys.argv[1], 'rb').read().decode('utf-8')  # strict: fails on any byte that is not UTF-8
 j = json.loads(t)
 sys.exit(0 if eval(sys.argv[2]) else 1)
 PY
     then
-        echo "FAIL $label:"; cat "$dir/out.json"; fail=1
+        echo "FAIL $label:"; cat "$work/out.json"; fail=1
     fi
 }
 named "info of a name with a trail byte 0x5C" "j['file'] == '表示.IR1' and j['typeName'] == 'IR'" \
