@@ -4,10 +4,7 @@
 
 #include "display/Animation.h"
 #include "display/Enhancement.h"
-#include "geo/MapOverlay.h"
-#include "geo/Navigation.h"
 #include "imagedata/ImageFile.h"
-#include "platform/qt/QPainterCanvas.h"
 #include "shell/ui/MainWindow.h"
 
 namespace nephow::display::ui {
