@@ -1,8 +1,8 @@
 // Reading and normalising a 2000 x 2000 2-byte image file against a plain read() of the same file from
 // the page cache. Counter "x_read": the reader's time over the plain read (target: at most 2).
-#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
+#include "shell/files/FileTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,7 +102,7 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 void BM_ReadImageFile(benchmark::State& state) {
     std::vector<std::uint8_t> buffer(std::filesystem::file_size(filePath()));
-    files::FileTable files;
+    shell::files::FileTable files;
     imagedata::ImageTypes types;
     platform::BatchUserInterface ui;
     // Each iteration also times one plain read, so that both sides see the same state of the machine.

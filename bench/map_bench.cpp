@@ -8,11 +8,11 @@
 #include "display/Palette.h"
 #include "display/ViewPaint.h"
 #include "display/ui/ViewOverlay.h"
-#include "files/FileTable.h"
 #include "geo/MapMask.h"
 #include "geo/MapOverlay.h"
 #include "imagedata/ImageFile.h"
 #include "imagedata/ImageHeader.h"
+#include "shell/files/FileTable.h"
 #include "workbench/Workbench.h"
 
 #include <QGuiApplication>
@@ -43,7 +43,7 @@ constexpr Scene kDemo{"demo", 100, 179.6875, 60, 0.0625, 1276, 960};
 const MapFiles& maps() {
     static const MapFiles m = [] {
         MapFiles f;
-        files::FileTable files;
+        shell::files::FileTable files;
         // The program folder of the source tree this file belongs to.
         const auto data = std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
         if (loadMapsAtStartup(f, files, data.string()) != 1) std::abort();

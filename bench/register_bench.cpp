@@ -8,10 +8,10 @@
 //
 // The demo volume is looked for in $NEPHOW_DEMO_DIR, then data/demo and ../../data/demo from the current
 // folder (the source tree, or a build folder inside it); make_demo writes it.
-#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +95,7 @@ void registerDay(benchmark::State& state) {
         imagedata::ImageData data;
         data.types.switches().cmpr = compress ? 1 : 0;
         data.types.switches().lzcm = 1;
-        files::FileTable table;
+        shell::files::FileTable table;
         shell::ShellSettings settings;
         settings.orb.cpu = static_cast<int>(state.range(1));
         platform::BatchUserInterface ui;

@@ -3,10 +3,10 @@
 // The data is 64 MB of satellite-like pixels (smooth fields, flat cloud tops, a little noise) compressed
 // once by Debian's mscompress. Counters: "x_memcpy" is our time over memcpy's (lower is better),
 // "msexpand_over_ours" is msexpand's whole-process time over ours (above 1: we are faster).
-#include "codec/Lzss.h"
-#include "codec/Szdd.h"
-#include "files/FileTable.h"
-#include "files/WholeFile.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/Szdd.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/WholeFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,8 +80,8 @@ Fixture& fixture() {
         if (std::system(("/usr/bin/mscompress '" + plain + "' >/dev/null 2>&1").c_str()) != 0) return x;
         x.szddPath = plain + "_";
         const auto file = readFile(x.szddPath);
-        if (file.size() <= nephow::codec::kSzddHeaderSize) return x;
-        x.stream.assign(file.begin() + nephow::codec::kSzddHeaderSize, file.end());
+        if (file.size() <= nephow::shell::codec::kSzddHeaderSize) return x;
+        x.stream.assign(file.begin() + nephow::shell::codec::kSzddHeaderSize, file.end());
         std::fprintf(stderr, "fixture: %zu bytes -> %zu compressed (ratio %.2f)\n", kSize, file.size(),
                      static_cast<double>(kSize) / static_cast<double>(file.size()));
 
@@ -130,7 +130,8 @@ void BM_LzssExpand(benchmark::State& state) {
     double best = 1e9;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const std::size_t n = nephow::codec::lzssExpand(f.stream.data(), f.stream.size(), out.data(), kSize);
+        const std::size_t n =
+            nephow::shell::codec::lzssExpand(f.stream.data(), f.stream.size(), out.data(), kSize);
         benchmark::DoNotOptimize(n);
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
@@ -149,11 +150,11 @@ void BM_LoadWholeSzddFile(benchmark::State& state) {
         state.SkipWithError("mscompress/msexpand fixture unavailable");
         return;
     }
-    nephow::files::FileTable table;
+    nephow::shell::files::FileTable table;
     double best = 1e9;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto whole = nephow::files::loadWholeFile(table, f.szddPath, "");
+        auto whole = nephow::shell::files::loadWholeFile(table, f.szddPath, "");
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         best = std::min(best, s);

@@ -1,7 +1,7 @@
 # Fails when an include in src/ breaks the layer order. Run as a script: cmake -DROOT=<source dir> -P ...
 #
 # The folders, lowest first (a folder includes only itself and folders below it):
-#   platform < codec < files < shell < geo < imagedata < display
+#   platform < shell < geo < imagedata < display
 #     < the later subsystems (analysis, drawing, gpv, obs, cases, setup; among themselves without cycles)
 #     < workbench < app
 # A ui/ subfolder (and platform/qt) sits just above its own folder: it may include its folder and whatever
@@ -9,7 +9,7 @@
 # Any other subfolder belongs to its folder. Includes without a folder ("Version.h", "Commands.h") are
 # not checked.
 
-set(layers platform codec files shell geo imagedata display LATER workbench app)
+set(layers platform shell geo imagedata display LATER workbench app)
 set(later analysis drawing gpv obs cases setup)
 
 # Sets `${out}_rank` (twice the layer's place, +1 for a ui folder, -1 when unknown), `${out}_ui` and

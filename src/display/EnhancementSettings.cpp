@@ -23,11 +23,6 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// "%f" at `pos` (blanks skipped), the same in every locale; finite values only.
-std::optional<double> scanReal(const std::string& s, std::size_t& pos) {
-    return shell::scanSettingReal(s, pos);
-}
-
 // "%X": blanks, hexadecimal digits.
 std::optional<long long> scanHex(const std::string& s) {
     std::size_t pos = 0;
@@ -104,7 +99,7 @@ void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, she
         const std::string v = text(profile, dmyKey, present);
         std::size_t pos = 0;
         if (present)
-            if (const auto f = scanReal(v, pos)) e.dummyValue = hundredths(*f);
+            if (const auto f = shell::scanSettingReal(v, pos)) e.dummyValue = hundredths(*f);
     }
 
     const std::string revKey = name + "rev";
@@ -178,7 +173,7 @@ ToneChannel parseToneChannel(const std::string& text) {
     while ((pos = text.find('(', pos)) != std::string::npos) {
         ++pos;
         std::size_t at = pos;
-        const auto v = scanReal(text, at);
+        const auto v = shell::scanSettingReal(text, at);
         if (!v || at >= text.size() || text[at] != ',') continue;
         ++at;
         const auto n = shell::scanInt(text, at);
@@ -210,10 +205,10 @@ void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, sh
         std::size_t pos = v.find('(');
         if (pos == std::string::npos) continue;
         ++pos;
-        const auto lo = scanReal(v, pos);
+        const auto lo = shell::scanSettingReal(v, pos);
         if (!lo || pos >= v.size() || v[pos] != ',') continue;
         ++pos;
-        const auto hi = scanReal(v, pos);
+        const auto hi = shell::scanSettingReal(v, pos);
         if (!hi) continue;
         en.visHours[i] = {hundredths(*lo), hundredths(*hi)};
     }

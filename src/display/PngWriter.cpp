@@ -1,6 +1,6 @@
 #include "display/PngWriter.h"
 
-#include "files/AtomicWrite.h"
+#include "shell/files/AtomicWrite.h"
 
 #include <zlib.h>
 
@@ -63,7 +63,7 @@ std::vector<std::uint8_t> encodePng(const Raster& raster) {
 bool writePng(const Raster& raster, const std::string& path) {
     const std::vector<std::uint8_t> bytes = encodePng(raster);
     if (bytes.empty()) return false;
-    return files::writeFileAtomically(
+    return shell::files::writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 

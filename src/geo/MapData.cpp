@@ -1,7 +1,7 @@
 #include "geo/MapData.h"
 
-#include "files/WholeFile.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/WholeFile.h"
 
 #include <algorithm>
 #include <bit>
@@ -186,25 +186,25 @@ std::optional<PlaceNames> parsePlaceFile(std::span<const std::uint8_t> bytes) {
     return places;
 }
 
-std::shared_ptr<const MapData> loadMapFile(files::FileTable& files, std::string_view folder,
+std::shared_ptr<const MapData> loadMapFile(shell::files::FileTable& files, std::string_view folder,
                                            std::string_view name) {
-    const auto bytes = files::loadWholeFile(files, name, folderOf(folder));
+    const auto bytes = shell::files::loadWholeFile(files, name, folderOf(folder));
     if (!bytes) return nullptr;
     auto map = parseMapFile(*bytes);
     if (!map) return nullptr;
     return std::make_shared<const MapData>(std::move(*map));
 }
 
-std::shared_ptr<const PlaceNames> loadPlaceFile(files::FileTable& files, std::string_view folder,
+std::shared_ptr<const PlaceNames> loadPlaceFile(shell::files::FileTable& files, std::string_view folder,
                                                 std::string_view name) {
-    const auto bytes = files::loadWholeFile(files, name, folderOf(folder));
+    const auto bytes = shell::files::loadWholeFile(files, name, folderOf(folder));
     if (!bytes) return nullptr;
     auto places = parsePlaceFile(*bytes);
     if (!places) return nullptr;
     return std::make_shared<const PlaceNames>(std::move(*places));
 }
 
-int loadMapsAtStartup(MapFiles& out, files::FileTable& files, std::string_view folder) {
+int loadMapsAtStartup(MapFiles& out, shell::files::FileTable& files, std::string_view folder) {
     // One read per file name, whichever levels it serves.
     std::map<std::string, std::shared_ptr<const MapData>, std::less<>> cache;
     const auto tryNames = [&](std::initializer_list<const char*> names) -> std::shared_ptr<const MapData> {
@@ -227,7 +227,7 @@ int loadMapsAtStartup(MapFiles& out, files::FileTable& files, std::string_view f
     return 1;
 }
 
-bool replaceMapLevel(MapFiles& maps, int level, files::FileTable& files, std::string_view folder,
+bool replaceMapLevel(MapFiles& maps, int level, shell::files::FileTable& files, std::string_view folder,
                      std::string_view name) {
     if (level < 0 || level >= kMapLevels) return false;
     auto map = loadMapFile(files, folder, name);
@@ -237,7 +237,7 @@ bool replaceMapLevel(MapFiles& maps, int level, files::FileTable& files, std::st
     return true;
 }
 
-bool replacePlaceNames(MapFiles& maps, files::FileTable& files, std::string_view folder,
+bool replacePlaceNames(MapFiles& maps, shell::files::FileTable& files, std::string_view folder,
                        std::string_view name) {
     auto places = loadPlaceFile(files, folder, name);
     if (!places) return false;

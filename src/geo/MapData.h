@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 class FileTable;
 }
 
@@ -59,9 +59,9 @@ using PlaceNames = std::vector<Place>;
 std::optional<PlaceNames> parsePlaceFile(std::span<const std::uint8_t> bytes);
 
 // Loading through the open-file table (plain, SZDD and ".gz" files alike).
-std::shared_ptr<const MapData> loadMapFile(files::FileTable& files, std::string_view folder,
+std::shared_ptr<const MapData> loadMapFile(shell::files::FileTable& files, std::string_view folder,
                                            std::string_view name);
-std::shared_ptr<const PlaceNames> loadPlaceFile(files::FileTable& files, std::string_view folder,
+std::shared_ptr<const PlaceNames> loadPlaceFile(shell::files::FileTable& files, std::string_view folder,
                                                 std::string_view name);
 
 // MapLevel 0 (high), 1 (medium), 2 (low).
@@ -79,13 +79,13 @@ struct MapFiles {
 // Loads the three levels with their fallbacks (each file read once, shared between the levels it serves)
 // and the place names. Returns 1, or platform::kErrMapData (-6) when level 0 finds no map; `out` is then
 // left empty of maps.
-int loadMapsAtStartup(MapFiles& out, files::FileTable& files, std::string_view folder);
+int loadMapsAtStartup(MapFiles& out, shell::files::FileTable& files, std::string_view folder);
 
 // Replaces one level's map (0..2), or the place names, from folder + name. Returns false and
 // keeps the previous data when the file does not load.
-bool replaceMapLevel(MapFiles& maps, int level, files::FileTable& files, std::string_view folder,
+bool replaceMapLevel(MapFiles& maps, int level, shell::files::FileTable& files, std::string_view folder,
                      std::string_view name);
-bool replacePlaceNames(MapFiles& maps, files::FileTable& files, std::string_view folder,
+bool replacePlaceNames(MapFiles& maps, shell::files::FileTable& files, std::string_view folder,
                        std::string_view name);
 
 // True when any loaded level carries element kinds (the element check boxes are usable).

@@ -17,7 +17,7 @@ void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings
     data.options = data.types.applyStartupOptions(settings.orb.vs3, settings.orb.sp3);
 }
 
-ReadContext registrationContext(ImageData& data, files::FileTable& files, platform::UserInterface& ui,
+ReadContext registrationContext(ImageData& data, shell::files::FileTable& files, platform::UserInterface& ui,
                                 const shell::ShellSettings& settings,
                                 const geo::SatellitePosition& satellite) {
     ReadContext ctx(files, ui, data.types, data.store);

@@ -9,7 +9,7 @@
 #include "imagedata/ImageStore.h"
 #include "imagedata/ImageTypes.h"
 
-namespace nephow::files {
+namespace nephow::shell::files {
 class FileTable;
 }
 namespace nephow::shell {
@@ -40,7 +40,7 @@ void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings
 // The reader's context for a registration from this workbench ("Amin", option ELP, option DIF as set,
 // the visible-channel normalisation with "Cpu" workers and the sun geometry of `satellite`). `ui` and
 // `satellite` must outlive the context.
-ReadContext registrationContext(ImageData& data, files::FileTable& files, platform::UserInterface& ui,
+ReadContext registrationContext(ImageData& data, shell::files::FileTable& files, platform::UserInterface& ui,
                                 const shell::ShellSettings& settings,
                                 const geo::SatellitePosition& satellite);
 

@@ -1,12 +1,12 @@
 #include "imagedata/ImageReader.h"
 
-#include "codec/Lzss.h"
-#include "codec/Szdd.h"
-#include "files/FileTable.h"
-#include "files/PathText.h"
 #include "imagedata/RowCompression.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/Szdd.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,7 +31,8 @@ bool isRadarArchive(const std::uint8_t* header) {
 namespace {
 
 // Opens `path` and reads its 256-byte header: 0, -2 or -3.
-int readHeaderBytes(files::FileTable& files, const std::string& path, std::uint8_t* out, int& fileNumber) {
+int readHeaderBytes(shell::files::FileTable& files, const std::string& path, std::uint8_t* out,
+                    int& fileNumber) {
     fileNumber = files.openDataFile(path);
     if (fileNumber < 0) return platform::kErrFileNotFound;
     const std::int64_t got = files.readDataFile(fileNumber, out, kHeaderSize);
@@ -45,7 +46,7 @@ int readHeaderBytes(files::FileTable& files, const std::string& path, std::uint8
 
 } // namespace
 
-int readHeaderOnly(files::FileTable& files, const ImageTypes& types, const std::string& path,
+int readHeaderOnly(shell::files::FileTable& files, const ImageTypes& types, const std::string& path,
                    HeaderOnly& out) {
     out = HeaderOnly{};
     int n = -1;
@@ -68,7 +69,7 @@ float CalibrationOnly::value(std::int64_t k) const {
     return loadFloat(part.data() + 4 * (k - level1 + 1));
 }
 
-int readCalibrationOnly(files::FileTable& files, const std::string& path, CalibrationOnly& out) {
+int readCalibrationOnly(shell::files::FileTable& files, const std::string& path, CalibrationOnly& out) {
     out = CalibrationOnly{};
     std::uint8_t bytes[kHeaderSize];
     int n = -1;
@@ -122,7 +123,7 @@ int resultOf(Choice c) {
 }
 
 // Reads the calibration part into `dest`: true when Lc bytes came and the size word is Lc.
-bool readCalibration(files::FileTable& files, int n, std::uint8_t* dest, std::int64_t lc) {
+bool readCalibration(shell::files::FileTable& files, int n, std::uint8_t* dest, std::int64_t lc) {
     if (files.seekDataFile(n, 0, 256) != 256) return false;
     return files.readDataFile(n, dest, static_cast<std::size_t>(lc)) == lc && loadInt(dest) == lc;
 }
@@ -152,7 +153,7 @@ void finishHeader(ReadContext& ctx, ImageFile& image, const ImageHeader& h, cons
         for (std::size_t i = 0; i < 8; i += 2)
             storeFloat(block + kOffCutOut + 4 * i, correctedLatitude(loadFloat(block + kOffCutOut + 4 * i)));
     }
-    image.fullName = files::fileNamePart(path);
+    image.fullName = shell::files::fileNamePart(path);
     std::memset(block + kOffFileName, 0, 32);
     std::memcpy(block + kOffFileName, image.fullName.data(),
                 std::min<std::size_t>(32, image.fullName.size()));
@@ -247,7 +248,7 @@ void zeroUnfilled(std::uint8_t* rows, std::int64_t width, std::int64_t height, s
 // empty when there was no memory for it).
 class RecordReader {
 public:
-    RecordReader(files::FileTable& files, int n, std::int64_t record, std::int64_t batch,
+    RecordReader(shell::files::FileTable& files, int n, std::int64_t record, std::int64_t batch,
                  std::vector<std::uint8_t>& buffer)
         : files_(files), n_(n), record_(record), batch_(batch), buffer_(buffer) {}
     bool ready() const { return !buffer_.empty(); }
@@ -279,7 +280,7 @@ public:
     }
 
 private:
-    files::FileTable& files_;
+    shell::files::FileTable& files_;
     int n_;
     std::int64_t record_, batch_;
     std::vector<std::uint8_t>& buffer_;
@@ -427,7 +428,7 @@ namespace {
 // (header, calibration, line records in batches)...
 class TableSource {
 public:
-    TableSource(files::FileTable& files, int n, std::vector<std::uint8_t>& buffer)
+    TableSource(shell::files::FileTable& files, int n, std::vector<std::uint8_t>& buffer)
         : files_(files), n_(n), buffer_(buffer) {}
     bool header(std::uint8_t* out) {
         return files_.readDataFile(n_, out, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
@@ -444,7 +445,7 @@ public:
     const std::uint8_t* next(std::int64_t at, std::int64_t left) { return records_->next(at, left); }
 
 private:
-    files::FileTable& files_;
+    shell::files::FileTable& files_;
     int n_;
     std::vector<std::uint8_t>& buffer_;
     std::optional<RecordReader> records_;
@@ -482,7 +483,7 @@ private:
 
 } // namespace
 
-LoadedImage ImageLoader::load(files::FileTable& files, const std::string& path, bool compress,
+LoadedImage ImageLoader::load(shell::files::FileTable& files, const std::string& path, bool compress,
                               RowCompression method) {
     LoadedImage out;
     try {
@@ -519,23 +520,23 @@ std::int64_t ImageLoader::expandSzdd(const std::string& nativePath) {
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return kUnreadable;
-    std::uint8_t head[codec::kSzddHeaderSize];
+    std::uint8_t head[shell::codec::kSzddHeaderSize];
     if (::pread(fd, head, sizeof head, 0) != static_cast<ssize_t>(sizeof head)) return kPlainFile;
-    const auto h = codec::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size));
+    const auto h = shell::codec::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size));
     if (!h) return kPlainFile;
-    const auto streamSize = static_cast<std::size_t>(st.st_size) - codec::kSzddHeaderSize;
+    const auto streamSize = static_cast<std::size_t>(st.st_size) - shell::codec::kSzddHeaderSize;
     if (stream_.size() < streamSize) stream_.resize(streamSize);
     if (expanded_.size() < h->expandedLength) expanded_.resize(h->expandedLength);
     std::size_t got = 0;
     while (got < streamSize) {
         const ssize_t n = ::pread(fd, stream_.data() + got, streamSize - got,
-                                  static_cast<off_t>(codec::kSzddHeaderSize + got));
+                                  static_cast<off_t>(shell::codec::kSzddHeaderSize + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return kUnreadable;
         got += static_cast<std::size_t>(n);
     }
     return static_cast<std::int64_t>(
-        codec::lzssExpand(stream_.data(), streamSize, expanded_.data(), h->expandedLength));
+        shell::codec::lzssExpand(stream_.data(), streamSize, expanded_.data(), h->expandedLength));
 }
 
 template <class Source>

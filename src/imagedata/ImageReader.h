@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 class FileTable;
 }
 namespace nephow::platform {
@@ -35,10 +35,10 @@ inline constexpr const char* kInterruptQuestion = "データ登録を中断し�
 // (calibration corrections, display tables, visible-channel correction, difference images); empty
 // hooks are skipped.
 struct ReadContext {
-    ReadContext(files::FileTable& f, platform::UserInterface& u, const ImageTypes& t, ImageStore& s)
+    ReadContext(shell::files::FileTable& f, platform::UserInterface& u, const ImageTypes& t, ImageStore& s)
         : files(f), ui(u), types(t), store(s) {}
 
-    files::FileTable& files;
+    shell::files::FileTable& files;
     platform::UserInterface& ui;
     const ImageTypes& types; // registration switches: "Date", "Ignr", "Cmpr", "LZcm", "Ctbl", "Vadj"
     ImageStore& store;
@@ -71,7 +71,7 @@ struct HeaderOnly {
 };
 // Reads and checks a header for the header display: 0, or -2 (cannot open), -3 (short or headerLength
 // not 256), -25 for a radar archive (its header belongs to the radar reader).
-int readHeaderOnly(files::FileTable& files, const ImageTypes& types, const std::string& path,
+int readHeaderOnly(shell::files::FileTable& files, const ImageTypes& types, const std::string& path,
                    HeaderOnly& out);
 
 struct CalibrationOnly {
@@ -82,7 +82,7 @@ struct CalibrationOnly {
 };
 // Reads the calibration part for the calibration display: 0, or -1 (memory), -2 (open), -3 (header
 // sizes unsound), -4 (short or size word wrong).
-int readCalibrationOnly(files::FileTable& files, const std::string& path, CalibrationOnly& out);
+int readCalibrationOnly(shell::files::FileTable& files, const std::string& path, CalibrationOnly& out);
 
 // Reads open file `fileNumber` whose 256-byte header is `header` (ImageType already at offset 0) into an
 // ImageFile. `path` gives the name kept in the block. Returns kReadAdded, kReadStop or kReadSkipped.
@@ -107,7 +107,8 @@ class ImageLoader {
 public:
     // Loads `path` through `files`. With `compress` the rows are compressed as readImageFile would,
     // which is right only where no hook changes the rows before that (no visible correction).
-    LoadedImage load(files::FileTable& files, const std::string& path, bool compress, RowCompression method);
+    LoadedImage load(shell::files::FileTable& files, const std::string& path, bool compress,
+                     RowCompression method);
 
 private:
     static constexpr std::int64_t kPlainFile = -1;

@@ -1,11 +1,11 @@
 #include "imagedata/PeriodList.h"
 
-#include "files/DirSearch.h"
-#include "files/PathText.h"
 #include "imagedata/ImageFile.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
 #include "platform/UserInterface.h"
+#include "shell/files/DirSearch.h"
+#include "shell/files/PathText.h"
 
 #include <sys/stat.h>
 
@@ -89,9 +89,9 @@ std::string findCandidate(const std::vector<std::string>& folders, const std::st
     for (const std::string& p : {prefix, alternative})
         if (!p.empty()) names.push_back(shortCandidateName(p, t));
     for (const std::string& folder : folders) {
-        for (const std::string& where : {files::joinPath(folder, day), folder}) {
+        for (const std::string& where : {shell::files::joinPath(folder, day), folder}) {
             for (const std::string& name : names) {
-                std::string found = locate(files::joinPath(where, name));
+                std::string found = locate(shell::files::joinPath(where, name));
                 if (!found.empty()) return found;
             }
         }
@@ -174,14 +174,15 @@ int detectVolumeMonth(const std::string& folders, const platform::DriveMap& driv
         int year = 0, month = 0;
         bool found = false;
         std::string name;
-        const std::string index = platform::toNativePath(files::joinPath(folder, "jpinf"), drives);
-        if (!index.empty() && files::nthMatchingFile(index + "/jinf*.*", 1, &name, 256) == 1)
+        const std::string index = platform::toNativePath(shell::files::joinPath(folder, "jpinf"), drives);
+        if (!index.empty() && shell::files::nthMatchingFile(index + "/jinf*.*", 1, &name, 256) == 1)
             found = yearMonthAt(name, 4, year, month);
         for (int day = 1; day <= 31 && !found; ++day) {
             char dayFolder[8];
             std::snprintf(dayFolder, sizeof dayFolder, "jp%02d", day);
-            const std::string native = platform::toNativePath(files::joinPath(folder, dayFolder), drives);
-            if (!native.empty() && files::nthMatchingFile(native + "/*.*", 1, &name, 256) == 1)
+            const std::string native =
+                platform::toNativePath(shell::files::joinPath(folder, dayFolder), drives);
+            if (!native.empty() && shell::files::nthMatchingFile(native + "/*.*", 1, &name, 256) == 1)
                 found = yearMonthAt(name, 2, year, month);
         }
         if (found) {

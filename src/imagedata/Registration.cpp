@@ -1,7 +1,5 @@
 #include "imagedata/Registration.h"
 
-#include "files/FileTable.h"
-#include "files/PathText.h"
 #include "imagedata/LineBands.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
@@ -9,6 +7,8 @@
 #include "platform/UserInterface.h"
 #include "shell/LongOperation.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -126,7 +126,7 @@ Choice askAbout(const RegistrationSwitches& sw, platform::UserInterface& ui, int
 
 // Opens `path` and reads its header. Returns the open file number (>= 0), or a negative code; `gpv` is set
 // for a file that is no image but carries a model-grid name.
-int openImageHeader(files::FileTable& files, const std::string& path, const std::string& name,
+int openImageHeader(shell::files::FileTable& files, const std::string& path, const std::string& name,
                     std::uint8_t* header, bool& gpv) {
     gpv = false;
     const int n = files.openDataFile(path);
@@ -145,8 +145,8 @@ int openImageHeader(files::FileTable& files, const std::string& path, const std:
 // the files are read one by one. At most `window` files beyond the one taken last are loaded.
 class LoadAhead {
 public:
-    LoadAhead(files::FileTable& files, const std::vector<std::string>& list, int workers, bool compress,
-              RowCompression method)
+    LoadAhead(shell::files::FileTable& files, const std::vector<std::string>& list, int workers,
+              bool compress, RowCompression method)
         : files_(files), list_(list), compress_(compress), method_(method),
           slots_(static_cast<std::size_t>(workers) + 1) {
         try {
@@ -208,7 +208,7 @@ private:
         }
     }
 
-    files::FileTable& files_;
+    shell::files::FileTable& files_;
     const std::vector<std::string>& list_;
     const bool compress_;
     const RowCompression method_;
@@ -320,7 +320,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             continue;
         }
         // 2, 3.
-        const std::string name(files::fileNamePart(path));
+        const std::string name(shell::files::fileNamePart(path));
         if (!op.step(static_cast<long long>(done), total, shownName(path, name) + " を登録しています...")) {
             result.interrupted = true;
             break;

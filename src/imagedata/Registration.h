@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 class FileTable;
 }
 namespace nephow::shell {
@@ -37,7 +37,7 @@ enum class RegistrationMode : int {
 // The pieces of the workbench a registration works on.
 struct RegistrationScope {
     ImageData& images;
-    files::FileTable& files;
+    shell::files::FileTable& files;
     const shell::ShellSettings& settings; // "Amin", "Dmy", options ELP and DIF
     platform::UserInterface& ui;
     const geo::SatellitePosition& satellite; // the sun and satellite geometry of the visible correction

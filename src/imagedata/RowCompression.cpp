@@ -1,7 +1,7 @@
 #include "imagedata/RowCompression.h"
 
-#include "codec/Lzss.h"
-#include "codec/RunLength.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/RunLength.h"
 
 #include <cstring>
 
@@ -29,7 +29,8 @@ std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_
     const std::size_t limit = keepLimit(size);
     if (out.size() < limit) out.resize(limit);
     if (method == RowCompression::Lzss) {
-        const auto n = codec::lzssCompress(rows, size, out.data(), limit, codec::LzssEffort::Quick);
+        const auto n =
+            shell::codec::lzssCompress(rows, size, out.data(), limit, shell::codec::LzssEffort::Quick);
         if (!n) return std::nullopt;
         // A stream read as run-length by its head would expand wrongly. The match finder never starts
         // a stream that way (the first item would have to be a far match into the blanks), but the
@@ -43,7 +44,8 @@ std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_
     const std::size_t headSize = bytesPerPixel == 1 ? sizeof kHead1 : sizeof kHead2;
     if (limit < headSize) return std::nullopt;
     std::memcpy(out.data(), head, headSize);
-    const auto n = codec::runLengthEncode(rows, size, bytesPerPixel, out.data() + headSize, limit - headSize);
+    const auto n =
+        shell::codec::runLengthEncode(rows, size, bytesPerPixel, out.data() + headSize, limit - headSize);
     if (!n) return std::nullopt;
     return headSize + *n;
 }
@@ -59,10 +61,12 @@ std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, 
 
 bool expandRows(const std::uint8_t* stream, std::size_t streamSize, std::uint8_t* out, std::size_t outSize) {
     if (startsWith(stream, streamSize, kHead1, sizeof kHead1))
-        return codec::runLengthDecode(stream + sizeof kHead1, streamSize - sizeof kHead1, 1, out, outSize);
+        return shell::codec::runLengthDecode(stream + sizeof kHead1, streamSize - sizeof kHead1, 1, out,
+                                             outSize);
     if (startsWith(stream, streamSize, kHead2, sizeof kHead2))
-        return codec::runLengthDecode(stream + sizeof kHead2, streamSize - sizeof kHead2, 2, out, outSize);
-    return codec::lzssExpand(stream, streamSize, out, outSize) == outSize;
+        return shell::codec::runLengthDecode(stream + sizeof kHead2, streamSize - sizeof kHead2, 2, out,
+                                             outSize);
+    return shell::codec::lzssExpand(stream, streamSize, out, outSize) == outSize;
 }
 
 } // namespace nephow::imagedata

@@ -14,6 +14,11 @@ inline constexpr bool isLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
+// True for a byte that may follow a lead byte (0x40-0x7E, 0x80-0xFC).
+inline constexpr bool isTrailByte(unsigned char c) {
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
 // Length in bytes of the character at p within a NUL-terminated text: 0 at the NUL, 2 for a lead byte
 // followed by a non-NUL byte, else 1. A lone lead byte before the NUL counts as one byte.
 inline std::size_t charLength(const char* p) {

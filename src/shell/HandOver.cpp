@@ -1,6 +1,6 @@
 #include "shell/HandOver.h"
 
-#include "files/PathText.h"
+#include "shell/files/PathText.h"
 
 #include "platform/Sjis.h"
 
@@ -97,7 +97,7 @@ std::string firstNameOfList(std::string_view data) {
     const std::size_t secondEnd = copy.find('\0', firstEnd + 1);
     const std::string second = copy.substr(firstEnd + 1, secondEnd - firstEnd - 1);
     if (second.empty()) return first;
-    if (!files::endsWithSeparator(first)) first += '/';
+    if (!shell::files::endsWithSeparator(first)) first += '/';
     return first + second;
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/FileIo.h"
 
-#include "files/AtomicWrite.h"
 #include "platform/Sjis.h"
+#include "shell/files/AtomicWrite.h"
 
 #include <cerrno>
 #include <climits>
@@ -121,7 +121,7 @@ bool ProfileFile::load(const std::string& path, ProfileFile& out) {
 }
 
 bool ProfileFile::save(const std::string& path, platform::UserInterface* ui) const {
-    return files::saveWithRetry(path, bytes(), ui);
+    return shell::files::saveWithRetry(path, bytes(), ui);
 }
 
 std::string ProfileFile::bytes() const {

@@ -3,11 +3,11 @@
 // main window) take this part; the whole workbench (src/workbench/) is built on it.
 #pragma once
 
-#include "files/FileTable.h"
 #include "platform/Paths.h"
 #include "shell/Settings.h"
 #include "shell/SettingsRegistry.h"
 #include "shell/Speech.h"
+#include "shell/files/FileTable.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ struct ShellState {
     ShellSettings settings;
     SettingsFile settingsFile{settings}; // the section tables over `settings`
     platform::DriveMap drives;           // drive letters of Windows-style paths, the DataDrive among them
-    files::FileTable files;              // every data reader opens its files here
+    shell::files::FileTable files;       // every data reader opens its files here
     SpeechState speech;
 
     std::string settingsPath;   // the settings file in use

@@ -1,8 +1,8 @@
 #include "workbench/Startup.h"
 
-#include "files/PathText.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
+#include "shell/files/PathText.h"
 
 #include <cctype>
 
@@ -17,7 +17,7 @@ shell::StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::str
 
 bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui) {
     (void)wb;
-    const std::string_view name = files::fileNamePart(path);
+    const std::string_view name = shell::files::fileNamePart(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot < 3) return false;
     const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 1])));

@@ -1,4 +1,4 @@
-#include "codec/Lzss.h"
+#include "shell/codec/Lzss.h"
 
 #include "support/FileFixtures.h"
 
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 namespace {
 
 using testing::Bytes;
@@ -187,4 +187,4 @@ TEST(LzssCompress, OutsideExpanderAgrees) {
 }
 
 } // namespace
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

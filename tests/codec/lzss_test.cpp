@@ -1,5 +1,5 @@
-#include "codec/Lzss.h"
-#include "codec/Szdd.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/Szdd.h"
 
 #include "support/FileFixtures.h"
 
@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 namespace {
 
 using testing::Bytes;
@@ -251,4 +251,4 @@ TEST(SzddHeader, AcceptsOnlyTheExactMagicAndAPossibleLength) {
 }
 
 } // namespace
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

@@ -3,11 +3,11 @@
 #include "support/ImageFileBytes.h"
 
 #include "display/Animation.h"
-#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ struct Shot {
 struct Bench {
     testing::TempFolder dir;
     imagedata::ImageData images;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;

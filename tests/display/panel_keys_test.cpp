@@ -3,11 +3,11 @@
 
 #include "display/Animation.h"
 #include "display/PanelKeys.h"
-#include "files/FileTable.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ TEST(PanelKeys, EachKeyPressesItsControl) {
 TEST(PanelKeys, ATypeKeyActsOnlyOnAnotherTypeWithImages) {
     testing::TempFolder dir;
     ImageData images;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;

@@ -1,6 +1,6 @@
-#include "files/AtomicWrite.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/AtomicWrite.h"
 
 #include "support/FileFixtures.h"
 
@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 using testing::TempFolder;
@@ -148,4 +148,4 @@ TEST(SaveWithRetry, WithoutInterfaceFailsAtOnce) {
 }
 
 } // namespace
-} // namespace nephow::files
+} // namespace nephow::shell::files

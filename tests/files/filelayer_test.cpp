@@ -1,5 +1,5 @@
-#include "files/FileTable.h"
-#include "files/WholeFile.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/WholeFile.h"
 
 #include "support/FileFixtures.h"
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 using namespace std::string_literals;
@@ -364,4 +364,4 @@ TEST_F(GzipFiles, OtherSpellingsAreReadPlain) {
 }
 
 } // namespace
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -1,6 +1,6 @@
-#include "files/DirSearch.h"
-#include "files/PathText.h"
-#include "files/TextTokens.h"
+#include "shell/files/DirSearch.h"
+#include "shell/files/PathText.h"
+#include "shell/files/TextTokens.h"
 
 #include "support/FileFixtures.h"
 
@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 // "\x95\x5C" is a kanji whose trail byte is '\'; "\x83\x5C" another. "\x82\xA0" has an ordinary trail.
@@ -236,4 +236,4 @@ TEST(NthMatchingFile, AMatchingFolderStopsTheWalk) {
 }
 
 } // namespace
-} // namespace nephow::files
+} // namespace nephow::shell::files

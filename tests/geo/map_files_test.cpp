@@ -1,8 +1,8 @@
 // Reading the map levels and the place names: both layouts and byte orders, the plain map, whole-file
 // checks on damaged files, the level fallbacks and the level choice by scale.
-#include "files/FileTable.h"
 #include "geo/MapData.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/FileTable.h"
 #include "support/MapFixtures.h"
 #include "support/TempFolder.h"
 
@@ -198,7 +198,7 @@ protected:
     std::vector<std::uint8_t> mapWith(int kind) { return karto({{kind, {{1, 1}, {2, 2}}}}, false, false); }
     nephow::testing::TempFolder folder;
     fs::path dir{folder.path()};
-    files::FileTable files;
+    shell::files::FileTable files;
     MapFiles maps;
 };
 
@@ -265,7 +265,7 @@ TEST_F(MapFolder, EachLevelItsOwnFileAndOldNames) {
 
 // The shipped program folder: three distinct element-coded levels and Japanese place names.
 TEST(MapShipped, ProgramFolderLoads) {
-    files::FileTable files;
+    shell::files::FileTable files;
     MapFiles maps;
     ASSERT_EQ(loadMapsAtStartup(maps, files, NEPHOW_SOURCE_DIR "/data"), 1);
     for (const auto& m : maps.levels) {

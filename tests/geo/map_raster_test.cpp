@@ -1,8 +1,8 @@
 // The shipped maps drawn into the view's mask agree within one pixel with an outside rasterisation of the
 // same lines (GDAL's gdal_rasterize over the polylines an independent reader takes from the file), over
 // Japan and across 180 degrees.
-#include "files/FileTable.h"
 #include "geo/MapOverlay.h"
+#include "shell/files/FileTable.h"
 #include "support/OutsideTool.h"
 #include "support/TempFolder.h"
 
@@ -54,7 +54,7 @@ std::size_t unmatched(const std::vector<std::uint8_t>& a, const std::vector<std:
 TEST(MapRaster, AgreesWithAnOutsideRasteriser) {
     nephow::testing::TempFolder folder;
     const fs::path dir = folder.path();
-    files::FileTable files;
+    shell::files::FileTable files;
     MapFiles maps;
     ASSERT_EQ(loadMapsAtStartup(maps, files, NEPHOW_SOURCE_DIR "/data"), 1);
     const char* levelFile[] = {"qzMap2.dat", "qzMap9.dat", "qzMap30.dat"};

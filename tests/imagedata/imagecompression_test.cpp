@@ -2,10 +2,10 @@
 // and imagePixels expanding them into a cache slot.
 #include "support/ImageFileBytes.h"
 
-#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "imagedata/RowCompression.h"
 #include "platform/BatchUserInterface.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using testing::ImageSpec;
 
 // Reads `bytes` with the given "Cmpr"/"LZcm" switches and returns the ImageFile.
 std::unique_ptr<ImageFile> readWith(const Bytes& bytes, int cmpr, int lzcm, testing::TempFolder& dir) {
-    files::FileTable files;
+    shell::files::FileTable files;
     ImageTypes types;
     types.switches().cmpr = cmpr;
     types.switches().lzcm = lzcm;

@@ -1,9 +1,9 @@
 #include "support/FileFixtures.h"
 
-#include "files/FileTable.h"
 #include "imagedata/ImageData.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/SettingsRegistry.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ TEST(ImageDataSettings, StartUpReadThenRenames) {
     EXPECT_EQ(data.types.slot(kV2).name, "V2");
     EXPECT_EQ(settings.orb.sp3, 1); // the stored option is left as the user set it
 
-    files::FileTable files;
+    shell::files::FileTable files;
     platform::BatchUserInterface ui;
     const geo::SatellitePosition satellite;
     const ReadContext ctx = registrationContext(data, files, ui, settings, satellite);

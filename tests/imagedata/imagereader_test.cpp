@@ -1,9 +1,9 @@
 #include "support/ImageFileBytes.h"
 
-#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ using testing::ImageSpec;
 // reader.
 struct Bench {
     testing::TempFolder dir;
-    files::FileTable files;
+    shell::files::FileTable files;
     ImageTypes types;
     ImageStore store;
     platform::BatchUserInterface ui;

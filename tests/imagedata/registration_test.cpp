@@ -1,13 +1,13 @@
 #include "support/ImageFileBytes.h"
 #include "support/OutsideTool.h"
 
-#include "files/FileTable.h"
-#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ private:
 // A workbench's worth of registration state.
 struct Bench {
     ImageData images;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface batch;
     geo::SatellitePosition satellite;
@@ -81,7 +81,7 @@ std::string write(const TempFolder& dir, const std::string& name, const Bytes& b
 std::vector<std::string> names(const std::vector<RegisteredImage>& images) {
     std::vector<std::string> out;
     for (const RegisteredImage& r : images)
-        out.emplace_back(files::fileNamePart(r.path));
+        out.emplace_back(shell::files::fileNamePart(r.path));
     return out;
 }
 

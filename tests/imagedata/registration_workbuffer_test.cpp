@@ -2,11 +2,11 @@
 // was registered before stays.
 #include "support/ImageFileBytes.h"
 
-#include "files/FileTable.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::string infraredFile(const TempFolder& dir, const char* name, int hour) {
 
 struct Bench {
     ImageData images;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;
@@ -91,7 +91,7 @@ TEST(RegistrationWorkBuffer, NoMemoryRegistersNothingAndKeepsTheStore) {
 TEST(RegistrationWorkBuffer, HeapByDefault) {
     TempFolder dir;
     ImageData images;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     platform::BatchUserInterface ui;
     geo::SatellitePosition satellite;

@@ -3,12 +3,12 @@
 // progress, whatever the switches and whatever goes wrong with the files.
 #include "support/ImageFileBytes.h"
 
-#include "files/FileTable.h"
-#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ Outcome registerWith(const std::vector<std::string>& list, const Switches& sw, i
     images.types.switches().vadj = sw.vadj;
     images.types.switches().ignr = sw.ignr;
     images.types.switches().date = sw.date;
-    files::FileTable files;
+    shell::files::FileTable files;
     shell::ShellSettings settings;
     settings.orb.cpu = cpu;
     platform::BatchUserInterface ui;
@@ -166,12 +166,12 @@ Outcome registerWith(const std::vector<std::string>& list, const Switches& sw, i
     text << "total " << r.total << " interrupted " << r.interrupted << " stopped " << r.stopped << " code "
          << r.code << " outcome " << r.outcome << "\n";
     for (const RegisteredImage& g : r.registered)
-        text << "registered " << files::fileNamePart(g.path) << " " << g.imageType << " " << g.blockSize
-             << " " << g.compressed << "\n";
+        text << "registered " << shell::files::fileNamePart(g.path) << " " << g.imageType << " "
+             << g.blockSize << " " << g.compressed << "\n";
     for (const SkippedFile& s : r.skipped)
-        text << "skipped " << files::fileNamePart(s.path) << " " << static_cast<int>(s.reason) << "\n";
+        text << "skipped " << shell::files::fileNamePart(s.path) << " " << static_cast<int>(s.reason) << "\n";
     for (const FailedFile& f : r.failed)
-        text << "failed " << files::fileNamePart(f.path) << " " << f.code << "\n";
+        text << "failed " << shell::files::fileNamePart(f.path) << " " << f.code << "\n";
     o.result = text.str();
     o.questions = ui.questions();
     o.reported = ui.reportedCodes();

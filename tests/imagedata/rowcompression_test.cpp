@@ -1,6 +1,6 @@
-#include "codec/Lzss.h"
-#include "codec/RunLength.h"
 #include "imagedata/RowCompression.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/RunLength.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ constexpr std::uint8_t kGuard = 0xA5;
 Bytes encode(const Bytes& values, int bytesPerValue) {
     Bytes out(values.size() * 2 + 16);
     const auto n =
-        codec::runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
+        shell::codec::runLengthEncode(values.data(), values.size(), bytesPerValue, out.data(), out.size());
     EXPECT_TRUE(n.has_value());
     out.resize(n.value_or(0));
     return out;
@@ -114,8 +114,8 @@ TEST(RunLength, HandWorkedStreams) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(encode(c.values, c.bytesPerValue), c.stream);
         Bytes out(c.values.size() + 8, kGuard);
-        EXPECT_TRUE(codec::runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue, out.data(),
-                                           c.values.size()));
+        EXPECT_TRUE(shell::codec::runLengthDecode(c.stream.data(), c.stream.size(), c.bytesPerValue,
+                                                  out.data(), c.values.size()));
         out.resize(c.values.size());
         EXPECT_EQ(out, c.values);
     }
@@ -205,7 +205,7 @@ TEST(RowCompression, KeepsOnlyUpToFourFifths) {
             for (std::size_t k = 0; k < r; ++k)
                 rows[k] = static_cast<std::uint8_t>(rng());
             Bytes stream(rows.size() * 2);
-            const auto n = codec::lzssCompress(rows.data(), rows.size(), stream.data(), stream.size());
+            const auto n = shell::codec::lzssCompress(rows.data(), rows.size(), stream.data(), stream.size());
             ASSERT_TRUE(n);
             const std::size_t limit = rows.size() * 8 / 10;
             if (*n == limit || *n == limit + 1) {

@@ -1,13 +1,13 @@
 #include "support/ImageFileBytes.h"
 #include "support/OutsideTool.h"
 
-#include "files/FileTable.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/LineBands.h"
 #include "imagedata/VisibleCorrection.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/Settings.h"
+#include "shell/files/FileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ ImageSpec visibleSpec(const Scene& scene = kEveningScene) {
 // Registration of single files through the workbench's context, "Vadj" on.
 struct Registration {
     testing::TempFolder dir;
-    files::FileTable files;
+    shell::files::FileTable files;
     ImageData data;
     shell::ShellSettings settings;
     geo::SatellitePosition satellite;

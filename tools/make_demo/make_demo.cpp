@@ -9,7 +9,7 @@
 // cold front and cloud shield moving north-east, a tropical cyclone with spiral bands and a cold central
 // dense overcast moving west-north-west, cloud streets of a winter monsoon outbreak downwind of the coast,
 // scattered tropical and afternoon land convection, jet cirrus. Deterministic: no clock, no random device.
-#include "codec/Lzss.h"
+#include "shell/codec/Lzss.h"
 
 #include <zlib.h>
 
@@ -576,7 +576,8 @@ std::vector<uint8_t> szdd(const std::vector<uint8_t>& in, char lastNameChar) {
     const size_t limit = n + n / 8 + 2;
     const size_t head = out.size();
     out.resize(head + limit);
-    const std::optional<size_t> size = nephow::codec::lzssCompress(in.data(), n, out.data() + head, limit);
+    const std::optional<size_t> size =
+        nephow::shell::codec::lzssCompress(in.data(), n, out.data() + head, limit);
     out.resize(head + size.value_or(0));
     return out;
 }

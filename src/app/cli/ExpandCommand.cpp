@@ -2,9 +2,9 @@
 // through the same open-file table as every data reader.
 #include "Commands.h"
 
-#include "files/AtomicWrite.h"
-#include "files/FileTable.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/AtomicWrite.h"
+#include "shell/files/FileTable.h"
 
 #include <cstdio>
 #include <string>
@@ -21,7 +21,7 @@ int fail(const std::string& path, int code) {
 } // namespace
 
 int runExpand(int argc, char** argv) {
-    using namespace nephow::files;
+    using namespace nephow::shell::files;
     using namespace nephow::platform;
     if (argc != 3) {
         std::fprintf(stderr, "usage: nephow-cli expand IN OUT\n");

@@ -5,11 +5,11 @@
 #include "Json.h"
 #include "Operands.h"
 
-#include "files/FileTable.h"
 #include "imagedata/ImageReader.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/FileTable.h"
 
 #include <zlib.h>
 
@@ -170,7 +170,7 @@ int runInfo(int argc, char** argv) {
         return 2;
     }
 
-    files::FileTable files;
+    shell::files::FileTable files;
     ImageTypes types;
     ImageStore store;
     platform::BatchUserInterface ui;

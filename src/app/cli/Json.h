@@ -86,10 +86,6 @@ inline std::size_t utf8Length(std::string_view text, std::size_t at) {
     return n;
 }
 
-inline bool isCp932Trail(unsigned char c) {
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 } // namespace json_detail
 
 // True when `text` is well-formed UTF-8 throughout.
@@ -125,7 +121,7 @@ inline std::string jsonCp932(std::string_view cp932) {
         const auto c = static_cast<unsigned char>(cp932[i]);
         std::size_t n = 1;
         if (platform::isLeadByte(c))
-            n = i + 1 < cp932.size() && json_detail::isCp932Trail(static_cast<unsigned char>(cp932[i + 1]))
+            n = i + 1 < cp932.size() && platform::isTrailByte(static_cast<unsigned char>(cp932[i + 1]))
                     ? 2
                     : 0; // a lead byte without its trail
         bool ok = n != 0;

@@ -6,11 +6,11 @@
 #include "Json.h"
 #include "Operands.h"
 
-#include "files/FileTable.h"
 #include "geo/Navigation.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageHeader.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/FileTable.h"
 
 #include <cmath>
 #include <cstdio>
@@ -99,7 +99,7 @@ int runNav(int argc, char** argv) {
         return 2;
     }
 
-    files::FileTable files;
+    shell::files::FileTable files;
     const int n = files.openDataFile(path);
     if (n < 0) return failure(json, platform::kErrFileNotFound, path);
     std::uint8_t bytes[imagedata::kHeaderSize];

@@ -7,11 +7,11 @@
 #include "Operands.h"
 #include "PeriodOptions.h"
 
-#include "files/PathText.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/PathText.h"
 #include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
@@ -75,7 +75,7 @@ void printJson(const RegistrationResult& r, const ImageData& images) {
                ",\"imageType\":" + std::to_string(g.imageType) +
                ",\"nominal\":" + jsonString(timeText(g.nominal, false)) +
                ",\"start\":" + jsonString(timeText(g.start, true)) +
-               ",\"file\":" + cli::jsonPath(files::fileNamePart(g.path)) +
+               ",\"file\":" + cli::jsonPath(shell::files::fileNamePart(g.path)) +
                ",\"path\":" + cli::jsonPath(g.path) + ",\"blockSize\":" + std::to_string(g.blockSize) +
                ",\"compressed\":" + (g.compressed ? "true" : "false") + "}";
     }
@@ -108,8 +108,8 @@ void printText(const RegistrationResult& r, const ImageData& images) {
     for (const RegisteredImage& g : r.registered)
         std::printf("%-4s %s  %s  %s  %lld  %s\n", typeName(images.types, g.imageType).c_str(),
                     timeText(g.nominal, false).c_str(), timeText(g.start, true).c_str(),
-                    std::string(files::fileNamePart(g.path)).c_str(), static_cast<long long>(g.blockSize),
-                    g.compressed ? "compressed" : "plain");
+                    std::string(shell::files::fileNamePart(g.path)).c_str(),
+                    static_cast<long long>(g.blockSize), g.compressed ? "compressed" : "plain");
     for (int t = 0; t <= kRadarType; ++t)
         if (images.store.count(t) > 0)
             std::printf("count %s %d\n", typeName(images.types, t).c_str(), images.store.count(t));

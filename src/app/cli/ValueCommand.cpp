@@ -6,12 +6,12 @@
 #include "Json.h"
 #include "Operands.h"
 
-#include "files/PathText.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/ImageData.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/PathText.h"
 #include "workbench/Workbench.h"
 
 #include <cinttypes>
@@ -107,7 +107,7 @@ int runValue(int argc, char** argv) {
     const std::string unit = valueUnit(wb.images.types, type);
     const std::string& slotName = wb.images.types.slot(type).name; // CP932
     const std::string typeName = platform::cp932ToUtf8(slotName);
-    const std::string fileName(files::fileNamePart(path));
+    const std::string fileName(shell::files::fileNamePart(path));
 
     if (json) {
         std::printf("{\"file\":%s,\"imageType\":%d,\"typeName\":%s,\"pixel\":%" PRId64 ",\"line\":%" PRId64

@@ -1,11 +1,11 @@
 #include "geo/ui/MapElementsDialog.h"
 
-#include "files/WholeFile.h"
 #include "geo/MapOverlay.h"
 #include "geo/ui/ModifierCheckBox.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "shell/ShellState.h"
+#include "shell/files/WholeFile.h"
 #include "shell/ui/FileDialogs.h"
 
 #include <QAction>
@@ -186,7 +186,7 @@ void MapElementsDialog::store() {
 std::optional<std::string> MapElementsDialog::askFile(int kind) {
     if (chooseFile_) return chooseFile_(kind);
     std::string path;
-    if (!shell::ui::chooseFile(kind, this, files::kMaxDataPath + 1, path)) return std::nullopt;
+    if (!shell::ui::chooseFile(kind, this, shell::files::kMaxDataPath + 1, path)) return std::nullopt;
     return path;
 }
 

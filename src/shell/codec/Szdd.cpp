@@ -1,10 +1,10 @@
-#include "codec/Szdd.h"
+#include "shell/codec/Szdd.h"
 
-#include "codec/Lzss.h"
+#include "shell/codec/Lzss.h"
 
 #include <cstring>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 
 std::optional<SzddHeader> parseSzddHeader(const std::uint8_t* bytes, std::size_t available,
                                           std::uint64_t fileSize) {
@@ -20,4 +20,4 @@ std::optional<SzddHeader> parseSzddHeader(const std::uint8_t* bytes, std::size_t
     return h;
 }
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

@@ -1,4 +1,4 @@
-#include "codec/Lzss.h"
+#include "shell/codec/Lzss.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 namespace {
 
 // Back-distance of a match from the output byte about to be written. The ring only ever holds the last
@@ -115,9 +115,9 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
     return op;
 }
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "the match finder compares words little-endian");
@@ -301,4 +301,4 @@ std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSi
     return writer.size();
 }
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

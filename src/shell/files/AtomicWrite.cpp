@@ -1,4 +1,4 @@
-#include "files/AtomicWrite.h"
+#include "shell/files/AtomicWrite.h"
 
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 // Writes `bytes` into a new temporary file beside `path`; returns its name, or "" on failure.
@@ -76,4 +76,4 @@ bool saveWithRetry(const std::string& path, std::string_view bytes, platform::Us
     }
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 class FileTable;
 
@@ -25,4 +25,4 @@ std::optional<std::vector<std::uint8_t>> loadWholeFile(FileTable& files, std::st
 // loadWholeFile as text: the contents unchanged (CP932 bytes); c_str() gives the terminating NUL.
 std::optional<std::string> loadTextFile(FileTable& files, std::string_view name, std::string_view folder);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

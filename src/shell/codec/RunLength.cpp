@@ -1,10 +1,10 @@
-#include "codec/RunLength.h"
+#include "shell/codec/RunLength.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "values are scanned as little-endian words");
@@ -186,4 +186,4 @@ bool runLengthDecode(const std::uint8_t* in, std::size_t inSize, int bytesPerVal
     return false;
 }
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

@@ -1,8 +1,8 @@
-#include "files/FileTable.h"
+#include "shell/files/FileTable.h"
 
-#include "codec/Lzss.h"
-#include "codec/Szdd.h"
-#include "files/PathText.h"
+#include "shell/codec/Lzss.h"
+#include "shell/codec/Szdd.h"
+#include "shell/files/PathText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 // Reads up to `count` bytes at `offset`; returns the bytes read (short only at the end of the file) or
@@ -113,10 +113,11 @@ int FileTable::openDataFile(const std::string& path) {
     std::lock_guard guard(s.lock);
     s.reset(fd);
 
-    std::uint8_t head[codec::kSzddHeaderSize];
+    std::uint8_t head[shell::codec::kSzddHeaderSize];
     const std::int64_t got = readAt(fd, head, sizeof head, 0);
     if (got == static_cast<std::int64_t>(sizeof head)) {
-        if (auto h = codec::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size))) {
+        if (auto h =
+                shell::codec::parseSzddHeader(head, sizeof head, static_cast<std::uint64_t>(st.st_size))) {
             // Without room for the expansion the file is read as it is.
             s.expansion.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(h->expandedLength, 1)]);
             if (s.expansion) {
@@ -130,17 +131,17 @@ int FileTable::openDataFile(const std::string& path) {
 
 std::int64_t FileTable::expand(Slot& s) {
     const std::int64_t size = fileSize(s.fd);
-    if (size < static_cast<std::int64_t>(codec::kSzddHeaderSize)) return kReadError;
+    if (size < static_cast<std::int64_t>(shell::codec::kSzddHeaderSize)) return kReadError;
     const auto streamSize =
-        static_cast<std::size_t>(size - static_cast<std::int64_t>(codec::kSzddHeaderSize));
+        static_cast<std::size_t>(size - static_cast<std::int64_t>(shell::codec::kSzddHeaderSize));
     std::unique_ptr<std::uint8_t[]> stream(new (std::nothrow)
                                                std::uint8_t[std::max<std::size_t>(streamSize, 1)]);
     if (!stream) return kNoMemory;
-    if (readAt(s.fd, stream.get(), streamSize, static_cast<std::int64_t>(codec::kSzddHeaderSize)) !=
+    if (readAt(s.fd, stream.get(), streamSize, static_cast<std::int64_t>(shell::codec::kSzddHeaderSize)) !=
         static_cast<std::int64_t>(streamSize))
         return kReadError;
-    s.produced = static_cast<std::int64_t>(codec::lzssExpand(stream.get(), streamSize, s.expansion.get(),
-                                                             static_cast<std::size_t>(s.expandedLength)));
+    s.produced = static_cast<std::int64_t>(shell::codec::lzssExpand(
+        stream.get(), streamSize, s.expansion.get(), static_cast<std::size_t>(s.expandedLength)));
     s.expansionDone = true;
     return 0;
 }
@@ -227,4 +228,4 @@ std::int64_t FileTable::dataFileLength(const std::string& path) {
     return length;
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

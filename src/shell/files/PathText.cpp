@@ -1,8 +1,8 @@
-#include "files/PathText.h"
+#include "shell/files/PathText.h"
 
 #include "platform/Sjis.h"
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 // '\' is the separator the data write; '/' is taken as one too so that native folders join cleanly.
@@ -25,8 +25,7 @@ std::size_t lastCharOffset(std::string_view path) {
 // neither '/' nor ':' is ever a trail byte, they stay separators in either encoding.
 std::size_t pathCharLength(const char* p, const char* end) {
     if (platform::charLength(p, end) != 2) return p < end ? 1 : 0;
-    const auto trail = static_cast<unsigned char>(p[1]);
-    return (trail >= 0x40 && trail <= 0xFC && trail != 0x7F) ? 2 : 1;
+    return platform::isTrailByte(static_cast<unsigned char>(p[1])) ? 2 : 1;
 }
 
 } // namespace
@@ -68,4 +67,4 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     return joined;
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

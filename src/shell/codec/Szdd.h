@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 
 inline constexpr std::size_t kSzddHeaderSize = 14;
 
@@ -21,4 +21,4 @@ struct SzddHeader {
 std::optional<SzddHeader> parseSzddHeader(const std::uint8_t* bytes, std::size_t available,
                                           std::uint64_t fileSize);
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

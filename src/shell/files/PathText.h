@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 // Offset of the file-name part: just after the last ':', '\' or '/' (0 when there is none).
 std::size_t fileNameOffset(std::string_view path);
@@ -22,4 +22,4 @@ void removeSeparator(std::string& path);
 // Folder and name joined with one separator; either may be empty.
 std::string joinPath(std::string_view folder, std::string_view name);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -1,8 +1,8 @@
-#include "files/TextTokens.h"
+#include "shell/files/TextTokens.h"
 
 #include "platform/Sjis.h"
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 inline bool isControl(char c) {
@@ -160,4 +160,4 @@ void trimRight(std::string& text) {
         text.pop_back();
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 // Enumerates the entries of the pattern's folder (a native path; the current folder when the pattern
 // has none) that match its wildcard name, in directory order, "." and ".." left out. Returns 1 when the
@@ -13,4 +13,4 @@ namespace nephow::files {
 // match or a matching folder comes first (the walk stops there). Callers ask for n = 1, 2, 3 ... until 0.
 int nthMatchingFile(const std::string& pattern, int n, std::string* dest, std::size_t capacity);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 inline constexpr bool isTokenBlank(unsigned char c) {
     return c == ' ' || (c >= 0x01 && c <= '\t');
@@ -39,4 +39,4 @@ bool listElement(const char* text, int n, std::string& dest, std::size_t capacit
 // Removes trailing blanks and control characters.
 void trimRight(std::string& text);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 
 // Encodes `size` bytes of values (bytesPerValue 1 or 2; size a multiple of it) into out, writing at most
 // outLimit bytes. None as soon as the stream would need more, or for a bad value size.
@@ -20,4 +20,4 @@ std::optional<std::size_t> runLengthEncode(const std::uint8_t* values, std::size
 bool runLengthDecode(const std::uint8_t* in, std::size_t inSize, int bytesPerValue, std::uint8_t* out,
                      std::size_t outSize);
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 class FileTable {
 public:
@@ -87,4 +87,4 @@ private:
 // and has at least four characters.
 bool isGzipName(const std::string& path);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

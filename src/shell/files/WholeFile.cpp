@@ -1,13 +1,13 @@
-#include "files/WholeFile.h"
+#include "shell/files/WholeFile.h"
 
-#include "files/FileTable.h"
-#include "files/PathText.h"
+#include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <algorithm>
 #include <new>
 #include <zlib.h>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 constexpr std::size_t kPiece = 16384;
@@ -80,4 +80,4 @@ std::optional<std::string> loadTextFile(FileTable& files, std::string_view name,
     }
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -1,4 +1,4 @@
-#include "files/DirSearch.h"
+#include "shell/files/DirSearch.h"
 
 #include "platform/Sjis.h"
 #include "platform/Wildcard.h"
@@ -6,7 +6,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace nephow::files {
+namespace nephow::shell::files {
 namespace {
 
 bool isFolder(const std::string& folder, const dirent* e) {
@@ -53,4 +53,4 @@ int nthMatchingFile(const std::string& pattern, int n, std::string* dest, std::s
     return result;
 }
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

@@ -8,7 +8,7 @@ namespace nephow::platform {
 class UserInterface;
 }
 
-namespace nephow::files {
+namespace nephow::shell::files {
 
 // Copies `path` to the same path with its last character replaced by '$' ("CASE.ATC" -> "CASE.AT$"),
 // overwriting an older copy. Does nothing (and succeeds) when `path` does not exist.
@@ -23,4 +23,4 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes);
 // user declines. Returns true when the file was written. `ui` may be null (no retry question).
 bool saveWithRetry(const std::string& path, std::string_view bytes, platform::UserInterface* ui);
 
-} // namespace nephow::files
+} // namespace nephow::shell::files

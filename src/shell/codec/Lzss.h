@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace nephow::codec {
+namespace nephow::shell::codec {
 
 inline constexpr std::size_t kLzssRingSize = 4096;
 // The first byte of output goes to this ring position; a match names ring positions, so position p is
@@ -46,4 +46,4 @@ enum class LzssEffort { Thorough, Quick };
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
                                         std::size_t outLimit, LzssEffort effort = LzssEffort::Thorough);
 
-} // namespace nephow::codec
+} // namespace nephow::shell::codec
