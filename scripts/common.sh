@@ -4,6 +4,7 @@
 NEPHOW_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libqt6svg6
+  qt6-multimedia-dev qt6-translations-l10n
   libgl1-mesa-dev libxkbcommon-dev
   zlib1g-dev libpng-dev libjpeg-dev libgif-dev libtiff-dev libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev

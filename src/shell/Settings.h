@@ -23,7 +23,7 @@ struct OrbSetup {
     bool jst = false;  // "Jst": times shown in the local zone instead of UTC
     bool cnf = true;   // "Cnf": ask before a registration starts, before erasing images, and on closing
     bool bmp = true;   // "Bmp": show the start-up picture NEPHOW.BMP of the program folder
-    bool wav = true;   // "Wav": sounds; not used yet
+    bool wav = true;   // "Wav": play the start-up sound NEPHOW.WAV of the program folder
     bool dmy = false;  // "Dmy": make placeholder images for missing times after a registration, and
                        // write the slots' placeholder values ("<slot>dmy" of "EMP_SETUP")
     bool dif = false;  // "Dif": derive difference images while reading

@@ -306,7 +306,8 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
 
     // ﾍﾙﾌﾟ
     menu->setHandler(Command::HelpContents, [p](CommandModifiers) {
-        shell::ui::showHelp(QString::fromLocal8Bit(p.wb.programFolder.c_str()), p.ui);
+        shell::ui::showHelp(QString::fromLocal8Bit(p.wb.programFolder.c_str()), p.ui,
+                            shell::ui::desktopOpener(), shell::ui::manualWindowOpener(&p.window));
     });
     // The memory window and the virtual memory list: one of each at a time, and neither while the memory
     // window is open.

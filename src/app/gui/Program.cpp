@@ -45,6 +45,8 @@ shell::ui::MainWindow* Program::mainWindow() const {
 }
 
 int Program::start(const std::vector<std::string>& words) {
+    // Qt's own dialogs and buttons speak Japanese like the rest of the program.
+    shell::ui::installToolkitTranslations();
     {
         // A second copy hands its file word over to the first and ends without a window.
         shell::ShellSettings scratch;

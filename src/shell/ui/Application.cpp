@@ -1,15 +1,20 @@
 #include "shell/ui/Application.h"
 
+#include "shell/StartupSound.h"
 #include "shell/ui/LogoWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SingleInstance.h"
+#include "shell/ui/StartupSoundPlayer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -41,6 +46,34 @@ QImage Application::loadStartupPicture(const ShellState& state) {
     return QImage::fromData(bytes, "BMP");
 }
 
+QImage Application::emptyViewPicture(const ShellState& state) {
+    QImage picture = loadStartupPicture(state);
+    return picture.isNull() ? LogoWindow::drawnLogo(QStringLiteral("NEPHOW")) : picture;
+}
+
+void Application::playStartupSound() {
+    if (hooks_.playStartupSound)
+        hooks_.playStartupSound();
+    else if (sound_)
+        sound_->play();
+}
+
+bool installToolkitTranslations() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return false;
+    // One translator for the application's whole life, even when several programs are built in turn.
+    static constexpr const char* kInstalled = "nephowToolkitTranslations";
+    if (app->property(kInstalled).toBool()) return true;
+    auto* translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    app->setProperty(kInstalled, true);
+    return true;
+}
+
 void Application::start() {
     server_ = std::make_unique<shell::ui::SingleInstanceServer>();
     server_->setPokeContext([this] {
@@ -50,14 +83,14 @@ void Application::start() {
         return ctx;
     });
     server_->listen();
+    sound_ = std::make_unique<StartupSoundPlayer>(QFile::decodeName(startupSoundFile(state_).c_str()));
 
     window_ = std::make_unique<MainWindow>(state_, ui_);
     ui_.setOwner(window_.get());
     if (hooks_.unsavedDrawing) window_->setForceExitQuestion(hooks_.unsavedDrawing);
-    window_->imageView()->setPicture(loadStartupPicture(state_));
 
     connect(server_.get(), &shell::ui::SingleInstanceServer::raiseRequested, this, [this](bool playSound) {
-        if (playSound && hooks_.playStartupSound) hooks_.playStartupSound();
+        if (playSound) playStartupSound();
         window_->bringToFront();
     });
     // Queued: the answer to the second copy is out before the load (which may ask questions) runs.
@@ -75,14 +108,24 @@ void Application::start() {
         window_->move(screens[monitor - 1]->availableGeometry().topLeft());
 
     window_->show();
+    // The pointer starts in the view's corner; later, so that the menu bar the program adds after this
+    // is already above the view.
+    QTimer::singleShot(0, window_.get(), &MainWindow::placePointerAtStart);
+    const QImage emptyView = emptyViewPicture(state_);
     if (state_.settings.orb.logo) {
-        // The logo shrinks until it is smaller than the smallest view: one character cell.
+        // The logo shrinks until it is smaller than the smallest view: one character cell. The empty view
+        // shows its picture once the logo has gone.
         QRect work = window_->screen() ? window_->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         auto* logo = new LogoWindow(QImage(), window_->frameGeometry(), work,
                                     QSize(window_->charWidth(), window_->charHeight()));
+        connect(logo, &LogoWindow::finished, this, [this, emptyView] {
+            if (window_) window_->imageView()->setPicture(emptyView);
+        });
         connect(logo, &LogoWindow::finished, this, &Application::runStartupCommand, Qt::QueuedConnection);
         logo->start();
+        playStartupSound();
     } else {
+        window_->imageView()->setPicture(emptyView);
         QTimer::singleShot(0, this, &Application::runStartupCommand);
     }
 }
@@ -161,6 +204,7 @@ void Application::finish() {
         }
     }
     if (state_.settings.orb.save && hooks_.saveSettings) hooks_.saveSettings(state_);
+    if (sound_) sound_->stop();
     ui_.setOwner(nullptr);
     window_.reset();
     server_.reset();

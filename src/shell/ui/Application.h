@@ -19,6 +19,7 @@
 namespace nephow::shell::ui {
 
 class SingleInstanceServer;
+class StartupSoundPlayer;
 
 class MainWindow;
 class LogoWindow;
@@ -41,7 +42,7 @@ struct ApplicationHooks {
     std::function<bool()> dataWindowOpen;
     // True while a drawing is unsaved (the exit question is then always asked).
     std::function<bool()> unsavedDrawing;
-    // Plays the start-up sound when one is loaded.
+    // Plays the start-up sound in place of the program's own player (tests count the requests here).
     std::function<void()> playStartupSound;
 };
 
@@ -65,6 +66,13 @@ public:
 
     // Loads "NEPHOW.BMP" of the program folder when "Bmp" is ON; kept only when it begins with "BM".
     static QImage loadStartupPicture(const ShellState& state);
+    // What the view shows while no image is shown: the start-up picture, else the logo bitmap.
+    static QImage emptyViewPicture(const ShellState& state);
+
+    // The start-up sound chosen at start() ("Wav" and "NEPHOW.WAV"); null before start().
+    StartupSoundPlayer* startupSound() const { return sound_.get(); }
+    // Plays it (the logo and a raise request from a second copy do); silent when there is none.
+    void playStartupSound();
 
 signals:
     void startupCommandDone();
@@ -82,7 +90,13 @@ private:
     platform::QtUserInterface ui_;
     std::unique_ptr<shell::ui::SingleInstanceServer> server_;
     std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<StartupSoundPlayer> sound_;
     bool startupDone_ = false;
 };
+
+// Installs Qt's own Japanese texts (qtbase_ja of the toolkit's translations folder), so that the toolkit's
+// dialogs (files, colours, the standard buttons) speak the program's language. Once per application;
+// false when the translation is not installed on the machine (the toolkit then stays in English).
+bool installToolkitTranslations();
 
 } // namespace nephow::shell::ui

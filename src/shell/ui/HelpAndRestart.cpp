@@ -4,11 +4,14 @@
 #include "platform/UserInterface.h"
 #include "shell/ui/MainWindow.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextBrowser>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace nephow::shell::ui {
@@ -45,6 +48,45 @@ DocumentOpener desktopOpener() {
     return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
+ManualWindow::ManualWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
+    setObjectName(QStringLiteral("manualWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browser_);
+    browser_->setObjectName(QStringLiteral("manualBrowser"));
+    // Links to other pages of the manual stay in the window; links out of it go to the desktop.
+    browser_->setOpenExternalLinks(true);
+    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+        const QString title = browser_->documentTitle();
+        setWindowTitle(title.isEmpty() ? QStringLiteral("NEPHOW") : title);
+    });
+    resize(760, 640);
+}
+
+ManualWindow* ManualWindow::showContents(QWidget* owner) {
+    ManualWindow* window = nullptr;
+    const QWidgetList candidates = owner != nullptr
+                                       ? owner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)
+                                       : QApplication::topLevelWidgets();
+    for (QWidget* w : candidates)
+        if (auto* m = qobject_cast<ManualWindow*>(w)) window = m;
+    if (window == nullptr) window = new ManualWindow(owner);
+    window->browser_->setSource(QUrl(QString::fromLatin1(kManualIndex)));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+ManualOpener manualWindowOpener(QWidget* owner) {
+    return [owner] {
+        if (!QFileInfo::exists(QStringLiteral(":/manual/index.html"))) return false;
+        ManualWindow::showContents(owner);
+        return true;
+    };
+}
+
 QString helpDocument(const QString& programFolder) {
     if (programFolder.isEmpty()) return {};
     const QDir folder(programFolder);
@@ -56,7 +98,8 @@ QString helpDocument(const QString& programFolder) {
     return QFileInfo(manual).isFile() ? manual : QString();
 }
 
-int showHelp(const QString& programFolder, platform::UserInterface& ui, const DocumentOpener& open) {
+int showHelp(const QString& programFolder, platform::UserInterface& ui, const DocumentOpener& open,
+             const ManualOpener& builtIn) {
     const QString document = helpDocument(programFolder);
     if (!document.isEmpty() && open(QUrl::fromLocalFile(document))) return 1;
     // A help file without a viewer for it: the HTML manual when there is one.
@@ -64,6 +107,8 @@ int showHelp(const QString& programFolder, platform::UserInterface& ui, const Do
     if (!programFolder.isEmpty() && document != manual && QFileInfo(manual).isFile() &&
         open(QUrl::fromLocalFile(manual)))
         return 1;
+    // Nothing of the user's own: the manual the program carries.
+    if (builtIn && builtIn()) return 1;
     ui.reportError(platform::kErrNotSupported);
     return platform::kErrNotSupported;
 }

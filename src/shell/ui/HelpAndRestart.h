@@ -1,13 +1,14 @@
-// Help and system restart: the help file or HTML manual of the program folder, opened by the desktop,
-// and the restart through the session manager.
+// Help and system restart: the user manual built into the program (or a help file of the program
+// folder, opened by the desktop), and the restart through the session manager.
 #pragma once
 
 #include <QString>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
 
-class QWidget;
+class QTextBrowser;
 
 namespace nephow::platform {
 class UserInterface;
@@ -20,14 +21,37 @@ using DocumentOpener = std::function<bool(const QUrl&)>;
 // QDesktopServices: never starts a program named by data.
 DocumentOpener desktopOpener();
 
+// The user manual compiled into the program: its table of contents.
+inline constexpr const char* kManualIndex = "qrc:/manual/index.html";
+
+// The window that shows the built-in manual ("manualWindow"): a browser over the manual's pages, its
+// title the page's title. One at a time; it belongs to the main window and closes with it.
+class ManualWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ManualWindow(QWidget* owner);
+    QTextBrowser* browser() const { return browser_; }
+    // The open manual window of `owner`, or a new one; shown, raised and at the table of contents.
+    static ManualWindow* showContents(QWidget* owner);
+
+private:
+    QTextBrowser* browser_;
+};
+
+// Shows the built-in manual; false when it is not in the program.
+using ManualOpener = std::function<bool()>;
+// ManualWindow::showContents over `owner`.
+ManualOpener manualWindowOpener(QWidget* owner);
+
 // The help file "NEPHOW.CHM" of the program folder (its name found without regard to case), else the
 // HTML manual "manual/index.html"; an empty path when neither is there.
 QString helpDocument(const QString& programFolder);
 
-// Opens the help: the help file, and when no viewer takes it the HTML manual. Nothing there, or nothing
-// that opens: code -25. Returns 1 when a document was opened, else the code reported.
-int showHelp(const QString& programFolder, platform::UserInterface& ui,
-             const DocumentOpener& open = desktopOpener());
+// Opens the help: a help file or manual put into the program folder, when the desktop has a viewer for
+// it; otherwise the manual built into the program. Nothing that opens: code -25. Returns 1 when a
+// document was opened, else the code reported.
+int showHelp(const QString& programFolder, platform::UserInterface& ui, const DocumentOpener& open,
+             const ManualOpener& builtIn);
 
 // What the restart asks of the system.
 struct SessionControl {

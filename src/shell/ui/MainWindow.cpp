@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
@@ -61,9 +62,8 @@ void ImageView::paintEvent(QPaintEvent*) {
         return;
     }
     if (picture_.isNull()) return;
-    const QSize fitted = picture_.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    p.drawImage(target, picture_);
+    // At its own size, centred: a picture larger than the view shows its middle.
+    p.drawImage(QPoint((width() - picture_.width()) / 2, (height() - picture_.height()) / 2), picture_);
 }
 
 void ImageView::resizeEvent(QResizeEvent*) {
@@ -273,6 +273,16 @@ void MainWindow::bringToFront() {
         show();
     raise();
     activateWindow();
+}
+
+QPoint MainWindow::pointerStartPoint() const {
+    const QWidget* client = centralWidget() != nullptr ? centralWidget() : this;
+    return client->mapToGlobal(QPoint(3 * charWidth_, 2 * charHeight_));
+}
+
+void MainWindow::placePointerAtStart() {
+    if (!isVisible()) return;
+    QCursor::setPos(screen(), pointerStartPoint());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

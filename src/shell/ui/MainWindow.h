@@ -18,8 +18,8 @@ namespace nephow::shell::ui {
 
 class MessagePanel;
 
-// The view area: the painted frame of the image shown; without one the start-up picture when one was
-// loaded, else black.
+// The view area: the painted frame of the image shown; without one the empty view's picture (the start-up
+// picture or the logo bitmap) centred at its own size on black.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -109,6 +109,11 @@ public:
 
     // Shows the window normally and brings it to the front (the raise request of a second copy).
     void bringToFront();
+
+    // Puts the mouse pointer at (3 character widths, 2 character heights) of the window's client area,
+    // below the menu bar. Where the window system does not let a program move the pointer, nothing moves.
+    void placePointerAtStart();
+    QPoint pointerStartPoint() const;
 
 signals:
     // The first of the files dropped on the window.

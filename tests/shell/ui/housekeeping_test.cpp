@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QSysInfo>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -257,6 +258,8 @@ TEST(VersionDialog, CpuFieldOnlyWithCtrlAndClampedOnOk) {
 }
 
 TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
+    // Here the built-in manual is taken as missing, so that what the program folder holds decides.
+    const ManualOpener noBuiltIn = [] { return false; };
     nephow::testing::TempFolder temp;
     const QDir folder(QString::fromStdString(temp.path()));
     std::vector<QString> opened;
@@ -273,14 +276,14 @@ TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
 
     {
         BatchUserInterface ui;
-        EXPECT_EQ(showHelp(folder.path(), ui, opener), kErrNotSupported);
+        EXPECT_EQ(showHelp(folder.path(), ui, opener, noBuiltIn), kErrNotSupported);
         EXPECT_EQ(ui.reportedCodes(), std::vector<int>{-25});
         EXPECT_TRUE(opened.empty());
     }
     touch("manual/index.html");
     {
         BatchUserInterface ui;
-        EXPECT_EQ(showHelp(folder.path(), ui, opener), 1);
+        EXPECT_EQ(showHelp(folder.path(), ui, opener, noBuiltIn), 1);
         EXPECT_TRUE(ui.reportedCodes().empty());
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], folder.filePath("manual/index.html"));
@@ -289,7 +292,7 @@ TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
     opened.clear();
     {
         BatchUserInterface ui;
-        EXPECT_EQ(showHelp(folder.path(), ui, opener), 1);
+        EXPECT_EQ(showHelp(folder.path(), ui, opener, noBuiltIn), 1);
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], folder.filePath("Nephow.chm"));
     }
@@ -301,7 +304,7 @@ TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
             return !url.toLocalFile().endsWith(".chm");
         };
         BatchUserInterface ui;
-        EXPECT_EQ(showHelp(folder.path(), ui, noChm), 1);
+        EXPECT_EQ(showHelp(folder.path(), ui, noChm, noBuiltIn), 1);
         ASSERT_EQ(opened.size(), 2u);
         EXPECT_EQ(opened[1], folder.filePath("manual/index.html"));
         EXPECT_TRUE(ui.reportedCodes().empty());
@@ -309,11 +312,67 @@ TEST(Help, OpensTheHelpFileOrTheManualOrReportsUnsupported) {
     viewerWorks = false;
     {
         BatchUserInterface ui;
-        EXPECT_EQ(showHelp(folder.path(), ui, opener), kErrNotSupported);
+        EXPECT_EQ(showHelp(folder.path(), ui, opener, noBuiltIn), kErrNotSupported);
         EXPECT_EQ(ui.reportedCodes(), std::vector<int>{-25});
     }
     BatchUserInterface ui;
-    EXPECT_EQ(showHelp(QString(), ui, opener), kErrNotSupported);
+    EXPECT_EQ(showHelp(QString(), ui, opener, noBuiltIn), kErrNotSupported);
+}
+
+TEST(Help, WithoutAHelpFileTheBuiltInManualOpens) {
+    nephow::testing::TempFolder temp;
+    const QString folder = QString::fromStdString(temp.path());
+    int builtInShown = 0;
+    bool builtInThere = true;
+    const ManualOpener builtIn = [&] {
+        ++builtInShown;
+        return builtInThere;
+    };
+    std::vector<QString> opened;
+    const DocumentOpener opener = [&](const QUrl& url) {
+        opened.push_back(url.toLocalFile());
+        return true;
+    };
+    for (const QString& programFolder : {folder, QString()}) {
+        BatchUserInterface ui;
+        EXPECT_EQ(showHelp(programFolder, ui, opener, builtIn), 1);
+        EXPECT_TRUE(ui.reportedCodes().empty());
+    }
+    EXPECT_EQ(builtInShown, 2);
+    EXPECT_TRUE(opened.empty());
+    // A help file of the user's own comes first.
+    QFile chm(QDir(folder).filePath("NEPHOW.CHM"));
+    ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    chm.close();
+    {
+        BatchUserInterface ui;
+        EXPECT_EQ(showHelp(folder, ui, opener, builtIn), 1);
+        EXPECT_EQ(builtInShown, 2);
+        ASSERT_EQ(opened.size(), 1u);
+    }
+    // A program without its manual and nothing else: -25.
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath("NEPHOW.CHM")));
+    builtInThere = false;
+    BatchUserInterface ui;
+    EXPECT_EQ(showHelp(folder, ui, opener, builtIn), kErrNotSupported);
+    EXPECT_EQ(ui.reportedCodes(), std::vector<int>{-25});
+}
+
+TEST(Help, TheManualWindowShowsTheBuiltInContents) {
+    QWidget owner;
+    ManualWindow* manual = ManualWindow::showContents(&owner);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->parentWidget(), &owner);
+    EXPECT_TRUE(manual->isWindow());
+    EXPECT_EQ(manual->browser()->source(), QUrl("qrc:/manual/index.html"));
+    EXPECT_EQ(manual->windowTitle(), QString::fromUtf8("NEPHOW 操作説明書"));
+    EXPECT_FALSE(manual->browser()->toPlainText().isEmpty());
+    // One per owner: asking again gives the same window back at the contents.
+    manual->browser()->setSource(QUrl("qrc:/manual/panel.html"));
+    EXPECT_EQ(ManualWindow::showContents(&owner), manual);
+    EXPECT_EQ(manual->browser()->source(), QUrl("qrc:/manual/index.html"));
+    EXPECT_TRUE(manualWindowOpener(&owner)());
+    EXPECT_EQ(owner.findChildren<ManualWindow*>().size(), 1);
 }
 
 namespace {
