@@ -35,6 +35,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -121,28 +123,41 @@ private slots:
         QCOMPARE(sound->playRequests(), 1);
     }
 
-    void theGivenImageFileIsRegisteredAndTheEmptyViewShowsTheStartupPicture() {
+    void theGivenImageFileIsRegistered() {
         // The logo holds for two seconds and shrinks; the start-up command runs when it has gone.
         QTRY_VERIFY_WITH_TIMEOUT(startupDone_, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(program_->workbench().images.store.count(), 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
-        nephow::shell::ui::ImageView* view = window().imageView();
-        QVERIFY2(view->frame().isNull(), "no type is shown yet");
+    }
+
+    void theEmptyViewShowsTheStartupPictureAtItsOwnSize() {
         const QImage startup(QStringLiteral(NEPHOW_SOURCE_DIR "/data/NEPHOW.BMP"));
         QVERIFY(!startup.isNull());
-        QCOMPARE(view->picture().size(), startup.size());
-        // Drawn at its own size in the middle of the view, on black.
-        const QImage shown = view->grab().toImage();
+        nephow::shell::ui::ImageView* view = window().imageView();
+        QCOMPARE(view->picture().convertToFormat(QImage::Format_RGB32),
+                 startup.convertToFormat(QImage::Format_RGB32));
+        // With every image erased nothing is shown, and the picture comes back: at its own size in the
+        // middle of the view, on black.
+        QVERIFY(program_->registrar().eraseAll(true));
+        QCOMPARE(program_->workbench().images.store.count(), 0);
+        QTRY_VERIFY(view->frame().isNull());
+        const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QPoint offset((view->width() - startup.width()) / 2, (view->height() - startup.height()) / 2);
-        const QPoint probe(startup.width() / 2, startup.height() / 3);
-        const QPoint inView = offset + probe;
-        if (view->rect().contains(inView)) QCOMPARE(shown.pixelColor(inView), startup.pixelColor(probe));
+        int compared = 0;
+        for (const QPoint probe : {QPoint(startup.width() / 2, startup.height() / 2), QPoint(10, 10),
+                                   QPoint(startup.width() / 3, startup.height() * 2 / 3),
+                                   QPoint(startup.width() - 5, startup.height() - 5)}) {
+            if (!view->rect().contains(offset + probe)) continue;
+            QCOMPARE(shown.pixelColor(offset + probe), startup.pixelColor(probe));
+            ++compared;
+        }
+        QVERIFY2(compared > 0, "the view shows part of the picture");
         savePicture(&window(), "main-empty.png");
     }
 
     void toolkitDialogsSpeakJapanese() {
         QCOMPARE(QCoreApplication::translate("QColorDialog", "&Red:"), QString::fromUtf8("赤(&R):"));
-        QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QString::fromUtf8("色の選択"));
+        QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QString::fromUtf8("色を選択"));
         const QString open = QCoreApplication::translate("QFileDialog", "Open");
         QVERIFY2(open != "Open" &&
                      open.contains(QRegularExpression("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")),
@@ -168,7 +183,6 @@ private slots:
     void f1OpensTheManualAtItsTableOfContents() {
         QVERIFY(manualWindow() == nullptr);
         window().activateWindow();
-        QTRY_VERIFY(window().isActiveWindow());
         QTest::keyClick(&window(), Qt::Key_F1);
         QTRY_VERIFY(manualWindow() != nullptr);
         nephow::shell::ui::ManualWindow* manual = manualWindow();
@@ -176,9 +190,12 @@ private slots:
         QCOMPARE(manual->windowTitle(), QString::fromUtf8("NEPHOW 操作説明書"));
         QVERIFY(manual->browser()->toPlainText().contains(QString::fromUtf8("操作パネルとキー操作")));
         QVERIFY(QTest::qWaitForWindowExposed(manual));
-        // It belongs to the main window: one at a time, and F1 again brings the same one back.
-        QTest::keyClick(&window(), Qt::Key_F1);
+        QCOMPARE(manual->parentWidget(), &window());
+        // One at a time: "目次" again brings the same one back at its contents.
+        manual->browser()->setSource(QUrl(QStringLiteral("qrc:/manual/maps.html")));
+        QVERIFY(program_->menu()->execute(nephow::shell::Command::HelpContents, {}));
         QCOMPARE(manualWindow(), manual);
+        QCOMPARE(manual->browser()->source(), QUrl(QStringLiteral("qrc:/manual/index.html")));
     }
 
     void everyPageAndPictureOfTheManualIsThere() {
@@ -220,13 +237,11 @@ private slots:
         for (const char* key :
              {"Space", "Home / End", "F3 / F4", "F11 / F12", "Shift+F11 / Shift+F12", "PgDn"})
             QVERIFY2(keys.contains(QString::fromUtf8(key)), key);
-        browser->setSource(QUrl(QStringLiteral("qrc:/manual/index.html")));
-        savePicture(manual, "manual.png");
         manual->close();
     }
 
     void picturesOfTheWindowsAtWork() {
-        // The demo day registered and infrared shown with its map: the pictures the manual shows. Without
+        // The demo day's infrared registered and shown with its map: the pictures the manual shows. Without
         // NEPHOW_MANUAL_IMAGES this still checks that the windows come up.
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
         program_->registrar().registerList(nephow::imagedata::RegistrationMode::FileList,

@@ -131,6 +131,8 @@ int Program::start(const std::vector<std::string>& words) {
     menu_ = &installMainCommands({workbench_, *app_, window, app_->userInterface(), *registrar_, *display_});
     // The menu bar came after the window: the view gets its size back.
     window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
+    // The pointer starts in the view's corner, below the menu bar.
+    window.placePointerAtStart();
     // Every window and dialog speaks in the interface font (IPAPGothic standing in for "ＭＳ Ｐゴシック").
     QApplication::setFont(window.interfaceFont());
     loads_.charWidth = window.charWidth();

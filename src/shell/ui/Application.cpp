@@ -108,9 +108,6 @@ void Application::start() {
         window_->move(screens[monitor - 1]->availableGeometry().topLeft());
 
     window_->show();
-    // The pointer starts in the view's corner; later, so that the menu bar the program adds after this
-    // is already above the view.
-    QTimer::singleShot(0, window_.get(), &MainWindow::placePointerAtStart);
     const QImage emptyView = emptyViewPicture(state_);
     if (state_.settings.orb.logo) {
         // The logo shrinks until it is smaller than the smallest view: one character cell. The empty view

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace nephow::shell::ui {
 namespace {
@@ -281,7 +282,23 @@ QPoint MainWindow::pointerStartPoint() const {
 }
 
 void MainWindow::placePointerAtStart() {
+    pointerWaits_ = 0;
+    placePointerWhenLaidOut();
+}
+
+void MainWindow::placePointerWhenLaidOut() {
+    // Only once the window is on the screen with its menu bar laid out above the client area (the bar
+    // comes after the window is shown, and a window manager may still move the window): else the point
+    // would miss by the bar's height or the window's move. A bar that never shows (a desktop's global
+    // menu) only delays the placing.
+    const bool exposed = windowHandle() != nullptr && windowHandle()->isExposed();
+    const bool barReady = menuWidget() == nullptr || menuWidget()->isVisible();
+    if ((!exposed || !barReady || fitTarget_.isValid()) && ++pointerWaits_ < 100) {
+        QTimer::singleShot(20, this, &MainWindow::placePointerWhenLaidOut);
+        return;
+    }
     if (!isVisible()) return;
+    if (layout() != nullptr) layout()->activate();
     QCursor::setPos(screen(), pointerStartPoint());
 }
 

@@ -111,7 +111,8 @@ public:
     void bringToFront();
 
     // Puts the mouse pointer at (3 character widths, 2 character heights) of the window's client area,
-    // below the menu bar. Where the window system does not let a program move the pointer, nothing moves.
+    // below the menu bar, as soon as the window is on the screen and laid out. Where the window system
+    // does not let a program move the pointer, nothing moves.
     void placePointerAtStart();
     QPoint pointerStartPoint() const;
 
@@ -127,6 +128,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void releaseView();
     void applyMinimumSize();
+    void placePointerWhenLaidOut();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -147,6 +149,7 @@ private:
     QSize fitTarget_;
     QSize normalOverhead_; // what the window adds around the view, measured while it is not maximised
     int fitWaits_ = 0;
+    int pointerWaits_ = 0;
     std::function<bool()> forceQuestion_;
     bool closingForRestart_ = false;
 };
