@@ -19,12 +19,14 @@
 #include <QColorDialog>
 #include <QCursor>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -162,6 +164,13 @@ private slots:
         QVERIFY2(open != "Open" &&
                      open.contains(QRegularExpression("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]")),
                  qPrintable(open));
+        // The standard buttons of every dialog (the version box's among them).
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+        QVERIFY2(cancel.contains(QRegularExpression("[\\x{30a0}-\\x{30ff}]")), qPrintable(cancel));
+        // Asking again changes nothing: the program installs them once.
+        QVERIFY(nephow::shell::ui::installToolkitTranslations());
+        QCOMPARE(QCoreApplication::translate("QColorDialog", "&Red:"), QString::fromUtf8("赤(&R):"));
         // A colour dialog as the program opens it shows its labels in Japanese.
         QColorDialog dialog;
         dialog.setOption(QColorDialog::DontUseNativeDialog);
