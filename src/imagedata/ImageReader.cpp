@@ -386,7 +386,11 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
             if (!line) break; // the file ends early
             if (loadInt(line) != record) {
                 ctx.lastError = platform::kErrImageData;
-                if (!sw.ignr) ctx.ui.reportError(platform::kErrImageData);
+                // In ignore mode a damaged image part is only sounded; the image keeps the lines read.
+                if (sw.ignr)
+                    ctx.ui.beep();
+                else
+                    ctx.ui.reportError(platform::kErrImageData);
                 break;
             }
             // Normalised on the way (step 12 below for the rest): the row is still in the cache.

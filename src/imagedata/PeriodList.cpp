@@ -77,6 +77,24 @@ PeriodTime toPeriodTime(const HeaderTime& h) {
     return {h.century * 100 + h.year, h.month, h.day, h.hour, h.minute};
 }
 
+} // namespace
+
+void offerFirstPeriod(RegistrationPeriod& period, std::int64_t nowUtc, int localOffsetMinutes) {
+    const std::int64_t offset = std::int64_t{localOffsetMinutes} * 60;
+    HeaderTime today = secondsToHeaderTime(nowUtc + offset);
+    // Local midnight of today (of the 2nd on a month's first day) ends the period; it starts a day before.
+    if (today.day == 1) today.day = 2;
+    today.hour = today.minute = today.second = 0;
+    const std::int64_t end = headerTimeToSeconds(today) - offset;
+    period.start = toPeriodTime(secondsToHeaderTime(end - 86400));
+    period.end = toPeriodTime(secondsToHeaderTime(end));
+    period.intervalDays = 0;
+    period.intervalHours = 1;
+    period.intervalMinutes = 0;
+}
+
+namespace {
+
 // The first existing file for one candidate prefix at time t, "" when none.
 std::string findCandidate(const std::vector<std::string>& folders, const std::string& prefix,
                           const PeriodTime& t, const FileLocator& locate) {

@@ -32,9 +32,15 @@ struct RegistrationPeriod {
     PeriodTime start, end;
     int intervalDays = 0, intervalHours = 1, intervalMinutes = 0;
     std::array<bool, kRadarType + 1> imageSlots{}; // ticked image slots ("slots" is a word Qt takes)
-    std::array<bool, kGpvModelCount> models{}; // ticked GPV models
-    std::string path = "@:\\IMAGEJP";          // data folders, ";"-separated ("Path")
+    std::array<bool, kGpvModelCount> models{};     // ticked GPV models
+    std::string path = "@:\\IMAGEJP";              // data folders, ";"-separated ("Path")
 };
+
+// The period a first "月報" offers, as UTC fields: the local day before the one holding `nowUtc` (seconds
+// since 1970, UTC), from its 00:00 to the next 00:00 local time, every hour. On the first of a month the
+// local day offered is that first day itself (the period ends at 00:00 of the 2nd), so that it stays in
+// the month the data volume holds. `localOffsetMinutes`: local time minus UTC (540 for UTC+9).
+void offerFirstPeriod(RegistrationPeriod& period, std::int64_t nowUtc, int localOffsetMinutes);
 
 // The slots the period dialog has a check box for ("赤外", "水蒸気", "差分", "可視", "差分2", "赤外4",
 // "赤外2", "可視2", EXT1 to EXT4).

@@ -260,13 +260,33 @@ std::vector<std::string> expandFileList(const std::vector<std::string>& given) {
     return out;
 }
 
-void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& given,
-                   RegistrationResult& result) {
+std::vector<std::string> filesToRegister(const shell::files::FileTable& files, RegistrationMode mode,
+                                         const std::vector<std::string>& given,
+                                         std::vector<std::string>* folders) {
     // A hand-over, the file command and a drop may name folders; a period list and a case's pictures
     // name files only, and a folder among them is skipped.
     const bool expand = mode == RegistrationMode::FileList || mode == RegistrationMode::Dropped;
-    const std::vector<std::string> list = expand ? expandFileList(given) : given;
+    std::vector<std::string> out;
+    std::vector<std::string> all = expand ? expandFileList(given) : given;
+    for (std::string& path : all) {
+        if (isFolder(files.resolvePath(path))) {
+            if (folders) folders->push_back(std::move(path));
+        } else {
+            out.push_back(std::move(path));
+        }
+    }
+    return out;
+}
+
+void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::vector<std::string>& given,
+                   RegistrationResult& result) {
     result = RegistrationResult{};
+    // 1. A folder in the list (the head of a folder-and-names list) is no file: it is passed over before
+    // the count is shown, so the count is that of the files to be registered.
+    std::vector<std::string> folders;
+    const std::vector<std::string> list = filesToRegister(scope.files, mode, given, &folders);
+    for (const std::string& folder : folders)
+        result.skipped.push_back({folder, SkipReason::Folder});
     result.total = static_cast<int>(list.size());
     ImageStore& store = scope.images.store;
     const RegistrationSwitches& sw = scope.images.types.switches();
@@ -314,11 +334,6 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     std::size_t done = 0;
     for (; done < list.size() && !result.stopped; ++done) {
         const std::string& path = list[done];
-        // 1. A folder in the list (the head of a folder-and-names list) is no file.
-        if (isFolder(scope.files.resolvePath(path))) {
-            result.skipped.push_back({path, SkipReason::Folder});
-            continue;
-        }
         // 2, 3.
         const std::string name(shell::files::fileNamePart(path));
         if (!op.step(static_cast<long long>(done), total, shownName(path, name) + " を登録しています...")) {
@@ -440,6 +455,30 @@ int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirme
     return store.eraseAll();
 }
 
+int eraseAllImages(ImageData& images, platform::UserInterface& ui, bool confirmed) {
+    const int removed = eraseAllImages(images.store, ui, confirmed);
+    if (removed >= 0) restoreDefaultDisplayRanges(images);
+    return removed;
+}
+
+void restoreDefaultDisplayRanges(ImageData& images) {
+    // The renames in force, made again on fresh slots (with the extra slots' names, which can refuse one).
+    ImageTypes built;
+    for (int i = 0; i < 4; ++i)
+        built.extra(i) = images.types.extra(i);
+    built.applyExtras();
+    built.applyStartupOptions(images.options.vs3, images.options.sp3);
+    const ImageTypes plain; // an extra slot's range by its kind, whatever its settings made it
+    for (int t = 0; t <= kRadarType; ++t) {
+        ImageTypeSlot& s = images.types.slot(t);
+        const ImageTypeSlot* from = &built.slot(t);
+        if (t >= kEXT1 && t <= kEXT4) from = &plain.slot(s.temperature ? kEXT1 : kEXT2);
+        s.displayMin = from->displayMin;
+        s.displayMax = from->displayMax;
+    }
+    images.types.applyExtras(); // an extra slot's analysis ranges follow its display range
+}
+
 void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, const FileLocator& locate,
                     RegistrationResult& result) {
     result = RegistrationResult{};
@@ -447,8 +486,12 @@ void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, 
     const int code = buildPeriodList(period, scope.images.types, locate, list, &scope.ui);
     if (code != kPeriodListBuilt) {
         result.code = code;
+        // In ignore mode an empty period only sounds.
         const bool quiet = code == platform::kErrNoSuchImage && scope.images.types.switches().ignr;
-        if (code < 0 && !quiet) scope.ui.reportError(code);
+        if (quiet)
+            scope.ui.beep();
+        else if (code < 0)
+            scope.ui.reportError(code);
         return;
     }
     registerFiles(scope, RegistrationMode::Period, list, result);

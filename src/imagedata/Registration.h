@@ -105,6 +105,13 @@ std::vector<std::string> expandFileList(const std::vector<std::string>& given);
 // The entries of a double-NUL-ended list.
 std::vector<std::string> splitNulList(const std::string& text);
 
+// The files a registration in `mode` reads, in order: the list expanded as registerFiles expands it, with
+// its folders (which are passed over) taken out and put into `folders` when given. Its size is the count
+// the registration window announces.
+std::vector<std::string> filesToRegister(const shell::files::FileTable& files, RegistrationMode mode,
+                                         const std::vector<std::string>& given,
+                                         std::vector<std::string>* folders = nullptr);
+
 // Registers the files of `list` in `mode` and reports what happened in `result`. In modes 0 and 3 the list
 // goes through expandFileList first; in modes 1 and 2 a folder in it is skipped. Runs on the interface
 // thread: events are pumped between files and the interrupt question "データ登録を中断しますか" is asked
@@ -121,6 +128,13 @@ ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& 
 // "全データ": asks kEraseAllQuestion unless `confirmed` (the load bracket erases without asking when "Cnf"
 // is OFF) and on yes removes every image. Returns how many were removed, -1 when the user declined.
 int eraseAllImages(ImageStore& store, platform::UserInterface& ui, bool confirmed);
+// "全データ" as the command and the load bracket's erase give it: eraseAllImages, and unless the user
+// declined, every slot's display range back to its default (restoreDefaultDisplayRanges).
+int eraseAllImages(ImageData& images, platform::UserInterface& ui, bool confirmed);
+// The display range of every slot back to what the slot starts with: the built-in ranges, with the
+// start-up renames in force (`images.options`) applied; an extra slot takes the range of its kind
+// (temperatures or reflectances) as its settings now give it.
+void restoreDefaultDisplayRanges(ImageData& images);
 
 // Period registration: builds the list of `period` and registers it (mode 1). A list that cannot be built
 // reports its code (-8, -11, -14; -14 without a word in ignore mode) and registers nothing.

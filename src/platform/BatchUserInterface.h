@@ -30,6 +30,7 @@ public:
     Answer askYesNoCancel(const std::string& text) override;
     Answer askOkCancel() override;
     Answer askAbortRetryIgnore(int code) override;
+    void beep() override { ++beeps_; }
     void showProgress(const std::string& text) override;
     void setProgress(int percent) override {
         lastPercent_ = percent;
@@ -52,6 +53,8 @@ public:
         friend bool operator==(const Outcome&, const Outcome&) = default;
     };
     const std::vector<Outcome>& outcomes() const { return outcomes_; }
+    // How often the warning sound was asked for.
+    int beeps() const { return beeps_; }
     // How often the caller let waiting events be handled.
     int pumps() const { return pumps_; }
 
@@ -67,6 +70,7 @@ private:
     std::vector<int> percents_;
     std::vector<Outcome> outcomes_;
     int pumps_ = 0;
+    int beeps_ = 0;
     mutable int interruptAfter_ = -1;
     mutable bool interrupt_ = false;
 };

@@ -22,6 +22,9 @@ public:
     virtual Answer askYesNoCancel(const std::string& text) = 0; // Yes, No or Cancel
     virtual Answer askOkCancel() = 0;                           // Ok or Cancel
     virtual Answer askAbortRetryIgnore(int code) = 0;           // Abort, Retry or Ignore
+    // The warning sound of the message dialogs, alone: what an error gives when the settings ask for it
+    // to be passed over quietly (the registration's ignore mode).
+    virtual void beep() = 0;
 
     // Progress of a long operation. showProgress with an empty text closes the window; opening one
     // clears the interrupt request.

@@ -52,7 +52,7 @@ struct OrbSetup {
     int height = 651;  // "Height": the view's height in pixels
     int dmit = 0;      // "Dmit": the hours choice of "Dmy" (command line "-DMY=<hours>")
     int amin = 50;     // "Amin": minutes added to an image's start time before it is cut to its nominal time
-    std::string intra = "RCVTOOL"; // "Intra": not used yet
+    std::string intra = "RCVTOOL"; // "Intra": the receiving-station program of "ﾈｯﾄﾜｰｸ", then its arguments
 };
 
 // "COL_SETUP": line colours and widths.

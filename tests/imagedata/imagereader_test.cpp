@@ -179,6 +179,7 @@ TEST(ReadImageFile, BadRecordWordKeepsTheLinesReadSoFar) {
         // Reported unless errors are ignored (then it only beeps).
         EXPECT_EQ(b.ui.reportedCodes(),
                   ignore ? std::vector<int>{} : std::vector<int>{platform::kErrImageData});
+        EXPECT_EQ(b.ui.beeps(), ignore ? 1 : 0);
         EXPECT_EQ(countAt(b.last(), 3, 0), 50u);
         EXPECT_EQ(countAt(b.last(), 2, 0), 50u);
         EXPECT_EQ(countAt(b.last(), 1, 0), 0u);

@@ -156,6 +156,31 @@ TEST(RegistrationEngine, DamagedFilesInIgnoreModeAreSkippedAndTheRestRegistered)
     EXPECT_EQ(b.images.store.count(), 2);
 }
 
+// A damaged image part (-5) is not asked about: it is reported, or in ignore mode only sounded through the
+// interface's warning sound, and the image is kept with the lines read before the damage.
+TEST(RegistrationEngine, DamagedImagePartReportsOrInIgnoreModeBeeps) {
+    TempFolder dir;
+    ImageSpec damaged = specAt("MTS-IR1", 4, 0);
+    damaged.badRecordLine = 1;
+    const std::vector<std::string> list = {
+        write(dir, "A.DAT", testing::buildImageFile(damaged)),
+        write(dir, "B.DAT", testing::buildImageFile(specAt("MTS-IR1", 5, 0))),
+        write(dir, "C.DAT", testing::buildImageFile(damaged))};
+    for (const bool ignore : {false, true}) {
+        Bench b;
+        b.images.types.switches().ignr = ignore;
+        b.images.types.switches().date = 0;
+        const RegistrationResult r = b.run(list);
+        EXPECT_EQ(b.batch.beeps(), ignore ? 2 : 0) << ignore;
+        const std::vector<int> reported =
+            ignore ? std::vector<int>{} : std::vector<int>(2, platform::kErrImageData);
+        EXPECT_EQ(b.batch.reportedCodes(), reported) << ignore;
+        EXPECT_TRUE(b.batch.questions().empty()) << ignore;
+        EXPECT_EQ(b.images.store.count(), 3) << ignore;
+        EXPECT_FALSE(r.stopped) << ignore;
+    }
+}
+
 TEST(RegistrationEngine, DamagedFilesAskAbortRetryIgnore) {
     using platform::Answer;
     {
@@ -303,9 +328,33 @@ TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
     Bench b;
     b.images.types.switches().date = 0;
     const RegistrationResult r = b.run({folder, "C.DAT", "A.DAT"});
-    EXPECT_EQ(r.total, 3);
+    EXPECT_EQ(r.total, 2);
     EXPECT_EQ(r.skippedFor(SkipReason::Folder), 1);
     EXPECT_EQ(names(r.registered), (std::vector<std::string>{"C.DAT", "A.DAT"}));
+    // The count announced is that of the files, whatever the list's form: the file dialog gives its folder
+    // first even for a single file.
+    struct CountCase {
+        std::vector<std::string> given;
+        RegistrationMode mode;
+        int files;
+    };
+    const std::vector<CountCase> counts = {
+        {{folder, "B.DAT"}, RegistrationMode::FileList, 1},
+        {{folder, "C.DAT", "A.DAT"}, RegistrationMode::FileList, 2},
+        {{dir.file("A.DAT")}, RegistrationMode::FileList, 1},
+        {{folder}, RegistrationMode::Dropped, 3},
+        {{folder, dir.file("B.DAT")}, RegistrationMode::CasePictures, 1},
+    };
+    for (const CountCase& c : counts) {
+        EXPECT_EQ(static_cast<int>(filesToRegister(b.files, c.mode, c.given).size()), c.files)
+            << c.given.size();
+        Bench counted;
+        counted.images.types.switches().date = 0;
+        counted.run(c.given, nullptr, c.mode);
+        ASSERT_FALSE(counted.batch.progressTexts().empty());
+        EXPECT_EQ(counted.batch.progressTexts().front(),
+                  std::to_string(c.files) + " 件のＯＲＢ画像データを登録します.");
+    }
     // A dropped folder gives its files; in a case's picture list a folder is only skipped.
     EXPECT_EQ(names(b.run({folder}, nullptr, RegistrationMode::Dropped).registered),
               (std::vector<std::string>{"A.DAT", "B.DAT", "C.DAT"}));
@@ -325,6 +374,58 @@ TEST(RegistrationLists, FolderAloneAndFolderWithNames) {
     EXPECT_EQ(expandFileList({folder}),
               (std::vector<std::string>{dir.file("A.DAT"), dir.file("B.DAT"), dir.file("C.DAT"),
                                         dir.file("JP02/Z.DAT"), dir.file("jp13/Z.DAT")}));
+}
+
+// "全データ" puts every slot's display range back to its default; a declined question changes nothing.
+TEST(RegistrationErasing, EraseAllRestoresTheDisplayRanges) {
+    TempFolder dir;
+    const std::string file = write(dir, "A.DAT", testing::buildImageFile(specAt("MTS-IR1", 3, 0)));
+    for (const bool vs3 : {false, true}) {
+        Bench b;
+        const ImageTypes defaults;
+        if (vs3) {
+            b.images.types.extra(1).name = "Q2"; // the default "V3" of EXT2 would refuse the rename
+            b.images.types.applyExtras();
+            b.images.options = b.images.types.applyStartupOptions(true, false);
+            ASSERT_TRUE(b.images.options.vs3);
+        }
+        b.run({file});
+        ASSERT_EQ(b.images.store.count(), 1);
+        for (int t = 0; t <= kRadarType; ++t) {
+            b.images.types.slot(t).displayMin = -99.5f;
+            b.images.types.slot(t).displayMax = 77.25f;
+        }
+        platform::BatchUserInterface ui;
+        ui.scriptAnswers({platform::Answer::No});
+        EXPECT_EQ(eraseAllImages(b.images, ui, false), -1);
+        EXPECT_EQ(b.images.types.slot(kIR).displayMin, -99.5f);
+        EXPECT_EQ(b.images.store.count(), 1);
+
+        EXPECT_EQ(eraseAllImages(b.images, ui, true), 1);
+        EXPECT_EQ(b.images.store.count(), 0);
+        for (int t = 0; t <= kRadarType; ++t) {
+            // With VS3 the "V3" slot (in place of "WV") starts with the visible range.
+            const int from = vs3 && t == kWV ? kVS : t;
+            EXPECT_EQ(b.images.types.slot(t).displayMin, defaults.slot(from).displayMin) << t << " " << vs3;
+            EXPECT_EQ(b.images.types.slot(t).displayMax, defaults.slot(from).displayMax) << t << " " << vs3;
+        }
+    }
+}
+
+TEST(RegistrationErasing, ExtraSlotsTakeTheRangeOfTheirKind) {
+    Bench b;
+    // EXT2 made temperature-valued in the settings: its default is the infrared one.
+    b.images.types.extra(1).tbb = true;
+    b.images.types.applyExtras();
+    b.images.types.slot(kEXT2).displayMin = 0.2f;
+    b.images.types.slot(kEXT2).displayMax = 0.3f;
+    b.images.types.slot(kEXT1).displayMin = 1;
+    restoreDefaultDisplayRanges(b.images);
+    const ImageTypes defaults;
+    EXPECT_EQ(b.images.types.slot(kEXT2).displayMin, defaults.slot(kEXT1).displayMin);
+    EXPECT_EQ(b.images.types.slot(kEXT2).displayMax, defaults.slot(kEXT1).displayMax);
+    EXPECT_EQ(b.images.types.slot(kEXT1).displayMin, defaults.slot(kEXT1).displayMin);
+    EXPECT_EQ(b.images.types.slot(kEXT4).displayMax, defaults.slot(kEXT4).displayMax);
 }
 
 TEST(RegistrationErasing, QuestionsBeforeErasing) {
@@ -466,11 +567,13 @@ TEST_F(PeriodVolume, EmptyPeriodAndZeroInterval) {
     EXPECT_EQ(b.batch.reportedCodes(), (std::vector<int>{platform::kErrNoSuchImage}));
     EXPECT_STREQ(platform::errorText(b.batch.reportedCodes().front()), "該当の画像データがありません");
     EXPECT_TRUE(b.batch.progressTexts().empty()); // no registration was opened
-    // In ignore mode without a word.
+    EXPECT_EQ(b.batch.beeps(), 0);
+    // In ignore mode without a word: only the warning sound.
     b.images.types.switches().ignr = 1;
     registerPeriod(scope, empty, volumeLocator(drives), r);
     EXPECT_EQ(r.code, platform::kErrNoSuchImage);
     EXPECT_EQ(b.batch.reportedCodes().size(), 1u);
+    EXPECT_EQ(b.batch.beeps(), 1);
 
     RegistrationPeriod zero = period();
     zero.intervalDays = zero.intervalHours = zero.intervalMinutes = 0;

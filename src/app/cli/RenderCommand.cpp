@@ -287,16 +287,13 @@ int runRender(int argc, char** argv) {
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
     if (o.series() && (o.frame || o.haveTime)) return usage();
 
-    // Text (grid labels, place names) needs Qt's font machinery: an application on a platform that needs
-    // no display, made only when something is drawn over the picture.
+    // Text (grid labels, place names, the date/time stamp) needs Qt's font machinery: an application on a
+    // platform that needs no display, made (once the settings are read) only when something is drawn over
+    // the picture.
     int qtArgc = 1;
     char qtName[] = "nephow-cli";
     char* qtArgv[] = {qtName, nullptr};
     std::optional<QGuiApplication> qtApp;
-    if (o.overlays()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qtApp.emplace(qtArgc, qtArgv);
-    }
 
     workbench::Workbench wb;
     platform::BatchUserInterface ui(
@@ -309,6 +306,13 @@ int runRender(int argc, char** argv) {
             return cli::reportFailure("render", false, platform::kErrFileInvalid, o.ini);
     } else {
         wb.programFolder = shell::resourceFolder(platform::executableFolder(), NEPHOW_SOURCE_DATA_DIR);
+    }
+
+    // The stamp's local zone, as the window takes it.
+    wb.animation.zone = display::localZoneFromEnvironment();
+    if (o.overlays() || wb.settings.orb.dtm >= 0) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        qtApp.emplace(qtArgc, qtArgv);
     }
 
     // Overlays: only those asked for, in the settings' styles.

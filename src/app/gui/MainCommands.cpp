@@ -11,8 +11,10 @@
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
+#include "platform/Folders.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
+#include "shell/ReceivingTool.h"
 #include "shell/WindowRules.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/HelpAndRestart.h"
@@ -21,6 +23,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MemoryWindow.h"
 #include "shell/ui/MessagePanel.h"
+#include "shell/ui/ProgramStart.h"
 #include "shell/ui/VersionDialog.h"
 #include "shell/ui/VirtualMemoryWindow.h"
 #include "workbench/Workbench.h"
@@ -229,6 +232,12 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     menu->setHandler(Command::Period, [p](CommandModifiers) { p.registrar.periodCommand(); });
     menu->setHandler(Command::RegistrationSettings,
                      [p](CommandModifiers m) { p.registrar.settingsCommand(m.ctrl); });
+    menu->setHandler(Command::Network, [p](CommandModifiers) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        shell::startReceivingTool(p.wb.settings.orb.intra, platform::executableFolder(),
+                                  shell::ui::startDetachedProgram, p.ui);
+        QApplication::restoreOverrideCursor();
+    });
     for (Command c : {Command::ExitFromMenu, Command::Exit})
         menu->setHandler(c, [p](CommandModifiers) { p.window.close(); });
 

@@ -101,9 +101,8 @@ int Program::start(const std::vector<std::string>& words) {
     registrar_ =
         std::make_unique<imagedata::ui::Registrar>(workbench_, workbench_.images, workbench_.satellite,
                                                    &workbench_.animation, app_->userInterface(), loads_);
-    // "Edel": a new load erases what is registered, asking first only when "Cnf" is ON.
-    loads_.hooks.anyImageRegistered = [this] { return workbench_.images.store.count() > 0; };
-    loads_.hooks.eraseAllData = [this](bool confirm) { registrar_->eraseAll(!confirm); };
+    // "Edel": the registrar fills the bracket's erase hooks with its "全データ".
+    registrar_->localOffsetMinutes = [this] { return workbench_.animation.zone.offsetMinutes; };
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();

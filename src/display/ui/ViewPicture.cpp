@@ -1,6 +1,8 @@
 #include "display/ui/ViewPicture.h"
 
+#include "display/DateStamp.h"
 #include "display/ui/ViewOverlay.h"
+#include "platform/qt/QPainterCanvas.h"
 
 #include <QImage>
 
@@ -17,7 +19,15 @@ ViewPictureResult paintViewPicture(const DisplayStores& stores, int type, int in
     // A picture over the raster's own pixels (not a copy): the overlays land in the raster.
     QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
                    raster.width * 4, QImage::Format_RGB32);
-    r.overlays = drawViewOverlays(stores, stores.images.store.at(index), picture);
+    const imagedata::ImageFile& image = stores.images.store.at(index);
+    r.overlays = drawViewOverlays(stores, image, picture);
+    // Last, over everything else: the date/time stamp.
+    if (const std::optional<display::DateStamp> stamp =
+            dateStampLayout(stores.settings, image.header(), stores.images.types.switches().e30m,
+                            stores.animation.zone, {raster.width, raster.height})) {
+        platform::QPainterCanvas canvas(picture);
+        drawDateStamp(canvas, *stamp);
+    }
     return r;
 }
 

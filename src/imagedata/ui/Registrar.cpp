@@ -18,14 +18,10 @@
 namespace nephow::imagedata::ui {
 namespace {
 
-// The period a first "月報" offers: today (UTC), every hour, infrared.
+// What a first "月報" ticks: every hour of infrared from the "Path" folders (the times are filled when the
+// command first runs, offerFirstPeriod).
 RegistrationPeriod initialPeriod(const RegistrationSwitches& sw) {
     RegistrationPeriod p;
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    p.start = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, 0, 0};
-    p.end = {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, 23, 0};
     p.intervalHours = 1;
     p.imageSlots[kIR] = true;
     p.path = sw.path;
@@ -41,7 +37,17 @@ Registrar::Registrar(shell::ShellState& shell, ImageData& images, const geo::Sat
                      StoreFollower* follower, platform::QtUserInterface& ui, shell::LoadBracket& loads,
                      QWidget* owner)
     : shell_(shell), images_(images), satellite_(satellite), follower_(follower), ui_(ui), loads_(loads),
-      owner_(owner), period_(initialPeriod(images.types.switches())) {}
+      owner_(owner), period_(initialPeriod(images.types.switches())) {
+    // "Edel": a new load erases what is registered through "全データ" (asking first only when the bracket
+    // says so), so that the display ranges go back to their defaults as with the command.
+    loads_.hooks.anyImageRegistered = [this] { return images_.store.count() > 0; };
+    loads_.hooks.eraseAllData = [this](bool confirm) { eraseAll(!confirm); };
+}
+
+Registrar::~Registrar() {
+    loads_.hooks.anyImageRegistered = {};
+    loads_.hooks.eraseAllData = {};
+}
 
 RegistrationScope Registrar::scopeFor(platform::UserInterface& ui) {
     return RegistrationScope{images_,    shell_.files,   shell_.settings, ui,
@@ -50,8 +56,9 @@ RegistrationScope Registrar::scopeFor(platform::UserInterface& ui) {
 
 RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vector<std::string>& given) {
     last_ = RegistrationResult{};
-    const bool expand = mode == RegistrationMode::FileList || mode == RegistrationMode::Dropped;
-    const int count = static_cast<int>(expand ? expandFileList(given).size() : given.size());
+    // The count of the files that will be read, not of the list's entries: the folder at the head of the
+    // file dialog's folder-and-names list is no file.
+    const int count = static_cast<int>(filesToRegister(shell_.files, mode, given).size());
     QPointer<RegistrationDialog> window =
         new RegistrationDialog(ui_, images_.types.switches(), count, owner_ ? owner_.data() : nullptr);
     emit registrationWindowOpened(window);
@@ -85,6 +92,11 @@ void Registrar::fileCommand() {
 void Registrar::periodCommand() {
     if (!loads_.beginLoad(false)) return;
     RegistrationSwitches& sw = images_.types.switches();
+    if (!periodOffered_) {
+        offerFirstPeriod(period_, static_cast<std::int64_t>(std::time(nullptr)),
+                         localOffsetMinutes ? localOffsetMinutes() : kDefaultLocalOffsetMinutes);
+        periodOffered_ = true;
+    }
     period_.path = sw.path;
     detectVolumeMonth(period_.path, shell_.drives, period_);
     PeriodDialog dialog(period_, images_.types, ui_, owner_);
@@ -98,7 +110,7 @@ void Registrar::periodCommand() {
         } else if (code < 0) {
             // In ignore mode an empty period only beeps.
             if (code == platform::kErrNoSuchImage && sw.ignr)
-                QApplication::beep();
+                ui_.beep();
             else
                 ui_.reportError(code);
         }
@@ -112,7 +124,7 @@ void Registrar::settingsCommand(bool extended) {
 }
 
 bool Registrar::eraseAll(bool confirmed) {
-    const int removed = eraseAllImages(images_.store, ui_, confirmed);
+    const int removed = eraseAllImages(images_, ui_, confirmed);
     if (removed < 0) return false;
     if (removed > 0) {
         if (follower_) follower_->imagesChanged(ui_);

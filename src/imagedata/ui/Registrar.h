@@ -35,12 +35,19 @@ public:
     Registrar(shell::ShellState& shell, ImageData& images, const geo::SatellitePosition& satellite,
               StoreFollower* follower, platform::QtUserInterface& ui, shell::LoadBracket& loads,
               QWidget* owner = nullptr);
+    // The erase of a new load ("Edel") is this registrar's "全データ": the constructor fills the load
+    // bracket's hooks anyImageRegistered and eraseAllData, the destructor empties them.
+    ~Registrar() override;
     void setOwner(QWidget* owner) { owner_ = owner; }
 
     // What the program adds to the reader's context (calibration corrections and the like).
     std::function<void(ReadContext&)> prepareContext;
     // Placeholder images after a registration ("Dmy"); unset until they exist.
     std::function<void()> makePlaceholders;
+    // The program's local zone (local time minus UTC, minutes): the first "月報" offers the local day
+    // before; unset: UTC+9.
+    std::function<int()> localOffsetMinutes;
+    static constexpr int kDefaultLocalOffsetMinutes = 9 * 60;
 
     // Registers `list` (file-system paths) in `mode` in the "ＯＲＢデータ登録" window: with "Cnf" ON the
     // window waits for "続行"; "中断" there registers nothing. The caller holds the load bracket.
@@ -79,6 +86,7 @@ private:
     shell::LoadBracket& loads_;
     QPointer<QWidget> owner_;
     RegistrationPeriod period_;
+    bool periodOffered_ = false; // the first "月報" has filled the period's times
     RegistrationResult last_;
 };
 

@@ -126,6 +126,9 @@ platform::Answer RegistrationDialog::askOkCancel() {
 platform::Answer RegistrationDialog::askAbortRetryIgnore(int code) {
     return base_.askAbortRetryIgnore(code);
 }
+void RegistrationDialog::beep() {
+    base_.beep();
+}
 
 void RegistrationDialog::showProgress(const std::string& text) {
     if (text.empty()) {

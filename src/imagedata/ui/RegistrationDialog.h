@@ -36,6 +36,7 @@ public:
     platform::Answer askYesNoCancel(const std::string& text) override;
     platform::Answer askOkCancel() override;
     platform::Answer askAbortRetryIgnore(int code) override;
+    void beep() override;
     // The first text is the headline ("%d 件のＯＲＢ画像データを登録します."), later ones the file line;
     // an empty text closes the window.
     void showProgress(const std::string& text) override;

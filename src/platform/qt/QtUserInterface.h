@@ -88,6 +88,9 @@ public:
     Answer askYesNoCancel(const std::string& text) override;
     Answer askOkCancel() override;
     Answer askAbortRetryIgnore(int code) override;
+    void beep() override {
+        if (beep_) beep_();
+    }
     void showProgress(const std::string& text) override;
     void setProgress(int percent) override;
     void showOutcome(const std::string& text, int closeDelayMs) override;

@@ -100,6 +100,63 @@ TEST(RegistrationWindow, RegistersAtOnceWithoutConfirmationThenClosesItself) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.isNull(); }, 10000));
 }
 
+// "ﾌｧｲﾙ" hands over the file dialog's folder followed by the names chosen: with one file chosen the
+// window announces that one file, not the folder as well.
+TEST(RegistrationWindow, OneFileChosenIsAnnouncedAsOne) {
+    TempFolder dir;
+    Program p;
+    p.wb.settings.orb.cnf = 0;
+    threeImages(dir);
+    const RegistrationResult r =
+        p.registrar.registerList(RegistrationMode::FileList, {dir.file(""), "B.DAT"});
+    EXPECT_EQ(r.registered.size(), 1u);
+    ASSERT_FALSE(p.window.isNull());
+    EXPECT_EQ(p.window->headline()->text(), "1 件のＯＲＢ画像データを登録します.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.window.isNull(); }, 10000));
+}
+
+// Erasing everything puts the display ranges back, from the command "全データ" and from the erase a new
+// load makes first when "Edel" is ON.
+TEST(RegistrationErase, CommandAndLoadBracketRestoreTheDisplayRanges) {
+    const ImageTypes defaults;
+    for (const bool fromBracket : {false, true}) {
+        TempFolder dir;
+        Program p;
+        p.wb.settings.orb.cnf = 0;
+        p.registrar.registerList(RegistrationMode::FileList, {threeImages(dir)});
+        ASSERT_EQ(p.wb.images.store.count(), 3);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.window.isNull(); }, 10000));
+        p.wb.images.types.slot(kIR).displayMin = -20;
+        p.wb.images.types.slot(kIR).displayMax = 10;
+        p.wb.images.types.slot(kVS).displayMax = 0.95f;
+        QSignalSpy changed(&p.registrar, &Registrar::storeChanged);
+        if (fromBracket) {
+            p.wb.settings.orb.edel = 1;
+            ASSERT_TRUE(p.loads.beginLoad(false));
+            p.loads.endLoad({});
+        } else {
+            answerNextBox("はい(&Yﾊ)");
+            EXPECT_TRUE(p.registrar.eraseAll(false));
+        }
+        EXPECT_EQ(p.wb.images.store.count(), 0) << fromBracket;
+        EXPECT_EQ(changed.count(), 1) << fromBracket;
+        EXPECT_EQ(p.wb.images.types.slot(kIR).displayMin, defaults.slot(kIR).displayMin) << fromBracket;
+        EXPECT_EQ(p.wb.images.types.slot(kIR).displayMax, defaults.slot(kIR).displayMax) << fromBracket;
+        EXPECT_EQ(p.wb.images.types.slot(kVS).displayMax, defaults.slot(kVS).displayMax) << fromBracket;
+    }
+    // Without "Edel" a load erases nothing and the ranges stay.
+    TempFolder dir;
+    Program p;
+    p.wb.settings.orb.cnf = 0;
+    p.wb.settings.orb.edel = 0;
+    p.registrar.registerList(RegistrationMode::FileList, {threeImages(dir)});
+    p.wb.images.types.slot(kIR).displayMin = -20;
+    ASSERT_TRUE(p.loads.beginLoad(false));
+    p.loads.endLoad({});
+    EXPECT_EQ(p.wb.images.store.count(), 3);
+    EXPECT_EQ(p.wb.images.types.slot(kIR).displayMin, -20);
+}
+
 TEST(RegistrationWindow, WithConfirmationItWaitsForContinueOrInterrupt) {
     TempFolder dir;
     const std::string folder = threeImages(dir);
