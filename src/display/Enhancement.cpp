@@ -42,7 +42,8 @@ bool isInverted(const imagedata::ImageTypeSlot& slot, const SlotEnhancement& e) 
 
 DisplayRange shownRange(const Enhancement& en, const imagedata::ImageTypes& types, int slot) {
     const SlotEnhancement& e = en.slot(slot);
-    if (e.hourRangeOn) return e.hourRange;
+    // A stand-in left from before the switch went off (whoever turned it off) no longer counts.
+    if (en.visHour && e.hourRangeOn) return e.hourRange;
     const imagedata::ImageTypeSlot& s = types.slot(slot);
     return {s.displayMin, s.displayMax};
 }
@@ -126,7 +127,7 @@ void applySliders(Enhancement& en, imagedata::ImageTypes& types, int slot, const
     const DisplayRange r = rangeFromSliderState(fullRange(scale), state);
     SlotEnhancement& e = en.slot(slot);
     e.sliders = state;
-    if (e.hourRangeOn) {
+    if (en.visHour && e.hourRangeOn) {
         e.hourRange = r;
         return;
     }

@@ -455,6 +455,11 @@ TEST(VisHours, FollowTheImageHourOnlyForVisibleSlotsWithTheSwitchOn) {
     EXPECT_DOUBLE_EQ(in.displayMax, 0.9);
     setVisHourSwitch(en, false);
     EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.7f);
+    // The switch turned off directly: the stand-in no longer counts either.
+    setVisHourSwitch(en, true);
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    en.visHour = false;
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.7f);
 }
 
 TEST(VisHours, EachVisibleSlotKeepsItsOwnTableAndInfraredRangesNeverEnterIt) {
