@@ -7,7 +7,9 @@
 
 namespace nephow::display {
 
-SlotEnhancement::SlotEnhancement() : marks(kCountTableSize, 0), countToIndex(kCountTableSize, 0) {}
+SlotEnhancement::SlotEnhancement()
+    : marks(kCountTableSize, 0), countToIndex(kCountTableSize, 0), visHours(defaultVisHours()),
+      visHoursRead(defaultVisHours()) {}
 
 int composeMixWord(int ownChannels, int partnerSlot, int partnerChannels, bool third) {
     return (partnerChannels & 0xF) | (ownChannels & 0xF) << 4 | (partnerSlot & 0xF) << 8 |
@@ -21,7 +23,7 @@ void defaultMix(int slot, int& mixWord, int& mix3) {
     mix3 = composeMix3(slot == kWV ? kIR : kWV, kChannelBlue);
 }
 
-Enhancement::Enhancement() : visHours(defaultVisHours()), visHoursRead(defaultVisHours()) {
+Enhancement::Enhancement() {
     for (int t = 0; t < kEnhancementSlots; ++t) {
         SlotEnhancement& e = slot(t);
         e.rev = t == imagedata::kS2;
@@ -38,14 +40,23 @@ bool isInverted(const imagedata::ImageTypeSlot& slot, const SlotEnhancement& e) 
     return slot.temperature != e.rev;
 }
 
+DisplayRange shownRange(const Enhancement& en, const imagedata::ImageTypes& types, int slot) {
+    const SlotEnhancement& e = en.slot(slot);
+    // A stand-in left from before the switch went off (whoever turned it off) no longer counts.
+    if (en.visHour && e.hourRangeOn) return e.hourRange;
+    const imagedata::ImageTypeSlot& s = types.slot(slot);
+    return {s.displayMin, s.displayMax};
+}
+
 PaletteInput paletteInput(const Enhancement& en, const imagedata::ImageTypes& types, int slot,
                           const CountScale& scale, bool blue) {
     const imagedata::ImageTypeSlot& s = types.slot(slot);
     const SlotEnhancement& e = en.slot(slot);
     PaletteInput in;
     in.scale = &scale;
-    in.displayMin = s.displayMin;
-    in.displayMax = s.displayMax;
+    const DisplayRange range = shownRange(en, types, slot);
+    in.displayMin = range.min;
+    in.displayMax = range.max;
     in.mode = e.mode;
     in.inverted = isInverted(s, e);
     in.temperature = s.temperature;
@@ -114,7 +125,12 @@ void applySliders(Enhancement& en, imagedata::ImageTypes& types, int slot, const
     state.brightness = std::clamp(state.brightness, -128, 127);
     state.density = std::clamp(state.density, -128, 127);
     const DisplayRange r = rangeFromSliderState(fullRange(scale), state);
-    en.slot(slot).sliders = state;
+    SlotEnhancement& e = en.slot(slot);
+    e.sliders = state;
+    if (en.visHour && e.hourRangeOn) {
+        e.hourRange = r;
+        return;
+    }
     types.slot(slot).displayMin = static_cast<float>(r.min);
     types.slot(slot).displayMax = static_cast<float>(r.max);
 }
@@ -153,21 +169,61 @@ int localNominalHour(const imagedata::HeaderTime& start, int amin, int zoneHours
     return ((t.hour + zoneHours) % 24 + 24) % 24;
 }
 
-bool applyVisHour(const Enhancement& en, imagedata::ImageTypes& types, int slot, int localHour) {
-    if (!en.visHour || types.slot(slot).temperature) return false;
-    const DisplayRange r = visHourRange(en.visHours, localHour);
-    types.slot(slot).displayMin = static_cast<float>(r.min);
-    types.slot(slot).displayMax = static_cast<float>(r.max);
+bool hasVisHours(const imagedata::ImageTypes& types, int slot) {
+    return slot >= 0 && slot < imagedata::kRadarType && !types.slot(slot).name.empty() &&
+           !types.slot(slot).temperature;
+}
+
+bool applyVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour) {
+    if (slot < 0 || slot >= kEnhancementSlots) return false;
+    SlotEnhancement& e = en.slot(slot);
+    if (!en.visHour || !hasVisHours(types, slot)) {
+        forgetVisHourRange(e);
+        return false;
+    }
+    const int entry = visHourIndex(localHour);
+    if (e.hourRangeOn && e.hourRangeEntry == entry) return true;
+    e.hourRange = visHourRange(e.visHours, localHour);
+    e.hourRangeEntry = entry;
+    e.hourRangeOn = true;
     return true;
 }
 
-void resetVisHour(Enhancement& en, int localHour) {
-    const auto i = static_cast<std::size_t>(visHourIndex(localHour));
-    en.visHours[i] = defaultVisHours()[i];
+void setVisHourSwitch(Enhancement& en, bool on) {
+    en.visHour = on;
+    if (on) return;
+    for (SlotEnhancement& e : en.perSlot)
+        forgetVisHourRange(e);
 }
 
-void resetAllVisHours(Enhancement& en) {
-    en.visHours = en.visHoursRead;
+bool storeVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour) {
+    if (!hasVisHours(types, slot)) return false;
+    const DisplayRange r = shownRange(en, types, slot);
+    SlotEnhancement& e = en.slot(slot);
+    setVisHour(e.visHours, localHour, r.min, r.max);
+    return true;
+}
+
+bool resetVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour) {
+    if (!hasVisHours(types, slot)) return false;
+    SlotEnhancement& e = en.slot(slot);
+    const auto i = static_cast<std::size_t>(visHourIndex(localHour));
+    e.visHours[i] = defaultVisHours()[i];
+    forgetVisHourRange(e);
+    return true;
+}
+
+bool resetAllVisHours(Enhancement& en, const imagedata::ImageTypes& types, int slot) {
+    if (!hasVisHours(types, slot)) return false;
+    SlotEnhancement& e = en.slot(slot);
+    e.visHours = e.visHoursRead;
+    forgetVisHourRange(e);
+    return true;
+}
+
+void forgetVisHourRange(SlotEnhancement& e) {
+    e.hourRangeOn = false;
+    e.hourRangeEntry = -1;
 }
 
 } // namespace nephow::display

@@ -33,6 +33,14 @@ struct SlotEnhancement {
     std::array<ToneTable, 4> ext;           // "Ext&0" .. "Ext&3"
     int dummyValue = kDummyNotSet;          // value x 100 of placeholder images
     bool tablesBuilt = false;
+    // "VIS hour" (visible slots only): this slot's own table of ranges by local hour, as in use and as
+    // read at start. The range taken from it for the image shown stands in for the slot's display range
+    // while the switch is on; the slot's own range (the one the settings keep) is never touched by it.
+    VisHourTable visHours;
+    VisHourTable visHoursRead;
+    bool hourRangeOn = false;
+    int hourRangeEntry = -1; // the table entry hourRange was taken from
+    DisplayRange hourRange;
     Palette palette{};
     int builtLevel1 = 0, builtLevel2 = -1; // the levels the palette and index table were built with
 };
@@ -71,9 +79,7 @@ struct Enhancement {
     bool flex = false;                                      // rebuild for every image shown
     bool globalInvert = false;                              // Ctrl + "反転"
     bool visHour = false;                                   // "&hour"
-    VisHourTable visHours;                                  // in use
-    VisHourTable visHoursRead; // as read at start ("&Reset" with Ctrl, and whether to write them)
-    bool dmyOption = false;    // option DMY: "<name>dmy" is written
+    bool dmyOption = false;                                 // option DMY: "<name>dmy" is written
 
     SlotEnhancement& slot(int type) { return perSlot.at(static_cast<std::size_t>(type)); }
     const SlotEnhancement& slot(int type) const { return perSlot.at(static_cast<std::size_t>(type)); }
@@ -83,6 +89,9 @@ struct Enhancement {
 
 // temperature-valued XOR rev.
 bool isInverted(const imagedata::ImageTypeSlot& slot, const SlotEnhancement& e);
+
+// The display range the slot is shown with: the VIS hour range while one stands in, else the slot's own.
+DisplayRange shownRange(const Enhancement& en, const imagedata::ImageTypes& types, int slot);
 
 // The palette input of `slot` with its own mode (mixChannels and tone filled in for that mode).
 PaletteInput paletteInput(const Enhancement& en, const imagedata::ImageTypes& types, int slot,
@@ -106,7 +115,8 @@ bool buildMixPartner(Enhancement& en, const imagedata::ImageTypes& types, int pa
 // "初期" of "階調": the built-in default range of the slot.
 void resetRange(imagedata::ImageTypes& types, const imagedata::ImageTypes& builtIn, int slot);
 
-// The trackbars moved: the new display range of `slot` from its state, written into its slot.
+// The trackbars moved: the new display range of `slot` from its state, written into its slot (or into
+// the VIS hour range while one stands in, so that "Se&t" can store it).
 void applySliders(Enhancement& en, imagedata::ImageTypes& types, int slot, const CountScale& scale,
                   SliderState state);
 // A drag over the view in the "階調" operation; ignored (false) in the Ext modes.
@@ -127,11 +137,23 @@ bool needsBuild(const Enhancement& en, int slot, const CountScale& scale);
 // The local hour of an image for the hour table: its start time cut to its nominal hour ("Amin"
 // minutes added first), plus the time-zone offset, 0..23.
 int localNominalHour(const imagedata::HeaderTime& start, int amin, int zoneHours);
-// With "&hour" on and a slot that is not temperature-valued, its display range from the hour table;
-// false when it does not apply.
-bool applyVisHour(const Enhancement& en, imagedata::ImageTypes& types, int slot, int localHour);
-// "&Reset": one hour back to its built-in default; with Ctrl every hour back to the values read at start.
-void resetVisHour(Enhancement& en, int localHour);
-void resetAllVisHours(Enhancement& en);
+// The slot has an hour table: a visible (not temperature-valued) slot.
+bool hasVisHours(const imagedata::ImageTypes& types, int slot);
+// With "&hour" on and a visible slot, the range of the image's hour stands in for the slot's display
+// range; false (and nothing stands in) when it does not apply. A range already taken from the same entry
+// is kept, so the trackbars can adjust it before "Se&t".
+bool applyVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour);
+// "&hour" switched: off drops every stand-in range (the slots show their own ranges again).
+void setVisHourSwitch(Enhancement& en, bool on);
+// "Se&t": the range the visible slot is shown with into its entry of `localHour`; false (nothing stored)
+// for a slot without an hour table.
+bool storeVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour);
+// "&Reset": the slot's entry of one hour back to its built-in default; with Ctrl (resetAllVisHours) the
+// slot's whole table back to the values read at start. The stand-in range is taken again from the table
+// on the next display. False for a slot without an hour table.
+bool resetVisHour(Enhancement& en, const imagedata::ImageTypes& types, int slot, int localHour);
+bool resetAllVisHours(Enhancement& en, const imagedata::ImageTypes& types, int slot);
+// "初期" of "階調": also the stand-in hour range is taken again from the table.
+void forgetVisHourRange(SlotEnhancement& e);
 
 } // namespace nephow::display

@@ -147,12 +147,18 @@ std::string formatSlotValue(int slot, const imagedata::ImageTypeSlot& s, double 
 
 bool parseTonePointField(const std::string& text, TonePoint& point) {
     std::size_t pos = 0;
-    const auto v = shell::scanInt(text, pos);
-    if (!v || pos >= text.size() || text[pos] != ',') return false;
-    ++pos;
+    // The value may carry decimals (albedo slots need them); the two numbers are parted by a comma,
+    // blanks, or both, as people type them.
+    const auto v = shell::scanSettingReal(text, pos);
+    if (!v) return false;
+    const std::size_t afterValue = pos;
+    while (pos < text.size() && isBlank(text[pos]))
+        ++pos;
+    if (pos < text.size() && text[pos] == ',') ++pos;
+    if (pos == afterValue) return false;
     const auto n = shell::scanInt(text, pos);
     if (!n) return false;
-    point = {static_cast<float>(std::clamp<long long>(*v, -1000000, 1000000)),
+    point = {static_cast<float>(std::clamp(*v, -1000000.0, 1000000.0)),
              static_cast<int>(std::clamp<long long>(*n, 0, 255))};
     return true;
 }
@@ -185,22 +191,22 @@ ToneChannel parseToneChannel(const std::string& text) {
     return normaliseTone(std::move(points));
 }
 
-void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, shell::ProfileFile& profile,
-                         bool writing, bool dmyOption) {
-    for (int t = 0; t < kEnhancementSlots; ++t) {
-        const imagedata::ImageTypeSlot& s = types.slot(t);
-        if (s.name.empty()) continue;
-        exchangeSlot(en, t, s, profile, writing, dmyOption);
-    }
+namespace {
+
+// "<name>_H<hh>": the hour table of a visible slot ("VS_H21" is the VS slot's local 6 o'clock). Written
+// only when the table differs from the one read at start.
+void exchangeVisHours(SlotEnhancement& e, const std::string& name, shell::ProfileFile& profile,
+                      bool writing) {
+    const std::string prefix = name + "_H";
     if (writing) {
-        if (en.visHours == en.visHoursRead) return;
+        if (e.visHours == e.visHoursRead) return;
         for (std::size_t i = 0; i < 13; ++i)
-            writeText(profile, std::string("VS_H") + kVisHourKeys[i], visHourText(en.visHours[i]));
+            writeText(profile, prefix + kVisHourKeys[i], visHourText(e.visHours[i]));
         return;
     }
     for (std::size_t i = 0; i < 13; ++i) {
         bool present = false;
-        const std::string v = text(profile, std::string("VS_H") + kVisHourKeys[i], present);
+        const std::string v = text(profile, prefix + kVisHourKeys[i], present);
         if (!present) continue;
         std::size_t pos = v.find('(');
         if (pos == std::string::npos) continue;
@@ -210,9 +216,21 @@ void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, sh
         ++pos;
         const auto hi = shell::scanSettingReal(v, pos);
         if (!hi) continue;
-        en.visHours[i] = {hundredths(*lo), hundredths(*hi)};
+        e.visHours[i] = {hundredths(*lo), hundredths(*hi)};
     }
-    en.visHoursRead = en.visHours;
+    e.visHoursRead = e.visHours;
+}
+
+} // namespace
+
+void exchangeEnhancement(Enhancement& en, const imagedata::ImageTypes& types, shell::ProfileFile& profile,
+                         bool writing, bool dmyOption) {
+    for (int t = 0; t < kEnhancementSlots; ++t) {
+        const imagedata::ImageTypeSlot& s = types.slot(t);
+        if (s.name.empty()) continue;
+        exchangeSlot(en, t, s, profile, writing, dmyOption);
+        if (hasVisHours(types, t)) exchangeVisHours(en.slot(t), s.name, profile, writing);
+    }
 }
 
 void registerEnhancementSettings(Enhancement& en, const imagedata::ImageTypes& types, const bool* dmyOption,

@@ -1,5 +1,6 @@
 // "EMP_SETUP": the enhancement state of every named slot ("ext" tone tables, "dmy", "rev", "mix", "mx3",
-// "col") and the "VS_H" hour table. The per-slot "max"/"min" entries stay with the image types.
+// "col") and the hour tables of the visible slots ("<name>_H<hh>", "VS_H21" for the VS slot). The per-slot
+// "max"/"min" entries stay with the image types.
 #pragma once
 
 #include "display/Enhancement.h"
@@ -20,7 +21,8 @@ std::string formatToneChannel(const ToneChannel& channel, int slot, const imaged
 // Points read with "(%f,%d" each; the result is normalised (sorted, unique values, at most 80).
 ToneChannel parseToneChannel(const std::string& text);
 
-// The point field of "階調編集": "%d,%d" (value, level); false when it does not hold two numbers.
+// The point field of "階調編集": value and level parted by a comma and/or blanks ("100,200", "100 200",
+// "0.25, 9"); false when it does not hold two numbers.
 bool parseTonePointField(const std::string& text, TonePoint& point);
 
 // The value text of a slot ("%6.Nf" without leading blanks, N by the slot's unit).

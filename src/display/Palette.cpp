@@ -158,9 +158,12 @@ int toneLevel(const ToneChannel& channel, double v, double valueLevel1, double v
     // The default end points: cold (low values) white for temperatures, dark for the others.
     const TonePoint low{static_cast<float>(valueLevel1), temperature ? 255 : 0};
     const TonePoint high{static_cast<float>(valueLevel2), temperature ? 0 : 255};
-    if (v <= valueLevel1) return low.level; // the low default is the first point at or above v
     const auto at = std::find_if(channel.begin(), channel.end(),
                                  [v](const TonePoint& p) { return static_cast<double>(p.value) >= v; });
+    // At the value of level1 the curve starts at its first point's level, not at the default end point:
+    // a table whose first point lies above level1 still colours the coldest (or darkest) count with the
+    // level the user gave. Only a channel with no point at or above v falls back on the default start.
+    if (v <= valueLevel1) return at != channel.end() ? at->level : low.level;
     const TonePoint upper = at != channel.end() ? *at : high;
     const TonePoint lower = at != channel.begin() ? *(at - 1) : low;
     if (v >= valueLevel2) return upper.level;

@@ -93,10 +93,12 @@ ImageTypes::ImageTypes() {
         slot.displayMin = temperature ? -60.0f : 0.05f;
         slot.displayMax = temperature ? 5.0f : 0.7f;
     }
-    applyExtras();
+    // The built-in display ranges derive nothing: the analysis ranges keep their defaults until a
+    // settings file (or the registration settings) gives a range.
+    applyExtras(0);
 }
 
-void ImageTypes::applyExtras() {
+void ImageTypes::applyExtras(unsigned deriveFrom) {
     for (int i = 0; i < 4; ++i) {
         const ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
         ImageTypeSlot& s = slots_[static_cast<std::size_t>(kEXT1 + i)];
@@ -112,7 +114,7 @@ void ImageTypes::applyExtras() {
         s.graphStep = r.step;
         s.secondMin = r.secondMin;
         s.secondMax = r.secondMax;
-        if (s.displayMax > s.displayMin) {
+        if ((deriveFrom >> i & 1u) != 0 && s.displayMax > s.displayMin) {
             const float half = (s.displayMax - s.displayMin) / 2;
             s.graphMin = s.secondMin = s.displayMin - half;
             s.graphMax = s.secondMax = s.displayMax + half;
@@ -289,7 +291,14 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
             e.name = shell::cutToBytes(e.name, 8);
             e.label = shell::cutToBytes(e.label, 8);
         }
-        applyExtras();
+        // Only a range the file holds derives the analysis ranges; a slot whose keys are missing keeps
+        // its defaults.
+        for (int i = 0; i < 4; ++i) {
+            const std::string prefix = kExtraAliases[i];
+            if (profile.value("ENT_SETUP", prefix + "max") || profile.value("ENT_SETUP", prefix + "min"))
+                extraRangesRead_ |= 1u << i;
+        }
+        applyExtras(extraRangesRead_);
     }
 }
 
@@ -303,6 +312,15 @@ void ImageTypes::exchangeTypeRanges(shell::ProfileFile& profile, bool writing) {
             {minKey.c_str(), &s.displayMin, shell::SettingKind::Real},
         };
         shell::exchangeSection(profile, "EMP_SETUP", entries, writing);
+    }
+    if (writing) return;
+    // A range of an extra slot read here counts as read for the derivation of its analysis ranges, which
+    // the "ENT_SETUP" read (after this one) carries out.
+    for (int i = 0; i < 4; ++i) {
+        const ImageTypeSlot& s = slots_[static_cast<std::size_t>(kEXT1 + i)];
+        if (!s.name.empty() &&
+            (profile.value("EMP_SETUP", s.name + "max") || profile.value("EMP_SETUP", s.name + "min")))
+            extraRangesRead_ |= 1u << i;
     }
 }
 

@@ -139,8 +139,10 @@ public:
     StartupOptions applyStartupOptions(bool vs3, bool sp3);
 
     // Rebuilds the extra slots (name, label, units, graph ranges) from their settings, after a read or
-    // after the registration settings dialog changed them.
-    void applyExtras();
+    // after the registration settings dialog changed them. The analysis ranges are derived from the
+    // display range (when its max exceeds its min) only for the slots whose bit (1 << (slot - EXT1)) is
+    // set in `deriveFrom`: those whose range was read or entered; the others keep the defaults.
+    void applyExtras(unsigned deriveFrom = 0xFu);
     // Gives the difference slots in force their definitions' value ranges; with `deriveRanges` and a max
     // above the min, also the analysis ranges derived from them (as for the extra slots).
     void applyDifferences(bool deriveRanges = true);
@@ -153,7 +155,8 @@ private:
     RegistrationSwitches switches_;
     std::array<DifferenceDefinition, kDifferenceCount> differences_;
     std::array<GpvLabel, kGpvLabelCount> gpvLabels_;
-    bool sectionRead_ = false; // "ENT_SETUP" has been read at least once
+    bool sectionRead_ = false;     // "ENT_SETUP" has been read at least once
+    unsigned extraRangesRead_ = 0; // bit i: a display range of extra slot i was read from the settings
 };
 
 } // namespace nephow::imagedata

@@ -46,8 +46,8 @@ TEST(EnhancementSettings, ReadsEveryKindOfKey) {
     EXPECT_EQ(ir.mix3, 0x31);
     EXPECT_EQ(ir.mode, 5);
     EXPECT_EQ(en.slot(kVS).dummyValue, 1234);
-    EXPECT_EQ(en.visHours[3], (VisHourEntry{5, 75})); // 00 UTC is local 9
-    EXPECT_EQ(en.visHoursRead, en.visHours);
+    EXPECT_EQ(en.slot(kVS).visHours[3], (VisHourEntry{5, 75})); // 00 UTC is local 9
+    EXPECT_EQ(en.slot(kVS).visHoursRead, en.slot(kVS).visHours);
     EXPECT_EQ(en.slot(kS2).rev, 1); // untouched default
 }
 
@@ -79,7 +79,7 @@ TEST(EnhancementSettings, CorruptedValuesKeepWhatWasThere) {
         EXPECT_EQ(en.slot(kIR).mixWord, fresh.slot(kIR).mixWord) << c.what;
         EXPECT_EQ(en.slot(kIR).mix3, fresh.slot(kIR).mix3) << c.what;
         EXPECT_EQ(en.slot(kIR).mode, fresh.slot(kIR).mode) << c.what;
-        EXPECT_EQ(en.visHours, fresh.visHours) << c.what;
+        EXPECT_EQ(en.slot(kVS).visHours, fresh.slot(kVS).visHours) << c.what;
         EXPECT_EQ(en.slot(kVS).dummyValue, kDummyNotSet) << c.what;
     }
     // A mix word is kept to 13 bits.
@@ -122,9 +122,16 @@ TEST(EnhancementSettings, EditorPointField) {
         {" 12, 7", true, {12, 7}},
         {"5,999", true, {5, 255}},
         {"5,-3", true, {5, 0}},
-        {"5 ,3", false, {}},
+        {"5 ,3", true, {5, 3}},
+        {"100 200", true, {100, 200}},
+        {"  100   200 ", true, {100, 200}},
+        {"0.25, 9", true, {0.25f, 9}},
+        {"-12.5,40", true, {-12.5f, 40}},
+        {"5-3", false, {}},
+        {"5;3", false, {}},
         {"abc", false, {}},
         {"7,", false, {}},
+        {"7 ", false, {}},
         {"", false, {}},
     };
     for (const auto& c : cases) {
@@ -154,7 +161,7 @@ TEST(EnhancementSettings, WritesInTheFileForms) {
     EXPECT_EQ(value("IRmx3"), "11");
     EXPECT_EQ(value("VSdmy"), "<missing>");  // option DMY off
     EXPECT_EQ(value("VS_H21"), "<missing>"); // hour table as read
-    en.visHours[12] = {1, 33};
+    en.slot(kVS).visHours[12] = {1, 33};
     shell::ProfileFile withDmy;
     exchangeEnhancement(en, types, withDmy, true, true);
     EXPECT_EQ(withDmy.value("EMP_SETUP", "VSdmy").value_or(""),
@@ -176,7 +183,7 @@ TEST(EnhancementSettings, RealsAreTheSameUnderADecimalCommaLocale) {
     auto readAndWrite = [&](Enhancement& en) {
         shell::ProfileFile profile(section(lines));
         exchangeEnhancement(en, types, profile, false, false);
-        en.visHours[12] = {1, 33};
+        en.slot(kVS).visHours[12] = {1, 33};
         shell::ProfileFile written;
         exchangeEnhancement(en, types, written, true, true);
         return written.bytes();
@@ -191,7 +198,7 @@ TEST(EnhancementSettings, RealsAreTheSameUnderADecimalCommaLocale) {
     EXPECT_EQ(en.slot(kIR).ext[0][0], (ToneChannel{{-50.5f, 255}, {20.25f, 0}}));
     EXPECT_EQ(en.slot(kVS).ext[1][1], (ToneChannel{{0.125f, 9}, {0.75f, 20}}));
     EXPECT_EQ(en.slot(kVS).dummyValue, 1234);
-    EXPECT_EQ(en.visHours[3], (VisHourEntry{5, 75}));
+    EXPECT_EQ(en.slot(kVS).visHours[3], (VisHourEntry{5, 75}));
     EXPECT_EQ(germanBytes, cBytes);
     EXPECT_NE(germanBytes.find("IRext0r=(-50.5, 255)(20.2, 0)"), std::string::npos) << germanBytes;
     EXPECT_NE(germanBytes.find("VSdmy=  12.34"), std::string::npos) << germanBytes;
@@ -215,7 +222,7 @@ TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
         ir.mixWord = composeMixWord(6, kWV, 1, true);
         ir.mix3 = composeMix3(kVS, 2);
         wb.enhancement.slot(kVS).dummyValue = 1500;
-        wb.enhancement.visHours[0] = {2, 25};
+        wb.enhancement.slot(kVS).visHours[0] = {2, 25};
         ASSERT_TRUE(wb.settingsFile.saveSettings(path, true, nullptr));
     }
     workbench::Workbench wb;
@@ -231,8 +238,55 @@ TEST(EnhancementSettings, SurviveARestartThroughTheSettingsFile) {
     EXPECT_EQ(ir.mixWord, 0x1161);
     EXPECT_EQ(ir.mix3, 0x32);
     EXPECT_EQ(wb.enhancement.slot(kVS).dummyValue, 1500);
-    EXPECT_EQ(wb.enhancement.visHours[0], (VisHourEntry{2, 25}));
-    EXPECT_EQ(wb.enhancement.visHours[1], defaultVisHours()[1]);
+    EXPECT_EQ(wb.enhancement.slot(kVS).visHours[0], (VisHourEntry{2, 25}));
+    EXPECT_EQ(wb.enhancement.slot(kVS).visHours[1], defaultVisHours()[1]);
+}
+
+TEST(EnhancementSettings, HourTablesArePerVisibleSlotAndRoundTrip) {
+    using imagedata::kV2;
+    imagedata::ImageTypes types;
+    Enhancement en;
+    en.slot(kVS).visHours[0] = {3, 30};
+    en.slot(kV2).visHours[12] = {1, 15};
+    en.slot(kIR).visHours[5] = {-6000, 4500}; // an infrared slot has no table: never written
+    shell::ProfileFile written;
+    exchangeEnhancement(en, types, written, true, false);
+    auto value = [&](const char* key) { return written.value("EMP_SETUP", key).value_or("<missing>"); };
+    EXPECT_EQ(value("VS_H21"), "(   0.03,    0.30)");
+    EXPECT_EQ(value("VS_H22"), "(   0.00,    0.40)"); // the whole table once it differs
+    EXPECT_EQ(value("V2_H09"), "(   0.01,    0.15)");
+    EXPECT_EQ(value("IR_H02"), "<missing>");
+    EXPECT_EQ(value("WV_H21"), "<missing>");
+
+    Enhancement back;
+    exchangeEnhancement(back, types, written, false, false);
+    EXPECT_EQ(back.slot(kVS).visHours, en.slot(kVS).visHours);
+    EXPECT_EQ(back.slot(kV2).visHours, en.slot(kV2).visHours);
+    EXPECT_EQ(back.slot(kIR).visHours, defaultVisHours());
+    EXPECT_EQ(back.slot(kVS).visHoursRead, back.slot(kVS).visHours);
+    // As read: nothing to write again.
+    shell::ProfileFile again;
+    exchangeEnhancement(back, types, again, true, false);
+    EXPECT_FALSE(again.value("EMP_SETUP", "VS_H21").has_value());
+}
+
+TEST(EnhancementSettings, AnHourRangeInUseIsNotSavedAsTheSlotsRange) {
+    testing::TempFolder folder;
+    const std::string path = folder.file("NEPHOW.INI");
+    {
+        workbench::Workbench wb;
+        setVisHourSwitch(wb.enhancement, true);
+        ASSERT_TRUE(applyVisHour(wb.enhancement, wb.images.types, kVS, 12));
+        ASSERT_TRUE(storeVisHour(wb.enhancement, wb.images.types, kVS, 12));
+        wb.enhancement.slot(kVS).visHours[6] = {10, 60};
+        ASSERT_TRUE(wb.settingsFile.saveSettings(path, true, nullptr));
+    }
+    workbench::Workbench wb;
+    ASSERT_EQ(wb.settingsFile.readSettings(path, false, 0, 0), shell::LoadResult::Read);
+    EXPECT_FLOAT_EQ(wb.images.types.slot(kVS).displayMin, 0.05f);
+    EXPECT_FLOAT_EQ(wb.images.types.slot(kVS).displayMax, 0.7f);
+    EXPECT_EQ(wb.enhancement.slot(kVS).visHours[6], (VisHourEntry{10, 60}));
+    EXPECT_FALSE(wb.enhancement.visHour); // the switch lives in memory only
 }
 
 } // namespace

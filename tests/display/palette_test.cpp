@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -220,6 +221,47 @@ TEST(ExtPalette, PointsInterpolateAndEmptyChannelsRamp) {
     EXPECT_EQ(redOf(p[50]), 128);
 }
 
+TEST(ExtPalette, TheValueOfLevel1TakesTheFirstPointsLevel) {
+    // Values 0..255 on counts 0..255; the first point lies above level1.
+    const ToneChannel points = {{40, 200}, {100, 20}};
+    struct Case {
+        double v;
+        bool temperature;
+        const ToneChannel* channel;
+        int want;
+        const char* what;
+    };
+    static const ToneChannel kEmpty;
+    const Case cases[] = {
+        {0, false, &points, 200, "exactly level1: the first point, no ramp up from the default 0"},
+        {0, true, &points, 200, "exactly level1, temperature-valued: the first point, not 255"},
+        {-3, false, &points, 200, "below level1 (clamped by the caller) counts as level1"},
+        {20, false, &points, 100, "between the default start (0, 0) and the first point"},
+        {20, true, &points, 228, "between the default start (0, 255) and the first point"},
+        {40, false, &points, 200, "on the first point"},
+        {255, false, &points, 255, "at level2: the default end point"},
+        {0, true, &kEmpty, 255, "no points: the ramp starts at the default"},
+        {0, false, &kEmpty, 0, "no points: the ramp starts at the default"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(toneLevel(*c.channel, c.v, 0, 255, c.temperature), c.want) << c.what << " at " << c.v;
+
+    // Through a palette: count 0 (the value of level1) shows the first point's level.
+    const CountScale s = linearScale(0, 255, 0.0, 1.0); // value = count
+    ToneTable table;
+    table[0] = points;
+    PaletteInput in;
+    in.scale = &s;
+    in.displayMin = 0;
+    in.displayMax = 255;
+    in.mode = kModeExt0;
+    in.tone = &table;
+    Palette p{};
+    ASSERT_TRUE(buildPalette1(in, p));
+    EXPECT_EQ(redOf(p[0]), 200);
+    EXPECT_EQ(redOf(p[1]), 5); // one count above: interpolated from the default start
+}
+
 TEST(ToneTables, SortedUniqueAndCapped) {
     ToneChannel raw = {{30, 10}, {10, 300}, {30, 20}, {20, -5}, {10, 40}};
     const ToneChannel n = normaliseTone(raw);
@@ -392,25 +434,79 @@ TEST(VisHours, DefaultsLookupAndSet) {
 }
 
 TEST(VisHours, FollowTheImageHourOnlyForVisibleSlotsWithTheSwitchOn) {
+    using imagedata::kIR;
+    using imagedata::kVS;
     imagedata::ImageTypes types;
     Enhancement en;
     imagedata::HeaderTime start{20, 26, 12, 12, 2, 32, 10}; // 02:32 UTC, nominal 03:00 with Amin 50
     const int hour = localNominalHour(start, 50, 9);
     EXPECT_EQ(hour, 12);
     EXPECT_EQ(localNominalHour({20, 26, 12, 12, 20, 0, 0}, 0, 9), 5);
-    EXPECT_FALSE(applyVisHour(en, types, imagedata::kVS, hour)); // switch off
-    en.visHour = true;
-    EXPECT_FALSE(applyVisHour(en, types, imagedata::kIR, hour)); // temperature-valued
-    ASSERT_TRUE(applyVisHour(en, types, imagedata::kVS, hour));
-    EXPECT_FLOAT_EQ(types.slot(imagedata::kVS).displayMax, 0.9f);
-    setVisHour(en.visHours, hour, 0.1, 0.5);
-    en.visHours[0] = {5, 5};
-    resetVisHour(en, hour);
-    EXPECT_EQ(en.visHours[6], (VisHourEntry{0, 90}));
-    EXPECT_EQ(en.visHours[0], (VisHourEntry{5, 5}));
-    en.visHoursRead[0] = {1, 11};
-    resetAllVisHours(en);
-    EXPECT_EQ(en.visHours[0], (VisHourEntry{1, 11}));
+    EXPECT_FALSE(applyVisHour(en, types, kVS, hour)); // switch off
+    setVisHourSwitch(en, true);
+    EXPECT_FALSE(applyVisHour(en, types, kIR, hour)); // temperature-valued: no table
+    EXPECT_FALSE(en.slot(kIR).hourRangeOn);
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    // The hour's range stands in for the slot's range; the slot's own range (the saved one) stays.
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.9);
+    EXPECT_FLOAT_EQ(types.slot(kVS).displayMin, 0.05f);
+    EXPECT_FLOAT_EQ(types.slot(kVS).displayMax, 0.7f);
+    PaletteInput in = paletteInput(en, types, kVS, linearScale(0, 255, 0.0, 1 / 255.0), false);
+    EXPECT_DOUBLE_EQ(in.displayMax, 0.9);
+    setVisHourSwitch(en, false);
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.7f);
+    // The switch turned off directly: the stand-in no longer counts either.
+    setVisHourSwitch(en, true);
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    en.visHour = false;
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.7f);
+}
+
+TEST(VisHours, EachVisibleSlotKeepsItsOwnTableAndInfraredRangesNeverEnterIt) {
+    using imagedata::kIR;
+    using imagedata::kV2;
+    using imagedata::kVS;
+    imagedata::ImageTypes types;
+    Enhancement en;
+    setVisHourSwitch(en, true);
+    const int hour = 12; // entry 6, default (0, 90)
+    // "Se&t" with the infrared slot shown stores nothing anywhere.
+    EXPECT_FALSE(storeVisHour(en, types, kIR, hour));
+    EXPECT_FALSE(resetVisHour(en, types, kIR, hour));
+    for (int t = 0; t < kEnhancementSlots; ++t)
+        EXPECT_EQ(en.slot(t).visHours, defaultVisHours()) << t;
+
+    // The trackbars adjust the hour's range while it stands in; "Se&t" stores it in VS's table only.
+    const CountScale vis = linearScale(0, 255, 0.0, 1 / 255.0);
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    applySliders(en, types, kVS, vis, SliderState{0, 50});
+    const DisplayRange adjusted = shownRange(en, types, kVS);
+    EXPECT_NE(adjusted.max, 0.9);
+    EXPECT_FLOAT_EQ(types.slot(kVS).displayMax, 0.7f); // the slot's own range is not the hour's
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));   // the next paint of the same hour keeps it
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, adjusted.max);
+    ASSERT_TRUE(storeVisHour(en, types, kVS, hour));
+    const VisHourEntry stored = en.slot(kVS).visHours[6];
+    EXPECT_EQ(stored.max, static_cast<int>(std::lround(adjusted.max * 100)));
+    EXPECT_EQ(en.slot(kV2).visHours, defaultVisHours());
+    // Another hour takes its own entry.
+    ASSERT_TRUE(applyVisHour(en, types, kVS, 7));
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.4);
+
+    // "&Reset" restores the hour's entry, and the view takes it again at once.
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, stored.max / 100.0);
+    en.slot(kVS).visHours[0] = {5, 5};
+    ASSERT_TRUE(resetVisHour(en, types, kVS, hour));
+    EXPECT_EQ(en.slot(kVS).visHours[6], (VisHourEntry{0, 90}));
+    EXPECT_EQ(en.slot(kVS).visHours[0], (VisHourEntry{5, 5}));
+    ASSERT_TRUE(applyVisHour(en, types, kVS, hour));
+    EXPECT_DOUBLE_EQ(shownRange(en, types, kVS).max, 0.9);
+    // With Ctrl: the whole table as read at start.
+    en.slot(kVS).visHoursRead[0] = {1, 11};
+    ASSERT_TRUE(resetAllVisHours(en, types, kVS));
+    EXPECT_EQ(en.slot(kVS).visHours[0], (VisHourEntry{1, 11}));
+    EXPECT_EQ(en.slot(kVS).visHours[6], (VisHourEntry{0, 90}));
 }
 
 TEST(EnhancementState, RebuildWhenLevelsChangeOrFlex) {

@@ -101,7 +101,10 @@ TEST(ToneCurvesAgainstNumpy, SeededTables) {
             for (int ch = 0; ch < 3; ++ch) {
                 double x = 0;
                 ASSERT_TRUE(ref >> x);
-                const double want = std::floor(x + 0.5);
+                // At the value of level1 the first point's level stands, without interpolation from the
+                // default start the reference appends.
+                const ToneChannel& channel = c.table[static_cast<std::size_t>(ch)];
+                const double want = k == 0 && !channel.empty() ? channel.front().level : std::floor(x + 0.5);
                 // numpy's slope form may land a hair below an exact half; either side is right there.
                 const bool tie = std::fabs(x - std::floor(x) - 0.5) < 1e-9;
                 ties += tie;

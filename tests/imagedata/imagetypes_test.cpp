@@ -72,12 +72,44 @@ TEST(ImageTypes, DefaultSlots) {
     EXPECT_FLOAT_EQ(types.slot(kVS).displayMin, 0.05f);
     EXPECT_EQ(types.slot(kEXT1).name, "W2");
     EXPECT_EQ(types.slot(kEXT2).label, "VS3");
-    // EXT1's display range -60..5 derives its analysis ranges: half = 32.5.
-    EXPECT_FLOAT_EQ(types.slot(kEXT1).graphMin, -92.5f);
-    EXPECT_FLOAT_EQ(types.slot(kEXT1).secondMax, 37.5f);
+    // At start-up nothing was read: EXT1 keeps the default analysis ranges of a temperature slot (its
+    // built-in display range -60..5 would derive -92.5..37.5).
+    EXPECT_FLOAT_EQ(types.slot(kEXT1).graphMin, -90);
+    EXPECT_FLOAT_EQ(types.slot(kEXT1).graphMax, 30);
+    EXPECT_FLOAT_EQ(types.slot(kEXT1).secondMin, -100);
+    EXPECT_FLOAT_EQ(types.slot(kEXT1).secondMax, 30);
     EXPECT_FLOAT_EQ(types.slot(kEXT1).graphStep, 5.0f);
+    EXPECT_FLOAT_EQ(types.slot(kEXT2).graphMax, 1);
     EXPECT_TRUE(types.slot(12).name.empty());
     EXPECT_EQ(types.slot(kRadarType).name, "RD");
+}
+
+TEST(ImageTypes, ExtraAnalysisRangesDeriveOnlyFromARangeRead) {
+    struct Case {
+        const char* file;
+        float graphMin, graphMax, graphStep;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"[ENT_SETUP]\r\nEX2name=Q2\r\n", 0, 1, 0.1f, "no range read: the defaults"},
+        {"[ENT_SETUP]\r\nEX2max=0.7\r\n", -0.275f, 1.025f, 0.1f, "a read max above the default min"},
+        {"[ENT_SETUP]\r\nEX2min=0.9\r\n", 0, 1, 0.1f, "a read min above the max derives nothing"},
+        {"[EMP_SETUP]\r\nV3max=0.45\r\n[ENT_SETUP]\r\n", -0.15f, 0.65f, 0.1f,
+         "the slot's range key under its name"},
+    };
+    for (const Case& c : cases) {
+        ImageTypes types;
+        shell::ProfileFile profile(c.file);
+        types.exchangeTypeRanges(profile, false);
+        types.exchangeEntSetup(profile, false);
+        const ImageTypeSlot& s = types.slot(kEXT2);
+        EXPECT_FLOAT_EQ(s.graphMin, c.graphMin) << c.what;
+        EXPECT_FLOAT_EQ(s.graphMax, c.graphMax) << c.what;
+        EXPECT_FLOAT_EQ(s.secondMin, c.graphMin) << c.what;
+        EXPECT_FLOAT_EQ(s.graphStep, c.graphStep) << c.what;
+        // Only EXT2 was named in the file; EXT1 keeps its temperature defaults whatever was read.
+        EXPECT_FLOAT_EQ(types.slot(kEXT1).graphMin, -90) << c.what;
+    }
 }
 
 TEST(ImageTypes, ExtraSlotsReadFromEntSetup) {
@@ -101,6 +133,9 @@ TEST(ImageTypes, ExtraSlotsReadFromEntSetup) {
     EXPECT_EQ(types.switches().lzcm, 0);
     EXPECT_EQ(types.switches().date, 1);
     EXPECT_EQ(types.recogniseChannel("Q-EX1"), kEXT1);
+    // EXT2 and EXT4 had no range in the file: their analysis ranges stay the defaults.
+    EXPECT_FLOAT_EQ(types.slot(kEXT2).graphMin, 0);
+    EXPECT_FLOAT_EQ(types.slot(kEXT4).secondMax, 1);
 
     shell::ProfileFile written;
     types.exchangeEntSetup(written, true);

@@ -102,7 +102,7 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
     setWindowTitle(QStringLiteral("強調設定"));
     setModal(false);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
     clear_ = new QPushButton(QStringLiteral("C&lear"), this);
     const char* names[8] = {"&6bit", "&4bit", "&Cols", "&Mix", "Ext&0", "Ext&1", "Ext&2", "Ext&3"};
     auto* modeRow = new QHBoxLayout;
@@ -129,7 +129,7 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
     bar_ = new CountBar(c_, this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(ok);
+    top->addWidget(ok_);
     top->addWidget(clear_);
     top->addWidget(blue_);
     top->addWidget(vis);
@@ -154,7 +154,7 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
         c_.enhancementChanged();
     });
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::close);
+    connect(ok_, &QPushButton::clicked, this, &QDialog::close);
     connect(clear_, &QPushButton::clicked, this, [this] {
         if (c_.shownType() < 0) return;
         clearMarks(c_.stores().enhancement.slot(c_.shownType()));
@@ -166,26 +166,29 @@ EnhancementDialog::EnhancementDialog(DisplayController& controller, QWidget* par
         c_.enhancementChanged();
     });
     connect(hour_, &QCheckBox::clicked, this, [this](bool on) {
-        c_.stores().enhancement.visHour = on;
+        setVisHourSwitch(c_.stores().enhancement, on);
         c_.enhancementChanged();
     });
+    // The hour table belongs to the visible slot shown: "Se&t" and "&Reset" do nothing for another slot
+    // (they are disabled then), so an infrared range never lands in a visible slot's table.
     connect(setHour_, &QPushButton::clicked, this, [this] {
-        const int type = c_.shownType();
         const int hour = c_.shownLocalHour();
-        if (type < 0 || hour < 0) return;
-        const imagedata::ImageTypeSlot& s = c_.stores().images.types.slot(type);
-        setVisHour(c_.stores().enhancement.visHours, hour, s.displayMin, s.displayMax);
+        if (hour < 0) return;
+        if (storeVisHour(c_.stores().enhancement, c_.stores().images.types, c_.shownType(), hour))
+            c_.enhancementChanged();
     });
     connect(resetHour_, &QPushButton::clicked, this, [this] {
         Enhancement& en = c_.stores().enhancement;
+        const imagedata::ImageTypes& types = c_.stores().images.types;
+        const int type = c_.shownType();
+        bool done = false;
         if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
-            resetAllVisHours(en);
+            done = resetAllVisHours(en, types, type);
         } else {
             const int hour = c_.shownLocalHour();
-            if (hour < 0) return;
-            resetVisHour(en, hour);
+            done = hour >= 0 && resetVisHour(en, types, type, hour);
         }
-        c_.enhancementChanged();
+        if (done) c_.enhancementChanged();
     });
     connect(&c_, &DisplayController::viewRefreshed, this, &EnhancementDialog::followState);
     followState();
@@ -220,11 +223,16 @@ void EnhancementDialog::followState() {
     clear_->setEnabled(mode == kModeGrey);
     blue_->setChecked(c_.stores().settings.orb.blue);
     hour_->setChecked(en.visHour);
+    const bool visible = hasVisHours(c_.stores().images.types, type);
+    setHour_->setEnabled(visible);
+    resetHour_->setEnabled(visible);
     QString lo, hi;
     if (type >= 0) {
+        // The range the slot is shown with: with VIS hour on, the hour's range.
         const imagedata::ImageTypeSlot& s = c_.stores().images.types.slot(type);
-        lo = QString::fromStdString(formatSlotValue(type, s, s.displayMin));
-        hi = QString::fromStdString(formatSlotValue(type, s, s.displayMax));
+        const DisplayRange r = shownRange(en, c_.stores().images.types, type);
+        lo = QString::fromStdString(formatSlotValue(type, s, r.min));
+        hi = QString::fromStdString(formatSlotValue(type, s, r.max));
     }
     min_->setText(QStringLiteral("下限：") + lo);
     max_->setText(QStringLiteral("上限：") + hi);

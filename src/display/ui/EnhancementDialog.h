@@ -46,6 +46,7 @@ public:
 
     // The mode button of `mode` (0 "&6bit" .. 7 "Ext&3").
     QPushButton* modeButton(int mode) const { return modes_.at(static_cast<std::size_t>(mode)); }
+    QPushButton* okButton() const { return ok_; }
     QPushButton* clearButton() const { return clear_; }
     QCheckBox* blueBox() const { return blue_; }
     QCheckBox* hourBox() const { return hour_; }
@@ -69,6 +70,7 @@ private:
 
     DisplayController& c_;
     std::array<QPushButton*, 8> modes_{};
+    QPushButton* ok_ = nullptr;
     QPushButton* clear_ = nullptr;
     QCheckBox* blue_ = nullptr;
     QCheckBox* hour_ = nullptr;

@@ -58,6 +58,8 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
         if (c_.shownType() < 0) return;
         const imagedata::ImageTypes builtIn;
         resetRange(c_.stores().images.types, builtIn, c_.shownType());
+        // With VIS hour on, the hour's range is taken from the table again as well.
+        forgetVisHourRange(c_.stores().enhancement.slot(c_.shownType()));
         c_.enhancementChanged();
     });
     connect(brightness_, &QSlider::valueChanged, this, [this] { barsMoved(); });

@@ -4,6 +4,8 @@
 #include "support/ImageFileBytes.h"
 
 #include "display/Enhancement.h"
+#include "display/EnhancementSettings.h"
+#include "display/ToneEditing.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/EnhancementDialog.h"
 #include "display/ui/GreyScalePanel.h"
@@ -22,6 +24,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,6 +35,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 namespace nephow::display::ui {
 namespace {
@@ -371,6 +375,196 @@ TEST(ToneEditor, OkKeepsTheTable) {
     QTest::mouseClick(editor.okButton(), Qt::LeftButton);
     ASSERT_EQ(s.irEnh().ext[3][2].size(), 1u);
     EXPECT_EQ(s.irEnh().ext[3][2][0], (TonePoint{5.0f, 77}));
+}
+
+// Whether any pixel of `r` in the picture differs from white.
+bool inkIn(const QImage& image, const QRect& r) {
+    for (int y = std::max(0, r.top()); y <= std::min(image.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(image.width() - 1, r.right()); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+}
+
+TEST(ToneEditor, DraggingTypingAndChoosingATableChangeTheCurve) {
+    Shown s;
+    s.irEnh().mode = kModeExt0;
+    s.irEnh().ext[2][0] = {{-100.0f, 255}, {27.5f, 0}};
+    EnhancementDialog dialog(*s.controller);
+    dialog.show();
+    QTest::mouseClick(dialog.modeButton(kModeExt0), Qt::LeftButton, Qt::ControlModifier);
+    ToneEditor* editor = dialog.toneEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->resize(480, 560);
+    editor->layout()->activate();
+    QApplication::processEvents();
+    ToneCurve* curve = editor->curve();
+    const TonePlot plot = curve->plot();
+    ASSERT_GE(plot.height, 256); // a row for every level: positions give back the levels exactly
+    const auto at = [&](int k, int level) { return QPoint(toneColumnOf(plot, k), toneRowOf(plot, level)); };
+    const ToneChannel& red = s.irEnh().ext[0][0];
+
+    // A press on the curve sets a red point there; dragging moves that point (values -100..27.5 °C across).
+    QTest::mousePress(curve, Qt::LeftButton, {}, at(64, 200));
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_NEAR(red[0].value, -100 + 127.5 * 64 / 255, 1e-4);
+    EXPECT_EQ(red[0].level, 200);
+    QTest::mouseMove(curve, at(70, 150));
+    QTest::mouseMove(curve, at(80, 120));
+    QTest::mouseRelease(curve, Qt::LeftButton, {}, at(80, 120));
+    ASSERT_EQ(red.size(), 1u);
+    EXPECT_NEAR(red[0].value, -100 + 127.5 * 80 / 255, 1e-4);
+    EXPECT_EQ(red[0].level, 120);
+    EXPECT_EQ(curve->levelAt(0, 80), 120);
+    // The view shows table 0: count 0 is the value of level1, which takes the first point's level.
+    EXPECT_EQ(qRed(s.topLeft()), 120);
+
+    // Typed with a blank instead of the comma, set with Return (as "&S") and with the button.
+    QTest::keyClicks(editor->pointField(), QStringLiteral("0 200"));
+    QTest::keyClick(editor->pointField(), Qt::Key_Return);
+    ASSERT_EQ(red.size(), 2u);
+    EXPECT_EQ(red[1], (TonePoint{0.0f, 200}));
+    EXPECT_TRUE(editor->isVisible()); // Return set the point; it did not close the editor
+    editor->pointField()->setText(QStringLiteral("100 200"));
+    QTest::mouseClick(editor->setButton(), Qt::LeftButton);
+    ASSERT_EQ(red.size(), 3u);
+    EXPECT_EQ(red[2], (TonePoint{100.0f, 200}));
+
+    // Choosing "Ext&2" shows table 2 in the open editor; its edits go there.
+    EXPECT_EQ(editor->tableLabel()->text(), QStringLiteral("Ext0"));
+    QTest::mouseClick(dialog.modeButton(kModeExt0 + 2), Qt::LeftButton);
+    EXPECT_EQ(s.irEnh().mode, kModeExt0 + 2);
+    EXPECT_EQ(editor->table(), 2);
+    EXPECT_EQ(editor->tableLabel()->text(), QStringLiteral("Ext2"));
+    EXPECT_EQ(curve->levelAt(0, 0), 255);
+    EXPECT_EQ(curve->levelAt(0, 255), 0);
+    editor->pointField()->setText(QStringLiteral("-40,60"));
+    QTest::mouseClick(editor->setButton(), Qt::LeftButton);
+    EXPECT_EQ(s.irEnh().ext[2][0].size(), 3u);
+    EXPECT_EQ(red.size(), 3u);
+
+    // Both axes are labelled inside the widget: the "0" of the levels and a line of values below.
+    const QImage picture = curve->grab().toImage();
+    const int line = QFontMetrics(curve->font()).height();
+    EXPECT_LE(toneRowOf(plot, 0) + line / 2, picture.height() - 1);
+    EXPECT_TRUE(inkIn(picture, QRect(0, toneRowOf(plot, 0) - line / 2, plot.left - 1, line)));
+    EXPECT_TRUE(inkIn(picture, QRect(0, plot.bottom() + 2, picture.width(), picture.height())));
+}
+
+// An infrared and a visible image of 03:00 UTC (local 12 o'clock), the infrared one shown, with the
+// grey-scale panel and its enhancement dialog.
+struct VisibleToo {
+    TempFolder dir;
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui;
+    std::unique_ptr<DisplayController> controller;
+    std::unique_ptr<GreyScalePanel> panel;
+    int visibleIndex = -1;
+
+    VisibleToo() {
+        testing::ImageSpec ir;
+        ir.identification = "MTS-IR1";
+        ir.pixel = fixtureCount;
+        ir.table = fixtureKelvin;
+        testing::ImageSpec vs = ir;
+        vs.identification = "MTS-VS1";
+        vs.pixel = [](int x, int y) { return static_cast<std::uint32_t>(12 * (5 * y + x)); };
+        vs.table = [](int k) { return static_cast<float>(k) / 255.0f; };
+        testing::writeBytes(dir.file("IR.DAT"), testing::buildImageFile(ir));
+        testing::writeBytes(dir.file("VS.DAT"), testing::buildImageFile(vs));
+        imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+        imagedata::RegistrationResult result;
+        imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                                 {dir.file("IR.DAT"), dir.file("VS.DAT")}, result);
+        wb.settings.orb.map = 0;
+        wb.settings.orb.grid = 0;
+        for (int i = 0; i < wb.images.store.count(); ++i)
+            if (wb.images.store.at(i).imageType() == imagedata::kVS) visibleIndex = i;
+        controller = std::make_unique<DisplayController>(wb.displayStores(), nullptr);
+        controller->setViewSize(kViewW, kViewH);
+        controller->storeChanged();
+        panel = std::make_unique<GreyScalePanel>(*controller);
+        panel->show();
+    }
+    void showVisible() {
+        wb.display.type = imagedata::kVS;
+        wb.display.index = visibleIndex;
+        controller->refreshView();
+    }
+    int distinctColours() const {
+        std::set<QRgb> seen;
+        const QImage& f = controller->frame();
+        for (int y = 0; y < f.height(); ++y)
+            for (int x = 0; x < f.width(); ++x)
+                seen.insert(f.pixel(x, y));
+        return static_cast<int>(seen.size());
+    }
+    QString text(double v) const {
+        return QString::fromStdString(
+            formatSlotValue(imagedata::kVS, wb.images.types.slot(imagedata::kVS), v));
+    }
+};
+
+TEST(VisHourInTheDialog, SetWithTheInfraredShownNeverReachesTheVisibleImage) {
+    VisibleToo s;
+    ASSERT_GE(s.visibleIndex, 0);
+    ASSERT_EQ(s.controller->shownType(), imagedata::kIR);
+    QTest::mouseClick(s.panel->colourButton(), Qt::LeftButton);
+    EnhancementDialog* dialog = s.panel->enhancementDialog();
+    ASSERT_NE(dialog, nullptr);
+    clickIndicator(dialog->hourBox());
+    EXPECT_TRUE(s.wb.enhancement.visHour);
+    // The infrared slot has no hour table: "Se&t" and "&Reset" are off and a click stores nothing.
+    EXPECT_FALSE(dialog->setHourButton()->isEnabled());
+    EXPECT_FALSE(dialog->resetHourButton()->isEnabled());
+    QTest::mouseClick(dialog->setHourButton(), Qt::LeftButton);
+    QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(s.wb.enhancement.slot(imagedata::kVS).visHours, defaultVisHours());
+    EXPECT_FLOAT_EQ(s.wb.images.types.slot(imagedata::kIR).displayMin, -60);
+
+    // The visible image takes its hour's range (local 12 o'clock: 0 .. 0.9), not the infrared limits,
+    // and shows as many greys as its counts.
+    s.showVisible();
+    QTest::mouseClick(s.panel->colourButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog->minLabel()->text(), QStringLiteral("下限：") + s.text(0));
+    EXPECT_EQ(dialog->maxLabel()->text(), QStringLiteral("上限：") + s.text(0.9));
+    EXPECT_GE(s.distinctColours(), 15);
+    EXPECT_TRUE(dialog->setHourButton()->isEnabled());
+    // The slot's own range (the one "設定値保存" writes) is untouched.
+    EXPECT_FLOAT_EQ(s.wb.images.types.slot(imagedata::kVS).displayMin, 0.05f);
+    EXPECT_FLOAT_EQ(s.wb.images.types.slot(imagedata::kVS).displayMax, 0.7f);
+}
+
+TEST(VisHourInTheDialog, SetStoresTheVisibleRangeAndResetBringsTheHourBack) {
+    VisibleToo s;
+    s.showVisible();
+    QTest::mouseClick(s.panel->colourButton(), Qt::LeftButton);
+    EnhancementDialog* dialog = s.panel->enhancementDialog();
+    clickIndicator(dialog->hourBox());
+    const int greys = s.distinctColours();
+    // The density bar changes the hour's range; "Se&t" stores it in the visible slot's entry of 12 o'clock.
+    s.panel->densityBar()->setValue(s.panel->densityBar()->value() + 60);
+    const QString narrowed = dialog->maxLabel()->text();
+    EXPECT_NE(narrowed, QStringLiteral("上限：") + s.text(0.9));
+    QTest::mouseClick(dialog->setHourButton(), Qt::LeftButton);
+    const VisHourEntry stored = s.wb.enhancement.slot(imagedata::kVS).visHours[6];
+    EXPECT_NE(stored, defaultVisHours()[6]);
+    EXPECT_EQ(dialog->maxLabel()->text(), narrowed);
+    EXPECT_EQ(s.wb.enhancement.slot(imagedata::kV2).visHours, defaultVisHours());
+
+    // "&Reset": the entry's default, shown at once.
+    QTest::mouseClick(dialog->resetHourButton(), Qt::LeftButton);
+    EXPECT_EQ(s.wb.enhancement.slot(imagedata::kVS).visHours[6], defaultVisHours()[6]);
+    EXPECT_EQ(dialog->minLabel()->text(), QStringLiteral("下限：") + s.text(0));
+    EXPECT_EQ(dialog->maxLabel()->text(), QStringLiteral("上限：") + s.text(0.9));
+    EXPECT_EQ(s.distinctColours(), greys);
+
+    // "&hour" off: the slot's own range again.
+    clickIndicator(dialog->hourBox());
+    EXPECT_FALSE(s.wb.enhancement.visHour);
+    EXPECT_EQ(dialog->minLabel()->text(), QStringLiteral("下限：") + s.text(0.05));
+    EXPECT_EQ(dialog->maxLabel()->text(), QStringLiteral("上限：") + s.text(0.7));
+    EXPECT_FLOAT_EQ(s.wb.images.types.slot(imagedata::kVS).displayMax, 0.7f);
 }
 
 TEST(MixDialog, OkComposesTheMixWordsResetGivesTheDefaultsCancelChangesNothing) {
