@@ -295,8 +295,14 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
         // its defaults.
         for (int i = 0; i < 4; ++i) {
             const std::string prefix = kExtraAliases[i];
-            if (profile.value("ENT_SETUP", prefix + "max") || profile.value("ENT_SETUP", prefix + "min"))
+            if (profile.value("ENT_SETUP", prefix + "max") || profile.value("ENT_SETUP", prefix + "min")) {
                 extraRangesRead_ |= 1u << i;
+                ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
+                const ImageTypeSlot& s = slots_[static_cast<std::size_t>(kEXT1 + i)];
+                e.rangeSet = true;
+                e.rangeMin = s.displayMin;
+                e.rangeMax = s.displayMax;
+            }
         }
         applyExtras(extraRangesRead_);
     }

@@ -59,6 +59,11 @@ struct ExtraSlotSetting {
     std::string label;
     bool tbb = false; // "EX1tbb": the slot's values are temperatures
     bool abs = false; // "EX1abs": its temperatures are shown in degrees Celsius
+    // The range the user gave the slot ("EX1min"/"EX1max" read, or entered in "データ登録設定"). Erasing all
+    // data returns the slot's display range to it, so that the limits a user set survive every load.
+    bool rangeSet = false;
+    float rangeMin = 0;
+    float rangeMax = 0;
 };
 
 // The registration switches of "ENT_SETUP" the reader follows.

@@ -468,15 +468,24 @@ void restoreDefaultDisplayRanges(ImageData& images) {
         built.extra(i) = images.types.extra(i);
     built.applyExtras();
     built.applyStartupOptions(images.options.vs3, images.options.sp3);
-    const ImageTypes plain; // an extra slot's range by its kind, whatever its settings made it
+    const ImageTypes plain; // an extra slot's range by its kind, where the user gave it none
     for (int t = 0; t <= kRadarType; ++t) {
         ImageTypeSlot& s = images.types.slot(t);
-        const ImageTypeSlot* from = &built.slot(t);
-        if (t >= kEXT1 && t <= kEXT4) from = &plain.slot(s.temperature ? kEXT1 : kEXT2);
-        s.displayMin = from->displayMin;
-        s.displayMax = from->displayMax;
+        if (t >= kEXT1 && t <= kEXT4) {
+            const ExtraSlotSetting& e = images.types.extra(t - kEXT1);
+            const ImageTypeSlot& kind = plain.slot(s.temperature ? kEXT1 : kEXT2);
+            s.displayMin = e.rangeSet ? e.rangeMin : kind.displayMin;
+            s.displayMax = e.rangeSet ? e.rangeMax : kind.displayMax;
+            continue;
+        }
+        s.displayMin = built.slot(t).displayMin;
+        s.displayMax = built.slot(t).displayMax;
     }
-    images.types.applyExtras(); // an extra slot's analysis ranges follow its display range
+    // The analysis ranges follow a range the user gave; the other extra slots keep their defaults.
+    unsigned given = 0;
+    for (int i = 0; i < 4; ++i)
+        if (images.types.extra(i).rangeSet) given |= 1u << i;
+    images.types.applyExtras(given);
 }
 
 void registerPeriod(RegistrationScope& scope, const RegistrationPeriod& period, const FileLocator& locate,

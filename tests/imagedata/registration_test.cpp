@@ -5,6 +5,7 @@
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
+#include "shell/ProfileFile.h"
 #include "shell/Settings.h"
 #include "shell/files/FileTable.h"
 #include "shell/files/PathText.h"
@@ -412,8 +413,15 @@ TEST(RegistrationErasing, EraseAllRestoresTheDisplayRanges) {
     }
 }
 
-TEST(RegistrationErasing, ExtraSlotsTakeTheRangeOfTheirKind) {
+TEST(RegistrationErasing, ExtraSlotsTakeTheRangeOfTheirKindOrTheOneTheUserGave) {
     Bench b;
+    // EXT3 given limits in the settings: erasing returns to them, not to the kind's range.
+    {
+        shell::ProfileFile profile("[ENT_SETUP]\r\nEX3min=-20.5\r\nEX3max=12.5\r\n");
+        b.images.types.exchangeEntSetup(profile, false);
+    }
+    b.images.types.slot(kEXT3).displayMin = -1;
+    b.images.types.slot(kEXT3).displayMax = 1;
     // EXT2 made temperature-valued in the settings: its default is the infrared one.
     b.images.types.extra(1).tbb = true;
     b.images.types.applyExtras();
@@ -426,6 +434,11 @@ TEST(RegistrationErasing, ExtraSlotsTakeTheRangeOfTheirKind) {
     EXPECT_EQ(b.images.types.slot(kEXT2).displayMax, defaults.slot(kEXT1).displayMax);
     EXPECT_EQ(b.images.types.slot(kEXT1).displayMin, defaults.slot(kEXT1).displayMin);
     EXPECT_EQ(b.images.types.slot(kEXT4).displayMax, defaults.slot(kEXT4).displayMax);
+    EXPECT_FLOAT_EQ(b.images.types.slot(kEXT3).displayMin, -20.5f);
+    EXPECT_FLOAT_EQ(b.images.types.slot(kEXT3).displayMax, 12.5f);
+    // Its analysis ranges are derived from the given range; EXT4's stay the defaults.
+    EXPECT_FLOAT_EQ(b.images.types.slot(kEXT3).graphMin, -20.5f - 16.5f);
+    EXPECT_EQ(b.images.types.slot(kEXT4).graphMin, defaults.slot(kEXT4).graphMin);
 }
 
 TEST(RegistrationErasing, QuestionsBeforeErasing) {

@@ -361,6 +361,9 @@ void RegistrationSettingsDialog::accept() {
         ImageTypeSlot& slot = types_.slot(kEXT1 + i);
         slot.displayMin = static_cast<float>(extraMin_[k]->value());
         slot.displayMax = static_cast<float>(extraMax_[k]->value());
+        e.rangeSet = true;
+        e.rangeMin = slot.displayMin;
+        e.rangeMax = slot.displayMax;
     }
     types_.applyExtras();
     for (int d = 0; d < kDifferenceCount; ++d)
