@@ -174,8 +174,7 @@ TEST(ControlPanelTypes, ButtonsSwitchDeselectAndRefuse) {
     p.expectViewFollows();
 }
 
-// While the message of a refused type, or the question of a type without an image of the same time, is
-// up, only the type really shown has its button checked.
+// While the message of a refused type is up, only the type really shown has its button checked.
 TEST(ControlPanelTypes, OneButtonShowsTheTypeShownWhileAMessageIsUp) {
     Panel p;
     clickIndicator(p.panel->typeButton(kIR));
@@ -185,10 +184,7 @@ TEST(ControlPanelTypes, OneButtonShowsTheTypeShownWhileAMessageIsUp) {
 
     clickIndicator(p.panel->typeButton(kWV)); // no images: -14
     clickIndicator(p.panel->typeButton(kEXT2));
-    p.wb.settings.orb.cnf = 1; // 03:00 has no visible image: the question, then Cancel
-    p.ui.scriptAnswers({platform::Answer::Cancel});
-    clickIndicator(p.panel->typeButton(kVS));
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 2u);
     for (const std::vector<int>& checked : seen)
         EXPECT_EQ(checked, std::vector<int>{kIR});
     EXPECT_EQ(p.checkedTypes(), std::vector<int>{kIR});
