@@ -7,6 +7,7 @@
 #include "display/ui/DisplayController.h"
 #include "display/ui/FrameBar.h"
 #include "display/ui/GreyScalePanel.h"
+#include "geo/MapData.h"
 #include "geo/ui/MapGridSwitches.h"
 #include "geo/ui/ModifierCheckBox.h"
 #include "geo/ui/SatellitePositionDialog.h"
@@ -542,6 +543,50 @@ TEST(ControlPanelInfo, PanelItemsPopUpAndSatelliteDialog) {
     EXPECT_FALSE(control->isChecked() || calibration->isChecked());
     p.panel->viewClicked(QPoint(25, 20));
     EXPECT_EQ(opened.count(), 2);
+}
+
+// "情報" opened with Ctrl draws the place symbols; a click near a place draws its symbol and pops up its
+// position and name, and the symbol goes with the pop-up.
+TEST(ControlPanelInfo, CtrlShowsPlaceSymbolsAndTheNearestPlace) {
+    Panel p;
+    QSignalSpy opened(p.panel.get(), &ControlPanel::infoWindowOpened);
+    // Over 60N..0N, 100E..180E in 50 x 40: a mountain at 50N 110E (its symbol always drawn with Ctrl), an
+    // island at 29.5N 140.5E near the view point (25, 20) (its ring drawn only once a click finds it).
+    p.wb.maps.files.places = std::make_shared<geo::PlaceNames>(
+        geo::PlaceNames{{1, 7, 50.0, 110.0, platform::utf8ToCp932("富士")},
+                        {2, 4, 29.5, 140.5, platform::utf8ToCp932("佐渡")}});
+    clickIndicator(p.panel->typeButton(kIR));
+    const QImage plain = p.controller->frame();
+
+    clickIndicator(p.child<QRadioButton>("infoOp"), Qt::ControlModifier);
+    ASSERT_TRUE(p.panel->operations().infoWithCtrl());
+    const QImage symbols = p.controller->frame();
+    EXPECT_NE(symbols, plain);
+
+    // Far from the place: nothing opens, the picture keeps the symbols only.
+    p.panel->viewClicked(QPoint(2, 2));
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(p.controller->frame(), symbols);
+
+    p.panel->viewClicked(QPoint(25, 20));
+    ASSERT_EQ(opened.count(), 1);
+    auto* popup = qobject_cast<geo::ui::ViewingGeometryWindow*>(p.panel->infoPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("nearestPlacePopup"));
+    ASSERT_EQ(popup->lines().size(), 2);
+    EXPECT_TRUE(popup->lines()[0].startsWith(QStringLiteral("位置：")));
+    EXPECT_EQ(popup->lines()[1], QStringLiteral("島名：佐渡"));
+    EXPECT_NE(p.controller->frame(), symbols); // the island's ring
+    delete popup;
+    EXPECT_EQ(p.controller->frame(), symbols);
+
+    // Without Ctrl: no symbols, and a click finds nothing.
+    clickIndicator(p.child<QRadioButton>("infoOp"));
+    clickIndicator(p.child<QRadioButton>("infoOp"));
+    EXPECT_FALSE(p.panel->operations().infoWithCtrl());
+    EXPECT_EQ(p.controller->frame(), plain);
+    p.panel->viewClicked(QPoint(25, 20));
+    EXPECT_EQ(opened.count(), 1);
 }
 
 // The test images are version "1.1": showing one takes the satellite position of its header.
