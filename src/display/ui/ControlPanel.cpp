@@ -144,6 +144,14 @@ ControlPanel::ControlPanel(const DisplayStores& stores, DisplayController& contr
     refresh();
 }
 
+ControlPanel::~ControlPanel() {
+    // An open pop-up goes first, without telling the controller (which may be gone already).
+    if (popup_) {
+        popup_->disconnect(this);
+        delete popup_;
+    }
+}
+
 void ControlPanel::build() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -55,6 +55,7 @@ public:
     // `workbench`, `controller` and `ui` must outlive the panel.
     ControlPanel(const DisplayStores& stores, DisplayController& controller, platform::UserInterface& ui,
                  QWidget* parent = nullptr);
+    ~ControlPanel() override;
 
     // The keys the main window hands on (Space, the arrows, PgUp/PgDn, Home/End, F3..F12); false for
     // any other key.
