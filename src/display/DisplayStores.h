@@ -1,12 +1,14 @@
 // The stores the display windows and the view's painting work on: the shell's settings, the images, the
-// maps over them and the display's own state. The workbench hands them over (`Workbench::displayStores`);
-// what later subsystems add to the workbench stays out of the display's reach.
+// maps over them, the display's own state and the satellite position of the viewing geometry. The workbench
+// hands them over (`Workbench::displayStores`); what later subsystems add to the workbench stays out of the
+// display's reach.
 #pragma once
 
 #include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/Enhancement.h"
 #include "geo/MapOverlay.h"
+#include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
 #include "shell/Settings.h"
 
@@ -19,6 +21,7 @@ struct DisplayStores {
     Animation& animation;
     Enhancement& enhancement;
     DisplayState& display;
+    geo::SatellitePosition& satellite; // follows the shown image's header; the "情報" pop-up reads it
 };
 
 } // namespace nephow::display

@@ -32,7 +32,7 @@ struct Workbench : shell::ShellState {
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
-        return {settings, images, maps, animation, enhancement, display};
+        return {settings, images, maps, animation, enhancement, display, satellite};
     }
 };
 

@@ -79,24 +79,6 @@ void refreshFrames(const MainParts& p) {
     p.display.controlPanel().refresh();
 }
 
-// The view's mouse operation chosen on the control panel.
-shell::ViewOperation viewOperation(const MainParts& p) {
-    switch (p.display.controlPanel().operation()) {
-    case 0:
-        return shell::ViewOperation::GreyScale;
-    case 1:
-        return shell::ViewOperation::Measure;
-    case 2:
-        return shell::ViewOperation::Info;
-    case 3:
-        return shell::ViewOperation::Draw;
-    case 4:
-        return shell::ViewOperation::Observe;
-    default:
-        return shell::ViewOperation::None;
-    }
-}
-
 shell::HintState hintState(const MainParts& p) {
     shell::HintState s;
     s.zoomAreaSetting = p.window.zoomAreaSetting();
@@ -106,7 +88,7 @@ shell::HintState hintState(const MainParts& p) {
     s.registrationRunning = p.wb.loadUnderWay;
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.autoRunning = p.wb.animation.autoRunning();
-    s.operation = viewOperation(p);
+    p.display.controlPanel().operations().describe(s);
     return s;
 }
 
@@ -118,7 +100,7 @@ shell::CursorState cursorState(const MainParts& p) {
     s.zoomAreaSetting = p.window.zoomAreaSetting();
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.drw = p.wb.settings.orb.drw;
-    s.operation = viewOperation(p);
+    p.display.controlPanel().operations().describe(s);
     return s;
 }
 
@@ -361,6 +343,8 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     QObject::connect(&p.window, &shell::ui::MainWindow::zoomAreaSettingChanged, &p.window,
                      [p] { refreshHint(p); });
     QObject::connect(&p.display.controller(), &display::ui::DisplayController::viewRefreshed, &p.window,
+                     [p] { refreshHint(p); });
+    QObject::connect(&p.display.controlPanel(), &display::ui::ControlPanel::stateChanged, &p.window,
                      [p] { refreshHint(p); });
     QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
                      [p](QPoint at, bool inside) { showPosition(p, at, inside); });

@@ -6,6 +6,8 @@
 #include "display/ui/GreyScalePanel.h"
 #include "geo/ui/MapGridSwitches.h"
 #include "geo/ui/ModifierCheckBox.h"
+#include "geo/ui/SatellitePositionDialog.h"
+#include "geo/ui/ViewingGeometryWindow.h"
 #include "imagedata/ImageTypes.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
@@ -49,6 +51,27 @@ struct OperationSpec {
 constexpr OperationSpec kOperations[] = {
     {"階調", "greyScaleOp"}, {"測定", "measureOp"}, {"情報", "infoOp"},
     {"描画", "drawingOp"},   {"観測", "observeOp"},
+};
+
+// A radio button whose check shows the state only: a click asks, and the state, once it has decided,
+// checks or clears it. So a refused click (a type without images, whose message is up meanwhile) never
+// shows a second button checked.
+class StateRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+struct InfoItemSpec {
+    int item;
+    const char* label;
+    const char* name;
+};
+constexpr InfoItemSpec kInfoItems[] = {
+    {kInfoControl, "制御", "infoControlItem"},
+    {kInfoCalibration, "較正", "infoCalibrationItem"},
 };
 
 Modifiers heldModifiers() {
@@ -121,6 +144,14 @@ ControlPanel::ControlPanel(const DisplayStores& stores, DisplayController& contr
     refresh();
 }
 
+ControlPanel::~ControlPanel() {
+    // An open pop-up goes first, without telling the controller (which may be gone already).
+    if (popup_) {
+        popup_->disconnect(this);
+        delete popup_;
+    }
+}
+
 void ControlPanel::build() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -132,7 +163,7 @@ void ControlPanel::build() {
     types->setVerticalSpacing(0);
     int n = 0;
     for (const TypeButtonSpec& spec : kTypeButtons) {
-        auto* b = new QRadioButton(tr(spec.label), this);
+        auto* b = new StateRadioButton(tr(spec.label), this);
         b->setObjectName(QString::fromLatin1(spec.name));
         b->setAutoExclusive(false);
         typeButtons_.at(static_cast<std::size_t>(spec.type)) = b;
@@ -240,11 +271,11 @@ void ControlPanel::build() {
     auto* ops = new QGridLayout;
     ops->setVerticalSpacing(0);
     for (int i = 0; i < 5; ++i) {
-        auto* b = new QRadioButton(tr(kOperations[i].label), this);
+        auto* b = new StateRadioButton(tr(kOperations[i].label), this);
         b->setObjectName(QString::fromLatin1(kOperations[i].name));
         b->setAutoExclusive(false);
         operations_.at(static_cast<std::size_t>(i)) = b;
-        connect(b, &QRadioButton::clicked, this, [this, i] { pressOperation(i); });
+        connect(b, &QRadioButton::clicked, this, [this, i] { pressOperation(i, heldModifiers().ctrl); });
         ops->addWidget(b, i / 3, i % 3);
     }
     zoom_ = checkBox(tr("拡大"), "zoomBox", this);
@@ -263,7 +294,28 @@ void ControlPanel::build() {
     greyScale_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     greyScale_->setVisible(false);
     layout->addWidget(greyScale_);
+
+    // The "情報" panel: "制御" the viewing-geometry pop-up (with Ctrl "衛星位置設定"), "較正" the
+    // value readout.
+    infoPanel_ = new QWidget(this);
+    infoPanel_->setObjectName(QStringLiteral("infoPanel"));
+    auto* items = new QHBoxLayout(infoPanel_);
+    items->setContentsMargins(0, 0, 0, 0);
+    for (const InfoItemSpec& spec : kInfoItems) {
+        auto* b = new StateRadioButton(tr(spec.label), infoPanel_);
+        b->setObjectName(QString::fromLatin1(spec.name));
+        b->setAutoExclusive(false);
+        infoItems_.at(static_cast<std::size_t>(spec.item)) = b;
+        connect(b, &QRadioButton::clicked, this,
+                [this, item = spec.item] { pressInfoItem(item, heldModifiers().ctrl); });
+        items->addWidget(b);
+    }
+    items->addStretch(1);
+    infoPanel_->setVisible(false);
+    layout->addWidget(infoPanel_);
     layout->addStretch(1);
+
+    connect(&controller_, &DisplayController::viewPressed, this, &ControlPanel::viewClicked);
 }
 
 QAbstractButton* ControlPanel::typeButton(int type) const {
@@ -309,17 +361,87 @@ void ControlPanel::pressDirection(Direction direction) {
     syncWidgets();
 }
 
-void ControlPanel::pressOperation(int operation) {
-    if (operation == operation_) {
-        operation_ = kNoOperation;
-    } else if (operation == kOpGreyScale) {
-        operation_ = operation;
-    } else {
-        // The tools of the other operations are not there yet: the previous operation stays.
+void ControlPanel::pressOperation(int operation, bool ctrl) {
+    // The tools of the other operations are not there yet: reported, and the previous operation stays.
+    if (ops_.pressOperation(operation, ctrl) == PressOutcome::NotSupported)
         ui_.reportError(platform::kErrNotSupported);
+    else
+        operationChanged();
+    syncWidgets();
+    emitIfChanged();
+}
+
+void ControlPanel::pressInfoItem(int item, bool ctrl) {
+    switch (ops_.pressInfoItem(item, ctrl)) {
+    case PressOutcome::OpenSatelliteDialog: {
+        // Window-modal without a loop of its own: the panel's caller goes on, the dialog stores on OK.
+        auto* dialog = new geo::ui::SatellitePositionDialog(stores_.satellite, window());
+        dialog->setObjectName(QStringLiteral("satellitePositionDialog"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        emit infoWindowOpened(dialog);
+        break;
+    }
+    case PressOutcome::Changed:
+        operationChanged();
+        break;
+    case PressOutcome::NotSupported:
+        break;
     }
     syncWidgets();
     emitIfChanged();
+}
+
+void ControlPanel::operationChanged() {
+    if (popup_) popup_->close();
+    controller_.setPointerEnhances(ops_.pointerEnhances());
+    controller_.setInfoLayer(ops_.placeSymbolsShown(), std::nullopt);
+    controller_.refreshView();
+}
+
+void ControlPanel::viewClicked(QPoint at) {
+    const int w = controller_.viewWidth(), h = controller_.viewHeight();
+    switch (ops_.clickAction()) {
+    case ViewClick::None:
+        return;
+    case ViewClick::ViewingGeometry:
+        if (const auto popup = viewingGeometryAt(stores_, w, h, at.x(), at.y())) {
+            auto* window = new geo::ui::ViewingGeometryWindow(*popup, this);
+            window->setObjectName(QStringLiteral("viewingGeometryPopup"));
+            openInfoPopup(window, at);
+        }
+        return;
+    case ViewClick::ValueReadout:
+        // The readout of the values around the pixel is not there yet.
+        ui_.reportError(platform::kErrNotSupported);
+        return;
+    case ViewClick::NearestPlace: {
+        const std::optional<geo::Place> place = nearestPlaceAt(stores_, w, h, at.x(), at.y());
+        controller_.setInfoLayer(ops_.placeSymbolsShown(), place);
+        controller_.refreshView();
+        if (!place) return;
+        const std::array<std::string, 2> text = geo::nearestPlaceText(*place);
+        auto* window = new geo::ui::ViewingGeometryWindow(
+            QStringList{platform::fromCp932(text[0]), platform::fromCp932(text[1])}, this);
+        window->setObjectName(QStringLiteral("nearestPlacePopup"));
+        // The place's symbol goes with its pop-up.
+        connect(window, &QObject::destroyed, this, [this] {
+            controller_.setInfoLayer(ops_.placeSymbolsShown(), std::nullopt);
+            controller_.refreshView();
+        });
+        openInfoPopup(window, at);
+        return;
+    }
+    }
+}
+
+void ControlPanel::openInfoPopup(geo::ui::ViewingGeometryWindow* popup, QPoint at) {
+    if (popup_) popup_->close();
+    popup_ = popup;
+    const QWidget* view = controller_.viewWidget();
+    const QPoint global = view != nullptr ? view->mapToGlobal(at) : mapToGlobal(at);
+    popup->popUpAt(global);
+    emit infoWindowOpened(popup);
 }
 
 void ControlPanel::unsupportedSwitch(QCheckBox* box, bool checked) {
@@ -461,13 +583,21 @@ void ControlPanel::syncWidgets() {
     time_->setText(QString::fromStdString(anim_.timeLabel()));
     zone_->setText(QString::fromStdString(anim_.zoneLabel()));
     for (int i = 0; i < 5; ++i)
-        operations_.at(static_cast<std::size_t>(i))->setChecked(i == operation_);
-    greyScale_->setVisible(operation_ == kOpGreyScale);
+        operations_.at(static_cast<std::size_t>(i))->setChecked(i == ops_.operation());
+    greyScale_->setVisible(ops_.operation() == kOpGreyScale);
+    infoPanel_->setVisible(ops_.operation() == kOpInfo);
+    for (int i = 0; i < 2; ++i)
+        infoItems_.at(static_cast<std::size_t>(i))->setChecked(i == ops_.infoItem());
 }
 
 void ControlPanel::emitIfChanged() {
     const int type = anim_.shownType();
-    const Seen now{type, anim_.autoRunning(), operation_, type != kNoType ? anim_.currentImage() : -1};
+    const Seen now{type,
+                   anim_.autoRunning(),
+                   ops_.operation(),
+                   ops_.infoItem(),
+                   ops_.infoWithCtrl(),
+                   type != kNoType ? anim_.currentImage() : -1};
     if (now == seen_) return;
     seen_ = now;
     emit stateChanged();

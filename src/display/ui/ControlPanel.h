@@ -1,13 +1,17 @@
 // The control panel at the right of the view: the type buttons, stepping and "AUTO" with its timer, the
 // speed trackbar, the frame bar, the time label, the overlay switches, the view's operations with the
-// grey-scale panel below them, and "拡大". It drives the workbench's animation controller and, after
-// every change, shows the animation's current image in the view.
+// grey-scale panel or the "情報" panel ("制御", "較正") below them, and "拡大". It drives the
+// workbench's animation controller and, after every change, shows the animation's current image in the
+// view. Its buttons show the state, never a click that the state refused.
 #pragma once
 
 #include "display/Animation.h"
 #include "display/DisplayStores.h"
+#include "display/ViewOperations.h"
 
 #include <QLabel>
+#include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,23 +28,14 @@ class UserInterface;
 }
 namespace nephow::geo::ui {
 class MapGridSwitches;
-}
+class ViewingGeometryWindow;
+} // namespace nephow::geo::ui
 
 namespace nephow::display::ui {
 
 class DisplayController;
 class FrameBar;
 class GreyScalePanel;
-
-// The view's operations, in the order of their buttons.
-enum Operation : int {
-    kNoOperation = -1,
-    kOpGreyScale = 0, // "階調"
-    kOpMeasure = 1,   // "測定"
-    kOpInfo = 2,      // "情報"
-    kOpDrawing = 3,   // "描画"
-    kOpObserve = 4,   // "観測"
-};
 
 // The time label: a Ctrl+click chooses the corner of the date/time stamp.
 class TimeLabel : public QLabel {
@@ -60,6 +55,7 @@ public:
     // `workbench`, `controller` and `ui` must outlive the panel.
     ControlPanel(const DisplayStores& stores, DisplayController& controller, platform::UserInterface& ui,
                  QWidget* parent = nullptr);
+    ~ControlPanel() override;
 
     // The keys the main window hands on (Space, the arrows, PgUp/PgDn, Home/End, F3..F12); false for
     // any other key.
@@ -68,8 +64,9 @@ public:
     void pauseAuto();
     void resumeAuto();
 
-    // The view's operation: -1 none, 0..4 (see Operation).
-    int operation() const { return operation_; }
+    // The view's operation: -1 none, 0..4 (see Operation), with the "情報" panel's state.
+    int operation() const { return ops_.operation(); }
+    const ViewOperations& operations() const { return ops_; }
     bool zoomEnabled() const;
     bool zoomChecked() const;
     // Sets the check box without a zoomToggled signal.
@@ -80,10 +77,17 @@ public:
     void pressStep(int delta, Modifiers mods);
     void pressAuto(bool ctrl);
     void pressDirection(Direction direction);
-    void pressOperation(int operation);
+    void pressOperation(int operation, bool ctrl = false);
+    // "制御" (kInfoControl) or "較正" (kInfoCalibration) of the "情報" panel.
+    void pressInfoItem(int item, bool ctrl = false);
+    // A left click on the view at `at` (view coordinates): the "情報" pop-ups.
+    void viewClicked(QPoint at);
 
     // For the main window and tests.
     GreyScalePanel* greyScalePanel() const { return greyScale_; }
+    QWidget* infoPanel() const { return infoPanel_; }
+    // The open "情報" pop-up (viewing geometry or nearest place), null when none is open.
+    QWidget* infoPopup() const { return popup_; }
     geo::ui::MapGridSwitches* mapGridSwitches() const { return mapGrid_; }
     FrameBar* frameBar() const { return frameBar_; }
     QAbstractButton* typeButton(int type) const;
@@ -96,8 +100,10 @@ public slots:
     void refresh();
 
 signals:
-    // The shown type, AUTO, the operation or the frame changed.
+    // The shown type, AUTO, the operation (or its "情報" item) or the frame changed.
     void stateChanged();
+    // A "情報" pop-up or "衛星位置設定" opened.
+    void infoWindowOpened(QWidget* window);
     // "拡大" was checked or unchecked by the user.
     void zoomToggled(bool checked);
 
@@ -113,13 +119,16 @@ private:
     void storeFollowed();
     // A switch whose tool is not there yet: reported, and the box goes back.
     void unsupportedSwitch(QCheckBox* box, bool checked);
+    // The controller follows the operation: the pointer drag, the place symbols.
+    void operationChanged();
+    void openInfoPopup(geo::ui::ViewingGeometryWindow* popup, QPoint at);
 
     DisplayStores stores_;
     DisplayController& controller_;
     platform::UserInterface& ui_;
     Animation& anim_;
     QTimer timer_;
-    int operation_ = kNoOperation;
+    ViewOperations ops_;
 
     std::array<QRadioButton*, kFrameTypes> typeButtons_{};
     QPushButton* back_ = nullptr;    // "＜"
@@ -140,11 +149,16 @@ private:
     std::array<QRadioButton*, 5> operations_{};
     QCheckBox* zoom_ = nullptr; // "拡大"
     GreyScalePanel* greyScale_ = nullptr;
+    QWidget* infoPanel_ = nullptr;
+    std::array<QRadioButton*, 2> infoItems_{}; // "制御", "較正"
+    QPointer<QWidget> popup_;
 
     struct Seen {
         int type = kNoType;
         bool autoRunning = false;
         int operation = kNoOperation;
+        int infoItem = kInfoNone;
+        bool infoCtrl = false;
         int image = -1;
         bool operator==(const Seen&) const = default;
     } seen_;

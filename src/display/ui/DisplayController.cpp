@@ -1,9 +1,11 @@
 #include "display/ui/DisplayController.h"
 
+#include "display/ui/ViewOverlay.h"
 #include "display/ui/ViewPicture.h"
 
 #include "display/Animation.h"
 #include "display/Enhancement.h"
+#include "display/ViewOperations.h"
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
 
@@ -19,7 +21,10 @@ DisplayController::DisplayController(const DisplayStores& stores, shell::ui::Ima
     : QObject(parent), stores_(stores), view_(view) {
     if (view_ != nullptr) {
         connect(view_, &shell::ui::ImageView::resized, this, &DisplayController::refreshView);
-        connect(view_, &shell::ui::ImageView::leftDrag, this, [this](QPoint at, bool) { pointerDrag(at); });
+        connect(view_, &shell::ui::ImageView::leftDrag, this, [this](QPoint at, bool pressed) {
+            if (pressed) emit viewPressed(at);
+            if (pointerEnhances_) pointerDrag(at);
+        });
     }
 }
 
@@ -43,10 +48,29 @@ void DisplayController::enhancementChanged() {
     refreshView();
 }
 
+int DisplayController::viewWidth() const {
+    return view_ != nullptr ? view_->width() : width_;
+}
+
+int DisplayController::viewHeight() const {
+    return view_ != nullptr ? view_->height() : height_;
+}
+
+QWidget* DisplayController::viewWidget() const {
+    return view_;
+}
+
+void DisplayController::setInfoLayer(bool symbols, std::optional<geo::Place> nearest) {
+    placeSymbols_ = symbols;
+    nearest_ = std::move(nearest);
+}
+
 void DisplayController::refreshView() {
-    const int w = view_ != nullptr ? view_->width() : width_;
-    const int h = view_ != nullptr ? view_->height() : height_;
+    const int w = viewWidth();
+    const int h = viewHeight();
     int painted = 0;
+    // A version "1.1" image brings the satellite position its angles were taken from.
+    followShownSatellite(stores_.display, stores_.images, stores_.satellite);
     if (shownType() >= 0 && w > 0 && h > 0) {
         if (raster_.width != w || raster_.height != h) raster_.resize(w, h);
         if (raster_.width == w && raster_.height == h) {
@@ -65,6 +89,8 @@ void DisplayController::refreshView() {
         frame_ = QImage(reinterpret_cast<const uchar*>(raster_.pixels.data()), raster_.width, raster_.height,
                         raster_.width * 4, QImage::Format_RGB32)
                      .copy();
+        if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
+            drawInfoLayer(stores_, *image, frame_, placeSymbols_, nearest_ ? &*nearest_ : nullptr);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
         // Something is shown but could not be painted: the view stays black.
         frame_ = QImage(w, h, QImage::Format_RGB32);

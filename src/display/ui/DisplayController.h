@@ -7,10 +7,13 @@
 #include "display/DisplayStores.h"
 #include "display/Palette.h"
 #include "display/ViewPaint.h"
+#include "geo/MapData.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+
+#include <optional>
 
 namespace nephow::shell::ui {
 class ImageView;
@@ -43,8 +46,20 @@ public:
     // The trackbars or a pointer drag set the slider states of the slot shown: its range follows, and the
     // states stay as set (the rebuild would derive them from the range again, possibly a step off).
     void applySliderState(SliderState state);
-    // Repaints the view from the state (the palette is built only when it must be).
+    // Repaints the view from the state (the palette is built only when it must be). The satellite
+    // position of the viewing geometry follows the header of the image shown.
     void refreshView();
+
+    // The view's width and height (the size set for tests when there is no view widget).
+    int viewWidth() const;
+    int viewHeight() const;
+    // The view widget, null in tests without one.
+    QWidget* viewWidget() const;
+    // Whether a left drag over the view sets the pointer enhancement (not while the "情報" pop-ups
+    // take the clicks).
+    void setPointerEnhances(bool on) { pointerEnhances_ = on; }
+    // The "情報" layer drawn over the picture: the place symbols, and the place a click found.
+    void setInfoLayer(bool symbols, std::optional<geo::Place> nearest);
 
 public slots:
     // Images were added or removed: the first image of the first type that has images is shown.
@@ -57,6 +72,8 @@ signals:
     void viewRefreshed();
     // After storeChanged() has followed the store (the control panel shows the frame lists again).
     void storeFollowed();
+    // The left button went down over the view at `at`.
+    void viewPressed(QPoint at);
 
 private:
     DisplayStores stores_;
@@ -66,6 +83,9 @@ private:
     QImage frame_;
     bool keepSliders_ = false;
     SliderState kept_;
+    bool pointerEnhances_ = true;
+    bool placeSymbols_ = false;
+    std::optional<geo::Place> nearest_;
 };
 
 } // namespace nephow::display::ui

@@ -102,4 +102,21 @@ int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& im
     return code < 0 ? code : 1;
 }
 
+void drawInfoLayer(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame,
+                   bool symbols, const geo::Place* nearest) {
+    const geo::ImageFrame imageFrame = imagedata::frameOf(image.header());
+    if (!imageFrame.transformed || frame.isNull() || (!symbols && nearest == nullptr)) return;
+    geo::DisplayView whole;
+    whole.width = frame.width();
+    whole.height = frame.height();
+    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, whole), stores.settings);
+    const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
+    const platform::Rect rect{0, 0, whole.width, whole.height};
+    platform::QPainterCanvas canvas(frame);
+    if (!canvas.isActive()) return;
+    if (symbols && stores.maps.files.places)
+        geo::drawPlaceSymbols(canvas, rect, view, style, *stores.maps.files.places);
+    if (nearest != nullptr) geo::drawNearestPlaceSymbol(canvas, rect, view, style, *nearest);
+}
+
 } // namespace nephow::display::ui

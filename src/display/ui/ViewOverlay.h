@@ -4,6 +4,7 @@
 #pragma once
 
 #include "display/DisplayStores.h"
+#include "geo/MapData.h"
 
 #include <QImage>
 
@@ -19,5 +20,11 @@ namespace nephow::display::ui {
 // nor the grid (nothing drawn), or platform::kErrNoMemory when the map mask cannot be allocated (the grid
 // and names are still drawn).
 int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame);
+
+// The "情報" operation's layer over the same picture: the place symbols when `symbols` is set, and the
+// symbol of `nearest` (the place a click found) when given. Nothing on an image without a geographic frame
+// or without place names.
+void drawInfoLayer(const DisplayStores& stores, const imagedata::ImageFile& image, QImage& frame,
+                   bool symbols, const geo::Place* nearest);
 
 } // namespace nephow::display::ui

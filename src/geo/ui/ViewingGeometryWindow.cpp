@@ -12,17 +12,29 @@ namespace nephow::geo::ui {
 
 ViewingGeometryWindow::ViewingGeometryWindow(const ViewingGeometryPopup& popup, QWidget* parent)
     : QWidget(parent, Qt::Popup) {
+    for (const PopupLine& l : popup.lines)
+        lines_ << QCoreApplication::translate("ViewingGeometryWindow", l.label.c_str()) + QLatin1Char(' ') +
+                      QString::fromStdString(l.value);
+    setUp(popup.columns, popup.rows);
+}
+
+ViewingGeometryWindow::ViewingGeometryWindow(const QStringList& lines, QWidget* parent)
+    : QWidget(parent, Qt::Popup), lines_(lines) {
+    int widest = 0;
+    for (const QString& l : lines_)
+        widest = std::max(widest, displayCells(l.toStdString()));
+    setUp(widest + 4, static_cast<int>(lines_.size()) + 2);
+}
+
+void ViewingGeometryWindow::setUp(int columns, int rows) {
     setAttribute(Qt::WA_DeleteOnClose);
     QFont f(QStringLiteral("IPAGothic")); // fixed pitch: cells line up
     f.setStyleHint(QFont::Monospace);
     f.setPointSize(10);
     setFont(f);
-    for (const PopupLine& l : popup.lines)
-        lines_ << QCoreApplication::translate("ViewingGeometryWindow", l.label.c_str()) + QLatin1Char(' ') +
-                      QString::fromStdString(l.value);
     const QFontMetrics fm(font());
     const int cell = fm.horizontalAdvance(QLatin1Char('0'));
-    setFixedSize(popup.columns * cell, popup.rows * fm.lineSpacing());
+    setFixedSize(columns * cell, rows * fm.lineSpacing());
 }
 
 void ViewingGeometryWindow::popUpAt(const QPoint& globalPos) {

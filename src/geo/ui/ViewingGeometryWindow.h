@@ -1,5 +1,6 @@
-// The cursor information pop-up in viewing-geometry mode: a small window at the clicked point with the
-// satellite and sun angles. It closes on a click outside it, a click inside or Escape.
+// The cursor information pop-up: a small window at the clicked point with the satellite and sun angles
+// (viewing-geometry mode) or the lines of the nearest place. It closes on a click outside it, a click
+// inside or Escape.
 #pragma once
 
 #include "geo/ViewingGeometryPopup.h"
@@ -14,6 +15,9 @@ class ViewingGeometryWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ViewingGeometryWindow(const ViewingGeometryPopup& popup, QWidget* parent = nullptr);
+    // Lines of text of their own (the nearest place): as wide as the longest line plus 4 cells, two lines
+    // higher than the text.
+    explicit ViewingGeometryWindow(const QStringList& lines, QWidget* parent = nullptr);
 
     // The shown lines, as the window draws them.
     const QStringList& lines() const { return lines_; }
@@ -26,6 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void setUp(int columns, int rows);
+
     QStringList lines_;
 };
 

@@ -7,8 +7,11 @@
 #include "display/ui/DisplayController.h"
 #include "display/ui/FrameBar.h"
 #include "display/ui/GreyScalePanel.h"
+#include "geo/MapData.h"
 #include "geo/ui/MapGridSwitches.h"
 #include "geo/ui/ModifierCheckBox.h"
+#include "geo/ui/SatellitePositionDialog.h"
+#include "geo/ui/ViewingGeometryWindow.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
@@ -27,6 +30,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +57,11 @@ void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 struct Panel {
     TempFolder dir;
     workbench::Workbench wb;
-    platform::BatchUserInterface ui;
+    // Called while a message or a question is up (the modal box of the windowed program).
+    std::function<void()> whileAsked;
+    platform::BatchUserInterface ui{[this](const std::string&) {
+        if (whileAsked) whileAsked();
+    }};
     std::unique_ptr<DisplayController> controller;
     std::unique_ptr<ControlPanel> panel;
     int written = 0;
@@ -165,6 +173,31 @@ TEST(ControlPanelTypes, ButtonsSwitchDeselectAndRefuse) {
     EXPECT_EQ(p.ui.questions().size(), asked);
     EXPECT_EQ(p.time(), QStringLiteral("2026-12-12 04:00"));
     p.expectViewFollows();
+}
+
+// While the message of a refused type is up, only the type really shown has its button checked.
+TEST(ControlPanelTypes, OneButtonShowsTheTypeShownWhileAMessageIsUp) {
+    Panel p;
+    clickIndicator(p.panel->typeButton(kIR));
+    ASSERT_EQ(p.checkedTypes(), std::vector<int>{kIR});
+    std::vector<std::vector<int>> seen;
+    p.whileAsked = [&] { seen.push_back(p.checkedTypes()); };
+
+    clickIndicator(p.panel->typeButton(kWV)); // no images: -14
+    clickIndicator(p.panel->typeButton(kEXT2));
+    ASSERT_EQ(seen.size(), 2u);
+    for (const std::vector<int>& checked : seen)
+        EXPECT_EQ(checked, std::vector<int>{kIR});
+    EXPECT_EQ(p.checkedTypes(), std::vector<int>{kIR});
+    EXPECT_EQ(p.wb.animation.shownType(), kIR);
+
+    // With nothing shown, a refused type leaves no button checked meanwhile.
+    clickIndicator(p.panel->typeButton(kIR));
+    seen.clear();
+    clickIndicator(p.panel->typeButton(kWV));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].empty());
+    EXPECT_TRUE(p.checkedTypes().empty());
 }
 
 TEST(ControlPanelTypes, ExtButtonsTakeTheirSlotsLabels) {
@@ -415,7 +448,7 @@ TEST(ControlPanelSwitches, OperationsAndZoom) {
     EXPECT_EQ(changed.count(), 1);
 
     // The other operations' tools are not there yet: -25 and "階調" stays.
-    for (const char* name : {"measureOp", "infoOp", "drawingOp", "observeOp"}) {
+    for (const char* name : {"measureOp", "drawingOp", "observeOp"}) {
         SCOPED_TRACE(name);
         clickIndicator(p.child<QRadioButton>(name));
         EXPECT_EQ(p.panel->operation(), kOpGreyScale);
@@ -445,6 +478,126 @@ TEST(ControlPanelSwitches, OperationsAndZoom) {
     p.panel->setZoomChecked(false);
     EXPECT_FALSE(p.panel->zoomChecked());
     EXPECT_EQ(zoom.count(), 1);
+}
+
+// "情報" brings its panel; "制御" and "較正" are chosen on it and show in the buttons; a click on the view
+// with "制御" opens the viewing-geometry pop-up of that point; Ctrl + "制御" opens "衛星位置設定".
+TEST(ControlPanelInfo, PanelItemsPopUpAndSatelliteDialog) {
+    Panel p;
+    QSignalSpy changed(p.panel.get(), &ControlPanel::stateChanged);
+    QSignalSpy opened(p.panel.get(), &ControlPanel::infoWindowOpened);
+    auto* info = p.child<QRadioButton>("infoOp");
+    auto* control = p.child<QRadioButton>("infoControlItem");
+    auto* calibration = p.child<QRadioButton>("infoCalibrationItem");
+    EXPECT_FALSE(p.panel->infoPanel()->isVisibleTo(p.panel.get()));
+
+    clickIndicator(p.panel->typeButton(kIR));
+    changed.clear();
+    clickIndicator(info);
+    EXPECT_EQ(p.panel->operation(), kOpInfo);
+    EXPECT_TRUE(info->isChecked());
+    EXPECT_TRUE(p.panel->infoPanel()->isVisibleTo(p.panel.get()));
+    EXPECT_FALSE(p.panel->greyScalePanel()->isVisibleTo(p.panel.get()));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(p.ui.reportedCodes().empty());
+
+    clickIndicator(control);
+    EXPECT_EQ(p.panel->operations().infoItem(), kInfoControl);
+    EXPECT_TRUE(control->isChecked());
+    EXPECT_FALSE(calibration->isChecked());
+    EXPECT_EQ(changed.count(), 2);
+    clickIndicator(calibration);
+    EXPECT_FALSE(control->isChecked());
+    EXPECT_TRUE(calibration->isChecked());
+    clickIndicator(control);
+
+    // A click on the view (50 x 40 over 60N..0N, 100E..180E) opens the pop-up with its four lines.
+    p.panel->viewClicked(QPoint(25, 20));
+    ASSERT_EQ(opened.count(), 1);
+    auto* popup = qobject_cast<geo::ui::ViewingGeometryWindow*>(p.panel->infoPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("viewingGeometryPopup"));
+    ASSERT_EQ(popup->lines().size(), 4);
+    EXPECT_TRUE(popup->lines()[0].startsWith(QStringLiteral("衛星天頂角(度)：")));
+    popup->close();
+
+    // Ctrl + "制御": the dialog opens, the item stays.
+    clickIndicator(control, Qt::ControlModifier);
+    ASSERT_EQ(opened.count(), 2);
+    auto* dialog = qobject_cast<geo::ui::SatellitePositionDialog*>(opened.at(1).at(0).value<QWidget*>());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(p.panel->operations().infoItem(), kInfoControl);
+    EXPECT_TRUE(control->isChecked());
+    dialog->reject();
+
+    // "較正": the value readout is not there yet.
+    clickIndicator(calibration);
+    p.panel->viewClicked(QPoint(25, 20));
+    EXPECT_EQ(p.ui.reportedCodes(), std::vector<int>{platform::kErrNotSupported});
+
+    // "情報" again: no operation, the panel goes.
+    clickIndicator(info);
+    EXPECT_EQ(p.panel->operation(), kNoOperation);
+    EXPECT_FALSE(p.panel->infoPanel()->isVisibleTo(p.panel.get()));
+    EXPECT_FALSE(control->isChecked() || calibration->isChecked());
+    p.panel->viewClicked(QPoint(25, 20));
+    EXPECT_EQ(opened.count(), 2);
+}
+
+// "情報" opened with Ctrl draws the place symbols; a click near a place draws its symbol and pops up its
+// position and name, and the symbol goes with the pop-up.
+TEST(ControlPanelInfo, CtrlShowsPlaceSymbolsAndTheNearestPlace) {
+    Panel p;
+    QSignalSpy opened(p.panel.get(), &ControlPanel::infoWindowOpened);
+    // Over 60N..0N, 100E..180E in 50 x 40: a mountain at 50N 110E (its symbol always drawn with Ctrl), an
+    // island at 29.5N 140.5E near the view point (25, 20) (its ring drawn only once a click finds it).
+    p.wb.maps.files.places = std::make_shared<geo::PlaceNames>(
+        geo::PlaceNames{{1, 7, 50.0, 110.0, platform::utf8ToCp932("富士")},
+                        {2, 4, 29.5, 140.5, platform::utf8ToCp932("佐渡")}});
+    clickIndicator(p.panel->typeButton(kIR));
+    const QImage plain = p.controller->frame();
+
+    clickIndicator(p.child<QRadioButton>("infoOp"), Qt::ControlModifier);
+    ASSERT_TRUE(p.panel->operations().infoWithCtrl());
+    const QImage symbols = p.controller->frame();
+    EXPECT_NE(symbols, plain);
+
+    // Far from the place: nothing opens, the picture keeps the symbols only.
+    p.panel->viewClicked(QPoint(2, 2));
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(p.controller->frame(), symbols);
+
+    p.panel->viewClicked(QPoint(25, 20));
+    ASSERT_EQ(opened.count(), 1);
+    auto* popup = qobject_cast<geo::ui::ViewingGeometryWindow*>(p.panel->infoPopup());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->objectName(), QStringLiteral("nearestPlacePopup"));
+    ASSERT_EQ(popup->lines().size(), 2);
+    EXPECT_TRUE(popup->lines()[0].startsWith(QStringLiteral("位置：")));
+    EXPECT_EQ(popup->lines()[1], QStringLiteral("島名：佐渡"));
+    EXPECT_NE(p.controller->frame(), symbols); // the island's ring
+    delete popup;
+    EXPECT_EQ(p.controller->frame(), symbols);
+
+    // Without Ctrl: no symbols, and a click finds nothing.
+    clickIndicator(p.child<QRadioButton>("infoOp"));
+    clickIndicator(p.child<QRadioButton>("infoOp"));
+    EXPECT_FALSE(p.panel->operations().infoWithCtrl());
+    EXPECT_EQ(p.controller->frame(), plain);
+    p.panel->viewClicked(QPoint(25, 20));
+    EXPECT_EQ(opened.count(), 1);
+}
+
+// The test images are version "1.1": showing one takes the satellite position of its header.
+TEST(ControlPanelInfo, AShownImageSetsTheSatellitePosition) {
+    Panel p;
+    p.wb.satellite = {10, 20, 30, false};
+    clickIndicator(p.panel->typeButton(kIR));
+    const imagedata::ImageHeader h = p.wb.images.store.at(p.wb.display.index).header();
+    EXPECT_DOUBLE_EQ(p.wb.satellite.latitude, h.subSatelliteLatitude);
+    EXPECT_DOUBLE_EQ(p.wb.satellite.longitude, h.subSatelliteLongitude);
+    EXPECT_DOUBLE_EQ(p.wb.satellite.altitude, h.satelliteDistance / 1000.0 - 6378.136);
 }
 
 TEST(ControlPanelStore, FollowsARegistration) {

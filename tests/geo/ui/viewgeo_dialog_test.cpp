@@ -152,4 +152,17 @@ TEST(ViewingGeometryWindow, LinesAndSize) {
     }
 }
 
+// The nearest place's two lines: as wide as the longest line plus 4 cells, two lines higher than the text.
+TEST(ViewingGeometryWindow, LinesOfItsOwn) {
+    const QStringList lines{QString::fromUtf8("位置：35.000N140.000E"), QString::fromUtf8("山岳：富士山")};
+    nephow::geo::ui::ViewingGeometryWindow w(lines);
+    EXPECT_EQ(w.lines(), lines);
+    const QFontMetrics fm(w.font());
+    EXPECT_EQ(w.height(), 4 * fm.lineSpacing());
+    EXPECT_EQ(w.width(), (21 + 4) * fm.horizontalAdvance(QLatin1Char('0'))); // "位置：" 6 cells + 15
+    for (const QString& l : w.lines())
+        EXPECT_LE(fm.horizontalAdvance(l), w.width() - fm.horizontalAdvance(QLatin1Char('0')))
+            << l.toStdString();
+}
+
 } // namespace
