@@ -2,6 +2,7 @@
 
 #include "display/DisplayState.h"
 #include "display/DisplayStores.h"
+#include "display/ValueReadout.h"
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
 #include "geo/ViewingGeometry.h"
@@ -105,6 +106,21 @@ std::optional<geo::ViewingGeometryPopup> viewingGeometryAt(const DisplayStores& 
     const geo::GeoE4XY at = geo::displayToGeo(frame, view, x, y);
     return geo::viewingGeometryPopup(stores.satellite, imagedata::startTimeOf(image->header()),
                                      {geo::fromGeoE4(at.y), geo::fromGeoE4(at.x)});
+}
+
+std::optional<geo::CellPopup> valueReadoutAt(const DisplayStores& stores, int width, int height, int x,
+                                             int y) {
+    geo::ImageFrame frame;
+    geo::DisplayView view;
+    const imagedata::ImageFile* image = transformedShown(stores, width, height, x, y, frame, view);
+    if (image == nullptr) return std::nullopt;
+    const geo::IntXY at = geo::displayToImage(frame, view, x, y);
+    int slot = -1;
+    const std::uint8_t* rows = stores.images.pixels.imagePixels(*image, slot);
+    if (rows == nullptr) return std::nullopt;
+    geo::CellPopup block = countReadout(*image, rows, at.x, at.y);
+    stores.images.pixels.release(slot);
+    return block;
 }
 
 std::optional<geo::Place> nearestPlaceAt(const DisplayStores& stores, int width, int height, int x, int y) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geo/MapData.h"
+#include "geo/PopupCells.h"
 #include "geo/ViewingGeometryPopup.h"
 #include "shell/WindowRules.h"
 
@@ -95,6 +96,10 @@ bool followShownSatellite(const DisplayState& state, const imagedata::ImageData&
 // The satellite and sun angles at the point for the shown image's start time.
 std::optional<geo::ViewingGeometryPopup> viewingGeometryAt(const DisplayStores& stores, int width, int height,
                                                            int x, int y);
+// The counts of the shown image in the 3 x 3 block around the pixel at the point (display/ValueReadout.h);
+// also none when the image's rows cannot be had.
+std::optional<geo::CellPopup> valueReadoutAt(const DisplayStores& stores, int width, int height, int x,
+                                             int y);
 // The place nearest the point, within a degree, among the places inside the view.
 std::optional<geo::Place> nearestPlaceAt(const DisplayStores& stores, int width, int height, int x, int y);
 

@@ -412,8 +412,13 @@ void ControlPanel::viewClicked(QPoint at) {
         }
         return;
     case ViewClick::ValueReadout:
-        // The readout of the values around the pixel is not there yet.
-        ui_.reportError(platform::kErrNotSupported);
+        // The counts around the pixel. The radar values (radar overlay on) and the elevation or land-cover
+        // values of a Ctrl click come with their data; until then those clicks show the counts too.
+        if (const auto block = valueReadoutAt(stores_, w, h, at.x(), at.y())) {
+            auto* window = new geo::ui::ViewingGeometryWindow(*block, this);
+            window->setObjectName(QStringLiteral("valueReadoutPopup"));
+            openInfoPopup(window, at);
+        }
         return;
     case ViewClick::NearestPlace: {
         const std::optional<geo::Place> place = nearestPlaceAt(stores_, w, h, at.x(), at.y());

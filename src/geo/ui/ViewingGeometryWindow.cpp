@@ -1,5 +1,6 @@
 #include "geo/ui/ViewingGeometryWindow.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -26,6 +27,11 @@ ViewingGeometryWindow::ViewingGeometryWindow(const QStringList& lines, QWidget* 
     setUp(widest + 4, static_cast<int>(lines_.size()) + 2);
 }
 
+ViewingGeometryWindow::ViewingGeometryWindow(const CellPopup& cells, QWidget* parent)
+    : QWidget(parent, Qt::Popup), cells_(cells) {
+    setUp(cells_.columns(), cells_.rows());
+}
+
 void ViewingGeometryWindow::setUp(int columns, int rows) {
     setAttribute(Qt::WA_DeleteOnClose);
     QFont f(QStringLiteral("IPAGothic")); // fixed pitch: cells line up
@@ -48,8 +54,57 @@ void ViewingGeometryWindow::popUpAt(const QPoint& globalPos) {
     show();
 }
 
+namespace {
+
+QColor runColour(PopupColour c) {
+    switch (c) {
+    case PopupColour::Blue:
+        return QColor(0, 0, 255);
+    case PopupColour::Magenta:
+        return QColor(255, 0, 255);
+    case PopupColour::Black:
+        break;
+    }
+    return QColor(0, 0, 0);
+}
+
+} // namespace
+
+void ViewingGeometryWindow::paintCells(QPainter& painter) const {
+    // The colours of the runs are fixed, so the ground is white whatever the style says.
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QFontMetrics fm(font());
+    const int cell = fm.horizontalAdvance(QLatin1Char('0'));
+    const int line = fm.lineSpacing();
+    // Each cell's text starts half a character in and half a line down, so neighbouring cells keep a
+    // gap and the block a margin.
+    for (int row = 0; row < cells_.down; ++row) {
+        for (int column = 0; column < cells_.across; ++column) {
+            const PopupCell& c = cells_.at(column, row);
+            const int left = column * cells_.cellColumns * cell + cell / 2;
+            int y = row * cells_.cellRows * line + line / 2 + fm.ascent();
+            for (const PopupRunLine& l : c.lines) {
+                int x = left;
+                for (const PopupRun& run : l) {
+                    const QString text = QString::fromStdString(run.text);
+                    painter.setPen(runColour(run.colour));
+                    painter.drawText(x, y, text);
+                    x += displayCells(run.text) * cell;
+                }
+                y += line;
+            }
+        }
+    }
+}
+
 void ViewingGeometryWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!cells_.cells.empty()) {
+        paintCells(painter);
+        return;
+    }
     painter.fillRect(rect(), palette().window());
     painter.setPen(palette().windowText().color());
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
