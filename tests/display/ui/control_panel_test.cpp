@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -531,10 +533,45 @@ TEST(ControlPanelInfo, PanelItemsPopUpAndSatelliteDialog) {
     EXPECT_TRUE(control->isChecked());
     dialog->reject();
 
-    // "較正": the value readout is not there yet.
+    // "較正": the counts around the clicked pixel. (25, 20) of the 50 x 40 view is pixel 2 of line 2 of
+    // the 5 x 4 image, whose file holds the count 10 * line + pixel.
     clickIndicator(calibration);
     p.panel->viewClicked(QPoint(25, 20));
-    EXPECT_EQ(p.ui.reportedCodes(), std::vector<int>{platform::kErrNotSupported});
+    EXPECT_TRUE(p.ui.reportedCodes().empty());
+    ASSERT_EQ(opened.count(), 3);
+    auto* readout = qobject_cast<geo::ui::ViewingGeometryWindow*>(p.panel->infoPopup());
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->objectName(), QStringLiteral("valueReadoutPopup"));
+    EXPECT_TRUE(readout->isVisible());
+    const geo::CellPopup& block = readout->cells();
+    ASSERT_EQ(block.cells.size(), 9u);
+    const char* const counts[] = {"   B", "   C", "   D", "  15", "  16", "  17", "  1F", "  20", "  21"};
+    const char* const positions[] = {"40.000N120.000E", "40.000N140.000E", "40.000N160.000E",
+                                     "20.000N120.000E", "20.000N140.000E", "20.000N160.000E",
+                                     "0.000N120.000E",  "0.000N140.000E",  "0.000N160.000E"};
+    for (int k = 0; k < 9; ++k) {
+        const geo::PopupCell& cell = block.at(k % 3, k / 3);
+        ASSERT_EQ(cell.lines.size(), 2u);
+        EXPECT_EQ(cell.lines[0], (geo::PopupRunLine{{positions[k], geo::PopupColour::Blue}})) << k;
+        EXPECT_EQ(cell.lines[1], (geo::PopupRunLine{{"Level:", geo::PopupColour::Magenta},
+                                                    {counts[k], geo::PopupColour::Black}}))
+            << k;
+    }
+    const QFontMetrics fm(readout->font());
+    EXPECT_EQ(readout->width(), 48 * fm.horizontalAdvance(QLatin1Char('0')));
+    EXPECT_EQ(readout->height(), 9 * fm.lineSpacing());
+    // A second click replaces the pop-up.
+    const QPointer<QWidget> first(readout);
+    p.panel->viewClicked(QPoint(0, 0));
+    ASSERT_EQ(opened.count(), 4);
+    EXPECT_NE(p.panel->infoPopup(), first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    auto* corner = qobject_cast<geo::ui::ViewingGeometryWindow*>(p.panel->infoPopup());
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->cells().at(0, 0).lines[1][1].text, "****"); // north-west of the image
+    EXPECT_EQ(corner->cells().at(1, 1).lines[1][1].text, "   0");
+    corner->close();
 
     // "情報" again: no operation, the panel goes.
     clickIndicator(info);
@@ -542,7 +579,7 @@ TEST(ControlPanelInfo, PanelItemsPopUpAndSatelliteDialog) {
     EXPECT_FALSE(p.panel->infoPanel()->isVisibleTo(p.panel.get()));
     EXPECT_FALSE(control->isChecked() || calibration->isChecked());
     p.panel->viewClicked(QPoint(25, 20));
-    EXPECT_EQ(opened.count(), 2);
+    EXPECT_EQ(opened.count(), 4);
 }
 
 // "情報" opened with Ctrl draws the place symbols; a click near a place draws its symbol and pops up its

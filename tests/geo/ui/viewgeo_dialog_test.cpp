@@ -1,4 +1,5 @@
 // The satellite position dialog and the viewing-geometry pop-up, driven through their widgets.
+#include "geo/PopupCells.h"
 #include "geo/SatelliteSettingsSection.h"
 #include "geo/ViewingGeometryPopup.h"
 #include "geo/ui/SatellitePositionDialog.h"
@@ -6,11 +7,15 @@
 
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 using nephow::geo::SatellitePosition;
 using nephow::geo::ui::SatellitePositionDialog;
@@ -163,6 +168,69 @@ TEST(ViewingGeometryWindow, LinesOfItsOwn) {
     for (const QString& l : w.lines())
         EXPECT_LE(fm.horizontalAdvance(l), w.width() - fm.horizontalAdvance(QLatin1Char('0')))
             << l.toStdString();
+}
+
+// A block of cells: the window is exactly as large as its cells, and each run is painted in its colour
+// inside its own cell and line.
+TEST(ViewingGeometryWindow, CellsInTheirColours) {
+    using nephow::geo::PopupColour;
+    nephow::geo::CellPopup block;
+    block.across = 3;
+    block.down = 2;
+    block.cellColumns = 16;
+    block.cellRows = 3;
+    block.cells.resize(6);
+    // Only the middle cell of the bottom row has text: a blue line, then magenta and black runs.
+    block.cells[4].lines = {{{"35.000N140.000E", PopupColour::Blue}},
+                            {{"Level:", PopupColour::Magenta}, {"  AB", PopupColour::Black}}};
+    nephow::geo::ui::ViewingGeometryWindow w(block);
+    EXPECT_TRUE(w.lines().isEmpty());
+    ASSERT_EQ(w.cells().cells.size(), 6u);
+    const QFontMetrics fm(w.font());
+    const int cell = fm.horizontalAdvance(QLatin1Char('0'));
+    const int line = fm.lineSpacing();
+    EXPECT_EQ(w.width(), 48 * cell);
+    EXPECT_EQ(w.height(), 6 * line);
+
+    const QImage picture = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.size(), w.size());
+    // Pixels of each kind inside a rectangle of text lines and character columns, counted as the text is
+    // placed: half a character in and half a line down from the cell's corner.
+    enum Kind { Blue, Magenta, Dark, Other };
+    const auto kindOf = [](QRgb p) {
+        const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+        if (b > 150 && r < 100 && g < 100) return Blue;
+        if (r > 150 && b > 150 && g < 100) return Magenta;
+        if (r < 80 && g < 80 && b < 80) return Dark;
+        return Other;
+    };
+    const auto count = [&](int x0, int x1, int line0, int line1) {
+        std::array<int, 4> n{};
+        const int top = std::max(line0 * line + line / 2, 1),
+                  bottom = std::min(line1 * line + line / 2, picture.height() - 1);
+        const int left = std::max(x0 * cell + cell / 2, 1),
+                  right = std::min(x1 * cell + cell / 2, picture.width() - 1);
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                ++n[kindOf(picture.pixel(x, y))];
+        return n;
+    };
+    // The middle cell of the bottom row spans columns 16..32 and lines 3..6.
+    const auto position = count(16, 32, 3, 4), value = count(16, 32, 4, 5);
+    EXPECT_GT(position[Blue], 0);
+    EXPECT_EQ(position[Magenta], 0);
+    EXPECT_GT(value[Magenta], 0);
+    EXPECT_GT(value[Dark], 0);
+    EXPECT_EQ(value[Blue], 0);
+    // "Level:" (6 characters) is magenta, the count after it dark.
+    const auto label = count(16, 22, 4, 5), number = count(23, 32, 4, 5);
+    EXPECT_GT(label[Magenta], 0);
+    EXPECT_EQ(label[Dark], 0);
+    EXPECT_GT(number[Dark], 0);
+    EXPECT_EQ(number[Magenta], 0);
+    // The other cells stay blank inside the frame.
+    for (const auto& blank : {count(0, 16, 0, 6), count(32, 48, 0, 6), count(16, 32, 0, 3)})
+        EXPECT_EQ(blank[Blue] + blank[Magenta] + blank[Dark], 0);
 }
 
 } // namespace
