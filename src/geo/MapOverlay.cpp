@@ -193,6 +193,22 @@ StyledElement elementOfKind(int kind) {
     }
 }
 
+int lineWidthOf(const MapStyle& style, StyledElement e) {
+    int w = 1;
+    switch (e) {
+    case StyledElement::Coast:
+        w = style.mapWid;
+        break;
+    case StyledElement::Grid:
+        w = style.grdWid;
+        break;
+    default:
+        w = style.lineWidths[static_cast<std::size_t>(e)];
+        break;
+    }
+    return std::max(w, 1);
+}
+
 int gridSpacingOfIndex(int i) {
     return (i >= 0 && i < static_cast<int>(kGridSpacings.size())) ? kGridSpacings[static_cast<std::size_t>(i)]
                                                                   : 0;
@@ -209,6 +225,7 @@ MapStyle mapStyleOf(const shell::ShellSettings& s, const MapState& state) {
     m.grdWid = s.col.grdWid;
     m.strCol = colourOf(s.cst.strCol);
     m.lineStyles = state.lineStyles;
+    m.lineWidths = state.lineWidths;
     m.smallLabelFont = state.smallLabelFont;
     m.opaqueLabels = state.opaqueLabels;
     return m;
@@ -241,10 +258,13 @@ void drawMapLines(platform::Canvas& mask, const MapData& map, const MapView& vie
         double lo = vm.alignLon(r.minLon), hi = vm.alignLon(r.maxLon);
         if (lo > hi) std::swap(lo, hi);
         if (hi < vm.left() || lo > vm.right() || r.maxLat < bottom || r.minLat > top) continue;
-        const int st = static_cast<int>(elementOfKind(r.kind));
+        // Each element has its own pen: its style and its width.
+        const StyledElement e = elementOfKind(r.kind);
+        const int st = static_cast<int>(e);
         if (st != lastStyle) {
-            mask.setPen(
-                {{0, 0, 0}, style.mapWid, penStyleOf(style.lineStyles[static_cast<std::size_t>(st)])});
+            mask.setPen({{0, 0, 0},
+                         lineWidthOf(style, e),
+                         penStyleOf(style.lineStyles[static_cast<std::size_t>(st)])});
             lastStyle = st;
         }
         const GeoE4XY* pts = map.points.data() + r.first;
@@ -282,9 +302,20 @@ const std::vector<std::uint8_t>* viewMapMask(MapMaskCache& cache, const MapFiles
     const int level = chooseMapLevel(style.mapDat, view.corners, width, height);
     const auto& map = files.levels[static_cast<std::size_t>(level)];
     if (!map) return nullptr;
-    MapMaskCache::Key key{width,        height,           view.corners,    view.psCorners,
-                          view.ps,      view.stdLon,      level,           mapElementsOf(view, style),
-                          style.mapWid, style.lineStyles, files.generation};
+    MapMaskCache::Key key;
+    key.width = width;
+    key.height = height;
+    key.corners = view.corners;
+    key.psCorners = view.psCorners;
+    key.ps = view.ps;
+    key.stdLon = view.stdLon;
+    key.level = level;
+    key.elements = mapElementsOf(view, style);
+    key.styles = style.lineStyles;
+    for (int i = 0; i < kStyledElements; ++i)
+        if (static_cast<StyledElement>(i) != StyledElement::Grid)
+            key.widths[static_cast<std::size_t>(i)] = lineWidthOf(style, static_cast<StyledElement>(i));
+    key.generation = files.generation;
     if (cache.key && *cache.key == key) return &cache.mask;
     cache.discard();
     try {

@@ -46,6 +46,9 @@ inline constexpr int kStyledElements = 6;
 using LineStyles = std::array<LineStyle, kStyledElements>;
 inline constexpr LineStyles kDefaultLineStyles = {LineStyle::Solid, LineStyle::Solid, LineStyle::Solid,
                                                   LineStyle::Dot,   LineStyle::Dot,   LineStyle::Solid};
+// Line widths of the styled elements, in pixels.
+using LineWidths = std::array<int, kStyledElements>;
+inline constexpr LineWidths kDefaultLineWidths = {1, 1, 1, 1, 1, 1};
 platform::PenStyle penStyleOf(LineStyle s);
 // The styled element of a map record's kind (0 and below draw as coastline).
 StyledElement elementOfKind(int kind);
@@ -66,11 +69,19 @@ struct MapStyle {
     int grdWid = 1;
     platform::Colour strCol{0, 192, 192};
     LineStyles lineStyles = kDefaultLineStyles;
+    // Widths of the lake shore, river, border and division lines; the coastline's width is mapWid and
+    // the grid's grdWid, so their entries here are not used (see lineWidthOf).
+    LineWidths lineWidths = kDefaultLineWidths;
     bool smallLabelFont = false; // the alternative-font flag of the grid labels
     bool opaqueLabels = false;
     platform::Font labelFont{"ＭＳ Ｐゴシック", 12};
     platform::Font smallFont{"ＭＳ Ｐゴシック", 10};
 };
+
+// The width an element's lines are drawn with: "MapWid" for the coastline (and the records of kind 0 and
+// below, which draw as coastline), "GrdWid" for the grid, the element's own width for the others. A width
+// below 1 draws as 1.
+int lineWidthOf(const MapStyle& style, StyledElement e);
 
 // The view descriptor handed to the drawing operations.
 struct MapView {
@@ -95,8 +106,9 @@ struct MapMaskCache {
         GeoCorners corners, psCorners;
         bool ps = false;
         float stdLon = 0;
-        int level = -1, elements = 0, mapWid = 0;
+        int level = -1, elements = 0;
         LineStyles styles{};
+        LineWidths widths{}; // the map elements' widths in force (the grid's is not in the mask)
         unsigned generation = 0;
         friend bool operator==(const Key&, const Key&) = default;
     };
@@ -106,11 +118,14 @@ struct MapMaskCache {
     void discard() { key.reset(), mask.clear(); }
 };
 
-// The map state of a running workbench: the loaded files, the run-time line styles and label flags and
-// the main view's mask cache.
+// The map state of a running workbench: the loaded files, the run-time line styles, widths and label
+// flags and the main view's mask cache.
 struct MapState {
     MapFiles files;
     LineStyles lineStyles = kDefaultLineStyles;
+    // The lake shore, river, border and division widths. They are not saved; the coastline and the grid
+    // keep theirs in the settings ("MapWid", "GrdWid"), so their entries here are not used.
+    LineWidths lineWidths = kDefaultLineWidths;
     bool smallLabelFont = false;
     bool opaqueLabels = false;
     MapMaskCache maskCache;
@@ -124,7 +139,7 @@ MapStyle mapStyleOf(const shell::ShellSettings& settings, const MapState& state)
 void gridCheckClicked(MapState& state, bool ctrl, bool shift);
 
 // Draws the lines of `map` for the view into `mask` (the mask's size is the view's), black on white, in
-// the elements' line styles and "MapWid". PS mode projects through the PS corners.
+// the elements' line styles and widths (lineWidthOf). PS mode projects through the PS corners.
 void drawMapLines(platform::Canvas& mask, const MapData& map, const MapView& view, const MapStyle& style);
 
 // The map of a view as a mask of width x height bytes, drawn when the cache does not hold it. Returns the

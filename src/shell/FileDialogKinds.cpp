@@ -1,11 +1,95 @@
 #include "shell/FileDialogKinds.h"
 
+#include "platform/Paths.h"
+#include "shell/DataFolderTemplates.h"
+#include "shell/ShellState.h"
+
+#include <filesystem>
+#include <system_error>
+
 namespace nephow::shell {
 namespace {
 
 constexpr FileFilter kAllFiles{"すべてのﾌｧｲﾙ (*.*)", "*.*", ""};
 
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The folder itself when it exists, else the nearest existing folder above it; empty when none.
+std::string existingFolder(const std::string& path) {
+    if (path.empty()) return {};
+    std::filesystem::path p(path);
+    while (!p.empty()) {
+        if (isFolder(p.string())) return p.string();
+        const std::filesystem::path up = p.parent_path();
+        if (up == p) break;
+        p = up;
+    }
+    return {};
+}
+
 } // namespace
+
+DialogHome dialogHome(int kind) {
+    switch (kind < 0 ? -kind : kind) {
+    case 0:
+    case 1:
+        return DialogHome::ImageData;
+    case 2: // pictures the user writes
+    case 6: // settings files
+    case 9: // VRML scenes
+        return DialogHome::Writable;
+    case 7: // maps
+    case 8: // place names
+        return DialogHome::Program;
+    default: // cases, terms, other data
+        return DialogHome::DataVolume;
+    }
+}
+
+std::string fileDialogStartFolder(int kind, const FileDialogFolders& folders) {
+    if (isFolder(folders.last)) return folders.last;
+    switch (dialogHome(kind)) {
+    case DialogHome::ImageData:
+        if (isFolder(folders.imageData)) return folders.imageData;
+        return existingFolder(folders.dataVolume);
+    case DialogHome::DataVolume:
+        return existingFolder(folders.dataVolume);
+    case DialogHome::Program:
+        return existingFolder(folders.program);
+    case DialogHome::Writable:
+        return existingFolder(folders.writable);
+    }
+    return {};
+}
+
+std::string folderDialogStartFolder(const FileDialogFolders& folders) {
+    if (isFolder(folders.last)) return folders.last;
+    return existingFolder(folders.dataVolume);
+}
+
+FileDialogFolders fileDialogFolders(const ShellState& shell) {
+    FileDialogFolders f;
+    f.imageData = platform::toNativePath(kImageDirTemplate, shell.drives);
+    f.dataVolume = platform::toNativePath("@:\\", shell.drives);
+    f.program = shell.programFolder;
+    f.writable = shell.writableFolder;
+    f.last = shell.dialogFolder;
+    return f;
+}
+
+void rememberDialogChoice(ShellState& shell, std::string_view chosenPath) {
+    if (chosenPath.empty()) return;
+    const std::string path(chosenPath);
+    if (isFolder(path)) {
+        shell.dialogFolder = path;
+        return;
+    }
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (!parent.empty()) shell.dialogFolder = parent;
+}
 
 bool fileDialogKind(int kind, FileDialogKind& out) {
     if (kind > kMaxFileDialogKind || kind < -kMaxFileDialogKind) return false;

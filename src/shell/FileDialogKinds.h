@@ -1,5 +1,5 @@
-// The ten kinds of file dialog without windows: titles, filters, the starting filter, the save-extension
-// rule and how a multiple selection is handed back.
+// The ten kinds of file dialog without windows: titles, filters, the starting filter, the folder each
+// starts in, the save-extension rule and how a multiple selection is handed back.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 #include <vector>
 
 namespace nephow::shell {
+
+struct ShellState;
 
 struct FileFilter {
     const char* label;     // shown text, e.g. "衛星ﾃﾞｰﾀ (*.DAT)"
@@ -27,6 +29,41 @@ inline constexpr int kMaxFileDialogKind = 10;
 
 // Fills `out` for kind -10 .. 10 (negative: save, 0: open several); false for a larger magnitude.
 bool fileDialogKind(int kind, FileDialogKind& out);
+
+// Where a dialog of a kind starts while no file has been chosen yet.
+enum class DialogHome {
+    ImageData,  // the data volume's image folder ("@:\IMAGEJP"), else the data volume itself
+    DataVolume, // the DataDrive's folder: cases, terms and other data files
+    Program,    // the program folder, where the maps and place names are looked up at start-up
+    Writable,   // the writable folder: settings files and what the user saves (pictures, scenes)
+};
+DialogHome dialogHome(int kind);
+
+// The folders a file dialog can start in (native paths; empty when unknown).
+struct FileDialogFolders {
+    std::string imageData;
+    std::string dataVolume;
+    std::string program;
+    std::string writable;
+    std::string last; // the folder of the last file or folder chosen in any dialog
+};
+
+// The folder a dialog of `kind` opens in. All dialogs share one current folder, as the platform's dialogs
+// do: once a file has been chosen they open where it was, as long as that folder still exists. Before
+// that (or when it is gone) a dialog opens in its kind's home; a home that does not exist gives the
+// nearest existing folder above it, and the data volume stands in for a missing image folder. Empty when
+// nothing usable exists (the toolkit then picks its own).
+std::string fileDialogStartFolder(int kind, const FileDialogFolders& folders);
+// The folder choosers (a data folder to search, "参照") start in the last folder used, else on the data
+// volume.
+std::string folderDialogStartFolder(const FileDialogFolders& folders);
+
+// The folders of a running shell: the image template and "@:\" through its drive map, its program and
+// writable folders, and the last folder a dialog was left in.
+FileDialogFolders fileDialogFolders(const ShellState& shell);
+// Keeps the folder of a chosen path (the path itself when it names a folder) as the one the next dialog
+// opens in. Run-time state: the settings file has no entry for it, so a restart begins at the homes.
+void rememberDialogChoice(ShellState& shell, std::string_view chosenPath);
 
 // The single patterns of a filter ("*.Z*;*.W*" gives "*.Z*" and "*.W*").
 std::vector<std::string> splitPatterns(std::string_view patterns);

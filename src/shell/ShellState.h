@@ -29,6 +29,7 @@ struct ShellState {
     std::string writableFolder; // where the settings file and the user's files live
     std::string givenFile;      // the file word of the command line ("" when none)
     bool loadUnderWay = false;  // between beginLoad and endLoad
+    std::string dialogFolder;   // where the last file dialog was left (native; empty before the first)
 };
 
 } // namespace nephow::shell

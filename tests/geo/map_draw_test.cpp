@@ -159,6 +159,67 @@ TEST(MapLines, CullingElementsAndPens) {
                                                        platform::PenStyle::DashDot}));
 }
 
+// Each element draws with its own pen: the coastline's width ("MapWid") is not the others', and the
+// others keep their own styles and widths whatever the coastline's are.
+TEST(MapLines, EachElementKeepsItsOwnPen) {
+    const MapData map = mapOf({{1, {{131, 35}, {132, 36}}},   // coastline
+                               {3, {{133, 35}, {134, 36}}},   // lake shore
+                               {4, {{135, 35}, {136, 36}}},   // river
+                               {5, {{137, 35}, {138, 36}}},   // border
+                               {6, {{139, 35}, {140, 36}}},   // division
+                               {0, {{131, 31}, {132, 32}}}}); // kind 0: drawn as coastline
+    MapStyle style;
+    style.mapWid = 5;
+    style.grdWid = 7;
+    style.lineStyles[static_cast<int>(StyledElement::Coast)] = LineStyle::Dash;
+    style.lineStyles[static_cast<int>(StyledElement::River)] = LineStyle::DashDot;
+    style.lineWidths[static_cast<int>(StyledElement::River)] = 3;
+    style.lineWidths[static_cast<int>(StyledElement::Division)] = 2;
+    MapView v = viewOf(box(129, 141, 40, 30));
+    v.elements = 0x3D; // every map element
+    RecordingCanvas c({0, 0, 501, 501});
+    drawMapLines(c, map, v, style);
+    std::vector<platform::Pen> pens;
+    for (std::size_t i = 0; i < c.calls().size(); ++i)
+        if (std::holds_alternative<call::Polyline>(c.calls()[i])) pens.push_back(c.stateAt(i).pen);
+    using platform::PenStyle;
+    const std::vector<platform::Pen> expected = {
+        {{0, 0, 0}, 5, PenStyle::Dash}, {{0, 0, 0}, 1, PenStyle::Solid}, {{0, 0, 0}, 3, PenStyle::DashDot},
+        {{0, 0, 0}, 1, PenStyle::Dot},  {{0, 0, 0}, 2, PenStyle::Dot},   {{0, 0, 0}, 5, PenStyle::Dash}};
+    EXPECT_EQ(pens, expected);
+}
+
+TEST(MapLines, WidthOfEachElement) {
+    MapStyle style;
+    style.mapWid = 4;
+    style.grdWid = 6;
+    style.lineWidths = {9, 2, 3, 0, 5, 9}; // the coastline's and the grid's entries are not used
+    EXPECT_EQ(lineWidthOf(style, StyledElement::Coast), 4);
+    EXPECT_EQ(lineWidthOf(style, StyledElement::Lake), 2);
+    EXPECT_EQ(lineWidthOf(style, StyledElement::River), 3);
+    EXPECT_EQ(lineWidthOf(style, StyledElement::Border), 1) << "below 1 draws as 1";
+    EXPECT_EQ(lineWidthOf(style, StyledElement::Division), 5);
+    EXPECT_EQ(lineWidthOf(style, StyledElement::Grid), 6);
+}
+
+// Setting the coastline's width in the settings leaves every other element's style and width as it was.
+TEST(MapStyleOf, CoastWidthLeavesTheOtherElements) {
+    shell::ShellSettings s;
+    MapState st;
+    st.lineWidths[static_cast<int>(StyledElement::River)] = 2;
+    const MapStyle before = mapStyleOf(s, st);
+    s.col.mapWid = 6;
+    const MapStyle after = mapStyleOf(s, st);
+    EXPECT_EQ(lineWidthOf(after, StyledElement::Coast), 6);
+    for (const StyledElement e : {StyledElement::Lake, StyledElement::River, StyledElement::Border,
+                                  StyledElement::Division, StyledElement::Grid}) {
+        EXPECT_EQ(lineWidthOf(after, e), lineWidthOf(before, e)) << static_cast<int>(e);
+        EXPECT_EQ(after.lineStyles[static_cast<std::size_t>(e)],
+                  kDefaultLineStyles[static_cast<std::size_t>(e)]);
+    }
+    EXPECT_EQ(lineWidthOf(after, StyledElement::River), 2);
+}
+
 TEST(MapLines, PsViewStartsAPieceAtEachPointOutsideTheBox) {
     // Inside, inside, outside (north of the box), inside, inside.
     const MapData map = mapOf({{1, {{135, 35}, {136, 36}, {137, 45}, {138, 38}, {139, 39}}}});
@@ -284,6 +345,15 @@ TEST(MapMask, CachedPerViewAndComposited) {
     ++files.generation; // a map file replaced
     viewMapMask(cache, files, v, style, w, h);
     EXPECT_EQ(cache.builds, 4u);
+    style.lineWidths[static_cast<int>(StyledElement::River)] = 3; // another element's width
+    viewMapMask(cache, files, v, style, w, h);
+    EXPECT_EQ(cache.builds, 5u);
+    style.mapWid = 2;
+    viewMapMask(cache, files, v, style, w, h);
+    EXPECT_EQ(cache.builds, 6u);
+    style.grdWid = 4; // the grid is not in the mask
+    viewMapMask(cache, files, v, style, w, h);
+    EXPECT_EQ(cache.builds, 6u);
     v.map = false;
     EXPECT_EQ(viewMapMask(cache, files, v, style, w, h), nullptr);
 }

@@ -1,7 +1,11 @@
 #include "shell/FileDialogKinds.h"
 #include "shell/LogoGeometry.h"
+#include "shell/ShellState.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace nephow::shell;
 using namespace std::string_literals;
@@ -108,4 +112,94 @@ TEST(LogoGeometry, CentredOverWindowOrWorkArea) {
     // A window narrower than the logo centres it over the work area instead.
     EXPECT_EQ(placeLogo(402, 202, {100, 100, 300, 600}, work), (LogoRect{599, 499, 402, 202}));
     EXPECT_EQ(placeLogo(402, 202, {100, 100, 800, 150}, work), (LogoRect{599, 499, 402, 202}));
+}
+
+namespace {
+
+// A data volume with an image folder, a program folder and a writable folder under one temporary folder.
+struct DialogFolderFixture {
+    nephow::testing::TempFolder temp;
+    std::string volume = temp.file("volume");
+    std::string images = temp.file("volume/IMAGEJP");
+    std::string program = temp.file("program");
+    std::string writable = temp.file("config");
+    DialogFolderFixture() {
+        for (const auto& f : {images, program, writable})
+            std::filesystem::create_directories(f);
+    }
+    FileDialogFolders folders() const { return {images, volume, program, writable, ""}; }
+};
+
+} // namespace
+
+// Before any choice each kind opens at its home; open and save of one kind alike.
+TEST(FileDialogStart, EachKindAtItsHome) {
+    DialogFolderFixture fx;
+    const FileDialogFolders f = fx.folders();
+    const struct {
+        int kind;
+        std::string expected;
+    } cases[] = {
+        {0, fx.images},    {1, fx.images},  {-1, fx.images}, {2, fx.writable},  {-2, fx.writable},
+        {3, fx.volume},    {4, fx.volume},  {-4, fx.volume}, {5, fx.volume},    {6, fx.writable},
+        {-6, fx.writable}, {7, fx.program}, {8, fx.program}, {-9, fx.writable}, {10, fx.volume},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileDialogStartFolder(c.kind, f), c.expected) << c.kind;
+    EXPECT_EQ(folderDialogStartFolder(f), fx.volume);
+}
+
+// The folder of the last choice wins for every kind while it exists; homes that are gone give the data
+// volume (image kinds) or the nearest folder above.
+TEST(FileDialogStart, LastFolderThenFallbacks) {
+    DialogFolderFixture fx;
+    FileDialogFolders f = fx.folders();
+    const std::string last = fx.temp.file("volume/jp01");
+    std::filesystem::create_directories(last);
+    f.last = last;
+    for (int kind : {0, 1, -2, 4, 6, 7, 8, -9, 10})
+        EXPECT_EQ(fileDialogStartFolder(kind, f), last) << kind;
+    EXPECT_EQ(folderDialogStartFolder(f), last);
+
+    std::filesystem::remove(last); // the remembered folder is gone (a medium taken out)
+    EXPECT_EQ(fileDialogStartFolder(7, f), fx.program);
+    EXPECT_EQ(folderDialogStartFolder(f), fx.volume);
+
+    std::filesystem::remove(fx.images);
+    EXPECT_EQ(fileDialogStartFolder(0, f), fx.volume) << "no image folder: the volume";
+    f.program = fx.temp.file("program/not/there");
+    EXPECT_EQ(fileDialogStartFolder(8, f), fx.program) << "the nearest existing folder above";
+    f.dataVolume.clear();
+    f.imageData.clear();
+    EXPECT_EQ(fileDialogStartFolder(1, f), "") << "nothing known: the toolkit's choice";
+}
+
+// The shell's folders: "@:\IMAGEJP" and "@:\" through the drive map (letters found without regard to
+// case), its program and writable folders; a choice moves the dialog folder to where it was made.
+TEST(FileDialogStart, ShellFoldersAndRememberedChoice) {
+    DialogFolderFixture fx;
+    std::filesystem::remove(fx.images);
+    std::filesystem::create_directories(fx.temp.file("volume/imagejp"));
+    ShellState shell;
+    shell.drives.map('C', fx.volume + "/");
+    shell.drives.map('@', fx.volume + "/");
+    shell.programFolder = fx.program + "/";
+    shell.writableFolder = fx.writable + "/";
+    const FileDialogFolders f = fileDialogFolders(shell);
+    EXPECT_EQ(std::filesystem::path(f.imageData).lexically_normal(),
+              std::filesystem::path(fx.temp.file("volume/imagejp")));
+    EXPECT_EQ(std::filesystem::path(f.dataVolume).lexically_normal(),
+              std::filesystem::path(fx.volume + "/").lexically_normal());
+    EXPECT_EQ(f.program, fx.program + "/");
+    EXPECT_EQ(f.writable, fx.writable + "/");
+    EXPECT_EQ(f.last, "");
+    EXPECT_EQ(std::filesystem::path(fileDialogStartFolder(0, f)), std::filesystem::path(f.imageData));
+
+    rememberDialogChoice(shell, fx.program + "/qzMap9.dat"); // a file: its folder
+    EXPECT_EQ(shell.dialogFolder, fx.program);
+    EXPECT_EQ(fileDialogStartFolder(1, fileDialogFolders(shell)), fx.program);
+    rememberDialogChoice(shell, fx.writable); // a folder: itself
+    EXPECT_EQ(shell.dialogFolder, fx.writable);
+    rememberDialogChoice(shell, "");
+    EXPECT_EQ(shell.dialogFolder, fx.writable);
 }

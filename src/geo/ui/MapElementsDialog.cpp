@@ -186,7 +186,7 @@ void MapElementsDialog::store() {
 std::optional<std::string> MapElementsDialog::askFile(int kind) {
     if (chooseFile_) return chooseFile_(kind);
     std::string path;
-    if (!shell::ui::chooseFile(kind, this, shell::files::kMaxDataPath + 1, path)) return std::nullopt;
+    if (!shell::ui::chooseFile(kind, this, shell::files::kMaxDataPath + 1, path, shell_)) return std::nullopt;
     return path;
 }
 

@@ -122,7 +122,7 @@ MapLineStyleDialog::MapLineStyleDialog(shell::ShellSettings& settings, MapState&
         auto* line = new LinePreview(this);
         buttons_[index(e)] = b;
         previews_[index(e)] = line;
-        widths_[index(e)] = e == StyledElement::Grid ? settings_.col.grdWid : settings_.col.mapWid;
+        widths_[index(e)] = lineWidthOf(mapStyleOf(settings_, maps_), e);
         rows->addWidget(b, i, 0);
         rows->addWidget(line, i, 1);
         connect(b, &QPushButton::clicked, this, [this, e] { edit(e); });
@@ -162,6 +162,9 @@ void MapLineStyleDialog::edit(StyledElement e) {
 
 void MapLineStyleDialog::store() {
     maps_.lineStyles = styles_;
+    // Every row keeps its own width: the coastline's and the grid's are saved with the settings, the
+    // others live with the styles.
+    maps_.lineWidths = widths_;
     settings_.col.mapWid = widths_[index(StyledElement::Coast)];
     settings_.col.grdWid = widths_[index(StyledElement::Grid)];
     maps_.maskCache.discard();

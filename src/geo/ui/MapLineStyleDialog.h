@@ -1,6 +1,7 @@
 // "地図線スタイル": a button per map element and the grid, each with a preview line, opening
-// "線スタイル設定" (the style and width of one line). OK stores the six styles, "MapWid" from the
-// coastline row and "GrdWid" from the grid row, drops the cached map mask and emits applied().
+// "線スタイル設定" (the style and width of one line). OK stores the six styles and each row's width
+// ("MapWid" from the coastline row, "GrdWid" from the grid row, the others' into the map state), drops
+// the cached map mask and emits applied().
 #pragma once
 
 #include "geo/MapOverlay.h"

@@ -1,6 +1,11 @@
 #include "shell/ui/FileDialogs.h"
 
+#include "platform/DataDrive.h"
+#include "platform/Folders.h"
+#include "platform/Paths.h"
+#include "shell/DataFolderTemplates.h"
 #include "shell/FileDialogKinds.h"
+#include "shell/ShellState.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +32,25 @@ void applyPatterns(QFileDialog* dialog, const FileFilter& filter) {
     }
 }
 
+QString nativeFolder(const std::string& path) {
+    return path.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+// The folders of a caller without the shell's part: the DataDrive as it is now and the user's folders.
+FileDialogFolders freshFolders() {
+    const platform::Environment env = platform::processEnvironment();
+    const platform::DataDrive drive = platform::detectDataDrive(platform::userDataFolder(env));
+    platform::DriveMap drives;
+    platform::installDriveLetters(drive, drives);
+    FileDialogFolders f;
+    f.imageData = platform::toNativePath(kImageDirTemplate, drives);
+    f.dataVolume = drive.directory;
+    f.writable = platform::configFolder(env);
+    return f;
+}
+
+ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder);
+
 } // namespace
 
 QStringList caseFreePatterns(const char* patterns) {
@@ -44,10 +68,10 @@ QStringList caseFreePatterns(const char* patterns) {
     return out;
 }
 
-QFileDialog* makeFileDialog(int kind, QWidget* owner) {
+QFileDialog* makeFileDialog(int kind, QWidget* owner, const QString& startFolder) {
     FileDialogKind k;
     if (!fileDialogKind(kind, k)) return nullptr;
-    auto* dialog = new QFileDialog(owner, trMsg(k.title), QDir::currentPath());
+    auto* dialog = new QFileDialog(owner, trMsg(k.title), startFolder);
     dialog->setObjectName(QStringLiteral("fileDialog"));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(k.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -70,16 +94,59 @@ QFileDialog* makeFileDialog(int kind, QWidget* owner) {
     return dialog;
 }
 
+QFileDialog* makeFileDialog(int kind, QWidget* owner, const ShellState& shell) {
+    return makeFileDialog(kind, owner, nativeFolder(fileDialogStartFolder(kind, fileDialogFolders(shell))));
+}
+
+QFileDialog* makeFolderDialog(QWidget* owner, const QString& title, const QString& startFolder) {
+    auto* dialog = new QFileDialog(owner, title, startFolder);
+    dialog->setObjectName(QStringLiteral("folderDialog"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
+QString chooseFolder(QWidget* owner, const QString& title, ShellState& shell) {
+    std::unique_ptr<QFileDialog> dialog(
+        makeFolderDialog(owner, title, nativeFolder(folderDialogStartFolder(fileDialogFolders(shell)))));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    const QString folder = dialog->selectedFiles().first();
+    rememberDialogChoice(shell, QFile::encodeName(folder).toStdString());
+    return folder;
+}
+
+ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity, ShellState& shell) {
+    ChooseResult r =
+        choose(kind, owner, capacity, nativeFolder(fileDialogStartFolder(kind, fileDialogFolders(shell))));
+    // Whatever was chosen (also a selection too large to hand back) moves the dialogs' folder there.
+    if (!r.chosenPath.empty()) rememberDialogChoice(shell, r.chosenPath);
+    return r;
+}
+
+bool chooseFile(int kind, QWidget* owner, std::size_t capacity, std::string& result, ShellState& shell) {
+    ChooseResult r = chooseFile(kind, owner, capacity, shell);
+    result = r.status == ChooseStatus::Chosen ? std::move(r.buffer) : std::string();
+    return r.status == ChooseStatus::Chosen;
+}
+
 ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity) {
+    return choose(kind, owner, capacity, nativeFolder(fileDialogStartFolder(kind, freshFolders())));
+}
+
+namespace {
+
+ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder) {
     ChooseResult result;
     FileDialogKind k;
     if (!fileDialogKind(kind, k)) {
         result.status = ChooseStatus::BadKind;
         return result;
     }
-    std::unique_ptr<QFileDialog> dialog(makeFileDialog(kind, owner));
+    std::unique_ptr<QFileDialog> dialog(makeFileDialog(kind, owner, startFolder));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return result;
     const QStringList files = dialog->selectedFiles();
+    result.chosenPath = QFile::encodeName(files.first()).toStdString();
     if (k.multiple) {
         const QString folder = QFileInfo(files.first()).absolutePath();
         std::vector<std::string> names;
@@ -108,6 +175,8 @@ ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity) {
     result.status = ChooseStatus::Chosen;
     return result;
 }
+
+} // namespace
 
 bool chooseFile(int kind, QWidget* owner, std::size_t capacity, std::string& result) {
     ChooseResult r = chooseFile(kind, owner, capacity);

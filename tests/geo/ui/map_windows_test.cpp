@@ -484,7 +484,8 @@ TEST_F(MapLineStyles, TextsAndPreviews) {
         const geo::ui::LinePreview* p = d.preview(e);
         EXPECT_EQ(p->colour(), i == 5 ? QColor(40, 50, 60) : QColor(10, 20, 30)) << i;
         EXPECT_EQ(p->style(), geo::kDefaultLineStyles[static_cast<std::size_t>(i)]) << i;
-        EXPECT_EQ(p->lineWidth(), i == 5 ? 3 : 2) << i;
+        // The coastline's width is "MapWid", the grid's "GrdWid"; the other rows show their own.
+        EXPECT_EQ(p->lineWidth(), i == 5 ? 3 : (i == 0 ? 2 : 1)) << i;
     }
     d.elementButton(StyledElement::River)->click();
     geo::ui::LineStyleDialog* sd = d.openStyleDialog();
@@ -493,7 +494,7 @@ TEST_F(MapLineStyles, TextsAndPreviews) {
     for (int s = 0; s < 5; ++s)
         EXPECT_EQ(sd->styleButton(static_cast<LineStyle>(s))->text(), QString::fromUtf8(styles[s]));
     EXPECT_TRUE(sd->styleButton(LineStyle::Solid)->isChecked());
-    EXPECT_EQ(sd->widthField()->value(), 2);
+    EXPECT_EQ(sd->widthField()->value(), 1);
     sd->cancelButton()->click();
 }
 
@@ -517,6 +518,10 @@ TEST_F(MapLineStyles, EachRowIntoItsStyle) {
         EXPECT_EQ(w.maps.lineStyles, want) << i;
         EXPECT_EQ(w.settings.col.mapWid, e == StyledElement::Coast ? 4 : 1) << i;
         EXPECT_EQ(w.settings.col.grdWid, e == StyledElement::Grid ? 4 : 1) << i;
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(geo::lineWidthOf(geo::mapStyleOf(w.settings, w.maps), static_cast<StyledElement>(j)),
+                      j == i ? 4 : 1)
+                << i << " " << j;
         EXPECT_FALSE(w.maps.maskCache.key.has_value());
         EXPECT_EQ(applied.count(), 1);
     }

@@ -1,4 +1,6 @@
 // File dialogs of the ten kinds, driven through the toolkit dialog.
+#include "shell/FileDialogKinds.h"
+#include "shell/ShellState.h"
 #include "shell/ui/FileDialogs.h"
 #include "support/TempFolder.h"
 
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -45,11 +48,17 @@ QStringList shownNames(QFileDialog* dialog, int expectedCount) {
     return names;
 }
 
-struct CurrentDir {
-    QString old = QDir::currentPath();
-    explicit CurrentDir(const QString& dir) { QDir::setCurrent(dir); }
-    ~CurrentDir() { QDir::setCurrent(old); }
+// A shell whose dialogs open in `dir` (as after a choice made there).
+struct ShellAt : nephow::shell::ShellState {
+    explicit ShellAt(const QString& dir) { dialogFolder = QFile::encodeName(dir).toStdString(); }
 };
+
+QString shownFolder(const QFileDialog& d) {
+    return QDir(d.directory()).canonicalPath();
+}
+QString canonical(const std::string& path) {
+    return QDir(QString::fromStdString(path)).canonicalPath();
+}
 
 void whenDialogShows(std::function<void(QFileDialog*)> act) {
     auto* timer = new QTimer;
@@ -83,7 +92,7 @@ TEST(FileDialogs, TitlesFiltersAndStartingFilter) {
         {10, "データファイル", 1, "すべてのﾌｧｲﾙ (*.*)", QFileDialog::AcceptOpen, QFileDialog::ExistingFile},
     };
     for (const auto& c : cases) {
-        std::unique_ptr<QFileDialog> d(makeFileDialog(c.kind, nullptr));
+        std::unique_ptr<QFileDialog> d(makeFileDialog(c.kind, nullptr, QString()));
         ASSERT_TRUE(d) << c.kind;
         EXPECT_EQ(d->windowTitle(), c.title);
         EXPECT_EQ(d->nameFilters().size(), c.filters);
@@ -92,9 +101,8 @@ TEST(FileDialogs, TitlesFiltersAndStartingFilter) {
         EXPECT_EQ(d->acceptMode(), c.mode);
         EXPECT_EQ(d->fileMode(), c.fileMode);
         EXPECT_TRUE(d->testOption(QFileDialog::DontUseNativeDialog));
-        EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir::currentPath());
     }
-    EXPECT_EQ(makeFileDialog(11, nullptr), nullptr);
+    EXPECT_EQ(makeFileDialog(11, nullptr, QString()), nullptr);
     std::string out = "unchanged";
     EXPECT_FALSE(chooseFile(-11, nullptr, 256, out));
     EXPECT_EQ(chooseFile(12, nullptr, 256).status, ChooseStatus::BadKind);
@@ -107,8 +115,7 @@ TEST(FileDialogs, FiltersMatchRegardlessOfCaseAndSplitAtSemicolons) {
     QDir dir(tmp.path());
     for (const char* n : {"a.dat", "B.DAT", "c.txt", "d.z01", "E.W02", "f.Zip"})
         touch(dir, QString::fromLatin1(n));
-    CurrentDir cd(tmp.path());
-    std::unique_ptr<QFileDialog> d(makeFileDialog(1, nullptr));
+    std::unique_ptr<QFileDialog> d(makeFileDialog(1, nullptr, tmp.path()));
     d->show();
     // Starts on "*.Z*;*.W*".
     EXPECT_EQ(shownNames(d.get(), 3), (QStringList{"E.W02", "d.z01", "f.Zip"}));
@@ -123,13 +130,13 @@ TEST(FileDialogs, FiltersMatchRegardlessOfCaseAndSplitAtSemicolons) {
 TEST(FileDialogs, SaveAppendsTheFiltersExtension) {
     nephow::testing::TempFolder temp;
     const QDir tmp(QString::fromStdString(temp.path()));
-    CurrentDir cd(tmp.path());
+    ShellAt shell(tmp.path());
     whenDialogShows([](QFileDialog* d) {
         d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("picture");
         QMetaObject::invokeMethod(d, "accept");
     });
     std::string out;
-    ASSERT_TRUE(chooseFile(-2, nullptr, 1024, out));
+    ASSERT_TRUE(chooseFile(-2, nullptr, 1024, out, shell));
     EXPECT_EQ(out, QFile::encodeName(QDir(tmp.path()).filePath("picture.BMP")).toStdString());
 
     // With "all files" nothing is appended.
@@ -138,12 +145,12 @@ TEST(FileDialogs, SaveAppendsTheFiltersExtension) {
         d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("plain");
         QMetaObject::invokeMethod(d, "accept");
     });
-    ASSERT_TRUE(chooseFile(-2, nullptr, 1024, out));
+    ASSERT_TRUE(chooseFile(-2, nullptr, 1024, out, shell));
     EXPECT_EQ(out, QFile::encodeName(QDir(tmp.path()).filePath("plain")).toStdString());
 
     // Cancelling chooses nothing.
     whenDialogShows([](QFileDialog* d) { d->reject(); });
-    EXPECT_FALSE(chooseFile(-2, nullptr, 1024, out));
+    EXPECT_FALSE(chooseFile(-2, nullptr, 1024, out, shell));
 }
 
 TEST(FileDialogs, MultipleSelectionGivesFolderAndNames) {
@@ -152,21 +159,75 @@ TEST(FileDialogs, MultipleSelectionGivesFolderAndNames) {
     QDir dir(tmp.path());
     touch(dir, "A.DAT");
     touch(dir, "b.dat");
-    CurrentDir cd(tmp.path());
+    ShellAt shell(tmp.path());
     const auto pickBoth = [](QFileDialog* d) {
         d->selectNameFilter("衛星ﾃﾞｰﾀ (*.DAT)");
         d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("\"A.DAT\" \"b.dat\"");
         QMetaObject::invokeMethod(d, "accept");
     };
     whenDialogShows(pickBoth);
-    ChooseResult r = chooseFile(0, nullptr, 4096);
+    ChooseResult r = chooseFile(0, nullptr, 4096, shell);
     ASSERT_EQ(r.status, ChooseStatus::Chosen);
     const std::string folder = QFile::encodeName(dir.absolutePath()).toStdString();
     EXPECT_EQ(r.buffer, folder + "\0A.DAT\0b.dat\0\0"s);
 
     // A buffer one byte short reports that it is too small.
     whenDialogShows(pickBoth);
-    r = chooseFile(0, nullptr, folder.size() + 13);
+    r = chooseFile(0, nullptr, folder.size() + 13, shell);
     EXPECT_EQ(r.status, ChooseStatus::TooSmall);
     EXPECT_TRUE(r.buffer.empty());
+}
+
+// Each kind's dialog opens at its home on the shell's folders, not in the program's working folder; once a
+// file has been chosen every dialog opens where it was.
+TEST(FileDialogs, StartFolderOfEachKind) {
+    nephow::testing::TempFolder temp;
+    for (const char* f : {"volume/IMAGEJP", "program", "config", "elsewhere"})
+        std::filesystem::create_directories(temp.file(f));
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(temp.file("elsewhere"))));
+    nephow::shell::ShellState shell;
+    shell.drives.map('C', temp.file("volume"));
+    shell.drives.map('@', temp.file("volume"));
+    shell.programFolder = temp.folder() + "program/";
+    shell.writableFolder = temp.folder() + "config/";
+    const struct {
+        int kind;
+        const char* home;
+    } cases[] = {{0, "volume/IMAGEJP"}, {1, "volume/IMAGEJP"}, {-1, "volume/IMAGEJP"}, {-2, "config"},
+                 {3, "volume"},         {4, "volume"},         {5, "volume"},          {6, "config"},
+                 {-6, "config"},        {7, "program"},        {8, "program"},         {-9, "config"},
+                 {10, "volume"}};
+    for (const auto& c : cases) {
+        std::unique_ptr<QFileDialog> d(makeFileDialog(c.kind, nullptr, shell));
+        ASSERT_TRUE(d) << c.kind;
+        EXPECT_EQ(shownFolder(*d), canonical(temp.file(c.home))) << c.kind;
+    }
+    std::unique_ptr<QFileDialog> folders(
+        makeFolderDialog(nullptr, "参照",
+                         QString::fromStdString(nephow::shell::folderDialogStartFolder(
+                             nephow::shell::fileDialogFolders(shell)))));
+    EXPECT_EQ(shownFolder(*folders), canonical(temp.file("volume")));
+    EXPECT_EQ(folders->fileMode(), QFileDialog::Directory);
+
+    // A map file chosen in the program folder: the next dialogs open there, whatever their kind.
+    whenDialogShows([](QFileDialog* d) {
+        d->selectNameFilter("すべてのﾌｧｲﾙ (*.*)");
+        d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("qzMap9.dat");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    touch(QDir(QString::fromStdString(temp.file("program"))), "qzMap9.dat");
+    std::string out;
+    ASSERT_TRUE(chooseFile(7, nullptr, 1024, out, shell));
+    EXPECT_EQ(canonical(shell.dialogFolder), canonical(temp.file("program")));
+    for (int kind : {0, -2, 4, 10}) {
+        std::unique_ptr<QFileDialog> d(makeFileDialog(kind, nullptr, shell));
+        EXPECT_EQ(shownFolder(*d), canonical(temp.file("program"))) << kind;
+    }
+    // A cancelled dialog moves nothing.
+    shell.dialogFolder = temp.file("config");
+    whenDialogShows([](QFileDialog* d) { d->reject(); });
+    EXPECT_EQ(chooseFile(1, nullptr, 1024, shell).status, ChooseStatus::Cancelled);
+    EXPECT_EQ(shell.dialogFolder, temp.file("config"));
+    QDir::setCurrent(working);
 }
