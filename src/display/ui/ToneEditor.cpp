@@ -59,7 +59,9 @@ void ToneCurve::paintEvent(QPaintEvent*) {
     p.drawRect(area.left, area.top, area.width - 1, area.height - 1);
     const Qt::GlobalColor colours[3] = {Qt::red, Qt::green, Qt::blue};
     for (int c = 0; c < 3; ++c) {
-        p.setPen(QPen(colours[c], c == editing_.channel() ? 2 : 1));
+        // One width for every curve: where the curves coincide the last one drawn covers the others, so
+        // a curve shows apart only where its table differs. The chosen channel is marked by its points.
+        p.setPen(QPen(colours[c], 1));
         QPoint last;
         for (int k = 0; k < 256; ++k) {
             const QPoint at(toneColumnOf(area, k), toneRowOf(area, levelAt(c, k)));
@@ -137,10 +139,11 @@ ToneEditor::ToneEditor(DisplayController& controller, int table, QWidget* parent
     reset_ = new QPushButton(QStringLiteral("初期"), this);
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    // Return in the field sets the point, as "&S" does; only the OK button closes the editor.
-    set_->setDefault(true);
+    // Return is OK, as in every dialog; OK first sets a point still standing in the field, so that what
+    // was typed is not lost when the editor closes.
+    ok_->setDefault(true);
+    set_->setAutoDefault(false);
     reset_->setAutoDefault(false);
-    ok_->setAutoDefault(false);
     cancel_->setAutoDefault(false);
 
     auto* fieldRow = new QHBoxLayout;
@@ -165,7 +168,10 @@ ToneEditor::ToneEditor(DisplayController& controller, int table, QWidget* parent
     connect(reset_, &QPushButton::clicked, this, [this] {
         if (editing_->resetChannel()) changed();
     });
-    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok_, &QPushButton::clicked, this, [this] {
+        if (editing_->setTyped(field_->text().toStdString())) changed();
+        accept();
+    });
     connect(cancel_, &QPushButton::clicked, this, &ToneEditor::reject);
     connect(&c_, &DisplayController::viewRefreshed, this, &ToneEditor::followState);
     followState();

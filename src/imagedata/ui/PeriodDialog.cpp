@@ -4,6 +4,7 @@
 #include "platform/UserInterface.h"
 #include "platform/qt/Text.h"
 #include "shell/Calendar.h"
+#include "shell/ui/FileDialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace nephow::imagedata::ui {
 namespace {
@@ -51,8 +53,8 @@ QSpinBox* spin(QWidget* parent, int low, int high, int value, int digits) {
 } // namespace
 
 PeriodDialog::PeriodDialog(const RegistrationPeriod& period, const ImageTypes& types,
-                           platform::UserInterface& ui, QWidget* owner)
-    : QDialog(owner), ui_(ui), base_(period) {
+                           platform::UserInterface& ui, QWidget* owner, shell::ShellState* shell)
+    : QDialog(owner), ui_(ui), shell_(shell), base_(period) {
     setObjectName(QStringLiteral("periodDialog"));
     setWindowTitle(trUi("画像登録"));
 
@@ -164,7 +166,14 @@ void PeriodDialog::accept() {
 }
 
 void PeriodDialog::browse() {
-    const QString folder = QFileDialog::getExistingDirectory(this, trUi("参照"), QString());
+    QString folder;
+    if (shell_ != nullptr) {
+        folder = shell::ui::chooseFolder(this, trUi("参照"), *shell_);
+    } else {
+        std::unique_ptr<QFileDialog> dialog(shell::ui::makeFolderDialog(this, trUi("参照"), QString()));
+        if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            folder = dialog->selectedFiles().first();
+    }
     if (folder.isEmpty()) return;
     // "参照" adds the chosen folder to the list unless it is there already.
     QStringList folders = path_->text().split(QLatin1Char(';'), Qt::SkipEmptyParts);

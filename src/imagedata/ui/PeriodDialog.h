@@ -12,6 +12,9 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+namespace nephow::shell {
+class ShellState;
+}
 namespace nephow::platform {
 class UserInterface;
 }
@@ -22,8 +25,10 @@ class PeriodDialog : public QDialog {
     Q_OBJECT
 public:
     // Edits a copy of `period`; `types` names the slots' check boxes. Questions and errors go to `ui`.
+    // "参照" opens where the shell's dialogs were last left (`shell`, when given; it must outlive the
+    // dialog).
     PeriodDialog(const RegistrationPeriod& period, const ImageTypes& types, platform::UserInterface& ui,
-                 QWidget* owner);
+                 QWidget* owner, shell::ShellState* shell = nullptr);
 
     // The period as the fields give it.
     RegistrationPeriod period() const;
@@ -41,6 +46,7 @@ private:
     void browse();
 
     platform::UserInterface& ui_;
+    shell::ShellState* shell_ = nullptr;
     RegistrationPeriod base_;
     std::array<QSpinBox*, 5> start_{};
     std::array<QSpinBox*, 5> end_{};

@@ -80,7 +80,7 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
 
 void Registrar::fileCommand() {
     if (!loads_.beginLoad(false)) return;
-    const shell::ui::ChooseResult chosen = shell::ui::chooseFile(0, owner_, kFileListBytes);
+    const shell::ui::ChooseResult chosen = shell::ui::chooseFile(0, owner_, kFileListBytes, shell_);
     if (chosen.status == shell::ui::ChooseStatus::TooSmall) {
         ui_.reportError(platform::kErrTooManySelected);
     } else if (chosen.status == shell::ui::ChooseStatus::Chosen) {
@@ -99,7 +99,7 @@ void Registrar::periodCommand() {
     }
     period_.path = sw.path;
     detectVolumeMonth(period_.path, shell_.drives, period_);
-    PeriodDialog dialog(period_, images_.types, ui_, owner_);
+    PeriodDialog dialog(period_, images_.types, ui_, owner_, &shell_);
     if (dialog.exec() == QDialog::Accepted) {
         period_ = dialog.period();
         sw.path = period_.path;

@@ -418,12 +418,12 @@ TEST(ToneEditor, DraggingTypingAndChoosingATableChangeTheCurve) {
     // The view shows table 0: count 0 is the value of level1, which takes the first point's level.
     EXPECT_EQ(qRed(s.topLeft()), 120);
 
-    // Typed with a blank instead of the comma, set with Return (as "&S") and with the button.
+    // Typed with a blank instead of the comma, set with "&S".
     QTest::keyClicks(editor->pointField(), QStringLiteral("0 200"));
-    QTest::keyClick(editor->pointField(), Qt::Key_Return);
+    QTest::mouseClick(editor->setButton(), Qt::LeftButton);
     ASSERT_EQ(red.size(), 2u);
     EXPECT_EQ(red[1], (TonePoint{0.0f, 200}));
-    EXPECT_TRUE(editor->isVisible()); // Return set the point; it did not close the editor
+    EXPECT_TRUE(editor->isVisible());
     editor->pointField()->setText(QStringLiteral("100 200"));
     QTest::mouseClick(editor->setButton(), Qt::LeftButton);
     ASSERT_EQ(red.size(), 3u);
@@ -448,6 +448,12 @@ TEST(ToneEditor, DraggingTypingAndChoosingATableChangeTheCurve) {
     EXPECT_LE(toneRowOf(plot, 0) + line / 2, picture.height() - 1);
     EXPECT_TRUE(inkIn(picture, QRect(0, toneRowOf(plot, 0) - line / 2, plot.left - 1, line)));
     EXPECT_TRUE(inkIn(picture, QRect(0, plot.bottom() + 2, picture.width(), picture.height())));
+
+    // Return closes the editor with OK, and a point still standing in the field is set, not lost.
+    editor->pointField()->setText(QStringLiteral("-20,90"));
+    QTest::keyClick(editor->pointField(), Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(s.irEnh().ext[2][0].size(), 4u);
 }
 
 // An infrared and a visible image of 03:00 UTC (local 12 o'clock), the infrared one shown, with the
