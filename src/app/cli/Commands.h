@@ -1,6 +1,7 @@
 // The subcommands of nephow-cli: each takes its own name as argv[0].
 #pragma once
 
+int runAdjust(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);

@@ -15,6 +15,7 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     // clang-format off
     // One line each, in alphabetical order.
+    {"adjust", runAdjust},
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},

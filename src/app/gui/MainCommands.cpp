@@ -4,6 +4,7 @@
 #include "display/ui/AnimationSettingsDialog.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
+#include "display/ui/FineAdjustmentDialog.h"
 #include "geo/GeoLabel.h"
 #include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
@@ -280,6 +281,15 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         repaintAllWindows();
     });
     menu->setHandler(Command::MapSettings, [p](CommandModifiers m) { mapSettingsCommand(p, m); });
+    // "位置微調整": with Ctrl the resampling mode, whose frame buttons step the panel's frames.
+    menu->setHandler(Command::FineAdjust, [p, &panel](CommandModifiers m) {
+        display::ui::FineAdjustmentDialog dialog(p.wb.displayStores(), p.ui, m.ctrl, &p.window);
+        dialog.stepFrame = [&panel](int delta) { panel.pressStep(delta, {}); };
+        dialog.showType = [&panel](int type) { panel.pressType(type, false); };
+        QObject::connect(&dialog, &display::ui::FineAdjustmentDialog::applied, &p.display.controller(),
+                         &display::ui::DisplayController::refreshView);
+        dialog.exec();
+    });
     menu->setHandler(Command::ToggleControlPanel,
                      [p](CommandModifiers) { p.window.setControlPanelShown(!p.window.controlPanelShown()); });
     menu->setHandler(Command::ToggleMessagePanel,
