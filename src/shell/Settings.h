@@ -77,8 +77,8 @@ struct CstSetup {
     int dtmSiz = 12;
     bool dtmSat = false; // "DtmSat": the date/time stamp names the satellite ("日時表示")
     bool dtmObs = false; // "DtmObs": the date/time stamp gives the observation time ("日時表示")
-    bool adjAll = false; // "AdjAll": the fine position adjustment applies to every image (not used yet)
-    bool adjImg = false; // "AdjImg": the fine position adjustment applies to the image shown (not used yet)
+    bool adjAll = false; // "AdjAll": "地理位置微調整" applies to the image of every type at the shown time
+    bool adjImg = false; // "AdjImg": "地理位置微調整" was last opened with Ctrl (resampling mode)
     bool aspRat = true;  // "AspRat": keep the aspect ratio of the view (not used yet)
     Rgb dtmCol{192, 192, 0};
     Rgb strCol{0, 192, 192};
