@@ -283,7 +283,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     menu->setHandler(Command::MapSettings, [p](CommandModifiers m) { mapSettingsCommand(p, m); });
     // "位置微調整": with Ctrl the resampling mode, whose frame buttons step the panel's frames.
     menu->setHandler(Command::FineAdjust, [p, &panel](CommandModifiers m) {
-        display::ui::FineAdjustmentDialog dialog(p.wb.displayStores(), p.ui, m.ctrl, &p.window);
+        display::ui::FineAdjustmentDialog dialog(p.wb.displayStores(), p.ui, m.ctrl, &p.window, &p.wb);
         dialog.stepFrame = [&panel](int delta) { panel.pressStep(delta, {}); };
         dialog.showType = [&panel](int type) { panel.pressType(type, false); };
         QObject::connect(&dialog, &display::ui::FineAdjustmentDialog::applied, &p.display.controller(),

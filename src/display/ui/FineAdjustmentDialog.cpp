@@ -27,10 +27,13 @@ namespace nephow::display::ui {
 
 namespace {
 
-// The save dialog of kind 1 starting on `defaultName`, the extension of the chosen filter added.
-std::string chooseImageFile(QWidget* owner, const std::string& defaultName) {
+// The save dialog of kind 1 starting on `defaultName`, the extension of the chosen filter added. It opens
+// where the shell's dialogs were last left (`shell`, when given), and a choice moves that place.
+std::string chooseImageFile(QWidget* owner, const std::string& defaultName, shell::ShellState* shell) {
     constexpr int kImageFileSave = -1;
-    std::unique_ptr<QFileDialog> dialog(shell::ui::makeFileDialog(kImageFileSave, owner));
+    std::unique_ptr<QFileDialog> dialog(shell != nullptr
+                                            ? shell::ui::makeFileDialog(kImageFileSave, owner, *shell)
+                                            : shell::ui::makeFileDialog(kImageFileSave, owner, QString()));
     shell::FileDialogKind kind;
     if (!dialog || !shell::fileDialogKind(kImageFileSave, kind)) return {};
     dialog->selectFile(QFile::decodeName(QByteArray::fromStdString(defaultName)));
@@ -39,6 +42,7 @@ std::string chooseImageFile(QWidget* owner, const std::string& defaultName) {
     const auto i = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
     if (i >= 0 && static_cast<std::size_t>(i) < kind.filters.size())
         path = shell::applySaveExtension(path, kind.filters[static_cast<std::size_t>(i)]);
+    if (shell != nullptr) shell::rememberDialogChoice(*shell, path);
     return path;
 }
 
@@ -50,14 +54,14 @@ double twoDecimals(double v) {
 } // namespace
 
 FineAdjustmentDialog::FineAdjustmentDialog(const DisplayStores& stores, platform::UserInterface& ui,
-                                           bool resampling, QWidget* parent)
+                                           bool resampling, QWidget* parent, shell::ShellState* shell)
     : QDialog(parent), stores_(stores), ui_(ui), resampling_(resampling),
       allTypes_(new QCheckBox(tr("全画種(&Uｶ)"), this)), typeList_(new QListWidget(this)),
       apply_(new QPushButton(tr("適用(&Aﾃ)"), this)), ok_(new QPushButton(tr("OK"), this)),
       cancel_(new QPushButton(tr("ｷｬﾝｾﾙ"), this)), initial_(new QPushButton(tr("初期(&Iｼ)"), this)),
       save_(new QPushButton(tr("保存(&Vﾎ)"), this)) {
     setObjectName(QStringLiteral("fineAdjustmentDialog"));
-    chooseSavePath = [this](const std::string& name) { return chooseImageFile(this, name); };
+    chooseSavePath = [this, shell](const std::string& name) { return chooseImageFile(this, name, shell); };
     stores_.settings.cst.adjImg = resampling_;
 
     static const char* const kLabels[4] = {"北端(&Nｷ)", "南端(&Sﾐ)", "西端(&Wﾆ)", "東端(&Eﾋ)"};

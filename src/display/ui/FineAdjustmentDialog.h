@@ -21,15 +21,19 @@ class QPushButton;
 namespace nephow::platform {
 class UserInterface;
 }
+namespace nephow::shell {
+class ShellState;
+}
 
 namespace nephow::display::ui {
 
 class FineAdjustmentDialog : public QDialog {
     Q_OBJECT
 public:
-    // `stores` and `ui` must outlive the dialog. `resampling`: Ctrl was held when the command came.
+    // `stores`, `ui` and `shell` must outlive the dialog. `resampling`: Ctrl was held when the command
+    // came. The save dialogs open where the shell's dialogs were last left (`shell`, when given).
     FineAdjustmentDialog(const DisplayStores& stores, platform::UserInterface& ui, bool resampling,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, shell::ShellState* shell = nullptr);
 
     // False when the shown image is none, not coordinate-transformed or a synthesized image; the dialog
     // then closes at once, and also when the resampling copy could not be had (-1 reported).
