@@ -63,7 +63,11 @@ void ViewZoom::changed() {
 void ViewZoom::endSetting() {
     if (!stores_.geometry.setting()) return;
     stores_.geometry.cancelSetting();
-    banding_ = false;
+    if (banding_) {
+        banding_ = false;
+        view_->setFrame(controller_.frame()); // the band goes
+        emit dragEnded();
+    }
     emit settingChanged(false);
 }
 
