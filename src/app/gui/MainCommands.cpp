@@ -199,6 +199,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                                            {p.window.charWidth(), p.window.charHeight()}, &p.window);
     zoom->reportError = [p](int code) { p.ui.reportError(code); };
     zoom->dragIsFree = [&panel] { return panel.operation() == display::kNoOperation; };
+    zoom->scrollHorizontallyOver(p.window.messagePanel());
     const auto followZoom = [p, &panel, zoom] {
         const display::ViewGeometry& g = zoom->geometry();
         panel.setZoomChecked(g.state() != display::ZoomState::Unzoomed);

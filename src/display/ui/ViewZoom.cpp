@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace nephow::display::ui {
 
@@ -138,6 +139,19 @@ void ViewZoom::wheelNotch(int direction) {
         controller_.refreshView();
 }
 
+void ViewZoom::horizontalNotch(int direction) {
+    if (!stores_.geometry.zoomed() || !stores_.settings.orb.zsrl) return;
+    const ScrollAxis h = stores_.geometry.horizontal(true);
+    if (stores_.geometry.scrollTo(true, h.position + direction * ViewGeometry::lineStep(true, cell_)))
+        controller_.refreshView();
+}
+
+void ViewZoom::scrollHorizontallyOver(QWidget* panel) {
+    if (panel == nullptr) return;
+    horizontalWheel_ = panel;
+    panel->installEventFilter(this);
+}
+
 void ViewZoom::syncScrollBars() {
     if (hbar_ == nullptr) return;
     const bool zsrl = stores_.settings.orb.zsrl;
@@ -177,6 +191,17 @@ void ViewZoom::warpPointer(geo::IntXY at) {
 }
 
 bool ViewZoom::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == horizontalWheel_ && horizontalWheel_ != nullptr && event->type() == QEvent::Wheel) {
+        // As over the view: only rotations count, away from the user is a line left.
+        wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (; wheelRest_ >= QWheelEvent::DefaultDeltasPerStep;
+             wheelRest_ -= QWheelEvent::DefaultDeltasPerStep)
+            horizontalNotch(-1);
+        for (; wheelRest_ <= -QWheelEvent::DefaultDeltasPerStep;
+             wheelRest_ += QWheelEvent::DefaultDeltasPerStep)
+            horizontalNotch(1);
+        return true;
+    }
     if (watched != view_) return QObject::eventFilter(watched, event);
     ViewGeometry& g = stores_.geometry;
     const bool rate = stores_.settings.orb.rate;

@@ -39,6 +39,8 @@ public:
     void applyStoredArea();
     // The dialog "拡大領域設定" for the image shown.
     void openAreaDialog();
+    // The wheel over `panel` (the message panel) scrolls a zoomed view horizontally.
+    void scrollHorizontallyOver(QWidget* panel);
     // Whether a left drag of the zoomed view is free to pan (no operation of the view takes it).
     std::function<bool()> dragIsFree;
     // Errors are reported through this (the user interface's error report).
@@ -56,6 +58,8 @@ signals:
 public slots:
     // One notch of the wheel over the view: a line up (-1) or down (+1) of a zoomed view with "Zsrl".
     void wheelNotch(int direction);
+    // One notch over the message panel: a line left (-1) or right (+1).
+    void horizontalNotch(int direction);
     // The view was resized or repainted: the scroll bars follow the geometry.
     void syncScrollBars();
 
@@ -79,6 +83,8 @@ private:
     bool panning_ = false;
     QPoint anchor_;
     bool syncing_ = false;
+    QWidget* horizontalWheel_ = nullptr;
+    int wheelRest_ = 0; // touchpad deltas over the message panel added up to a notch
 };
 
 } // namespace nephow::display::ui

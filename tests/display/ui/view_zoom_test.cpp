@@ -1,5 +1,6 @@
 // The zoom's handling of the view widget: the scroll bars over a zoomed view follow "Zsrl" and move the
-// rectangle, the wheel scrolls a zoomed view by text lines only with "Zsrl", and "拡大" unchecked while
+// rectangle, the wheel scrolls a zoomed view by text lines (sideways over the message panel) only with
+// "Zsrl", and "拡大" unchecked while
 // zoomed shows the whole view again.
 #include "display/ui/DisplayController.h"
 #include "display/ui/ViewZoom.h"
@@ -50,13 +51,19 @@ TEST(ViewZoom, ScrollBarsAndWheelFollowZsrl) {
     f.zoom.wheelNotch(-1);
     EXPECT_EQ(f.wb.geometry.rect().y0, 84);
 
+    // Over the message panel the wheel scrolls sideways: a character width a notch.
+    f.zoom.horizontalNotch(-1);
+    EXPECT_EQ(f.wb.geometry.rect().x0, 242);
+
     // Without "Zsrl": no bars, and the wheel leaves the view alone.
     f.wb.settings.orb.zsrl = false;
     f.controller.refreshView();
     EXPECT_TRUE(h->isHidden());
     EXPECT_TRUE(v->isHidden());
     f.zoom.wheelNotch(1);
+    f.zoom.horizontalNotch(1);
     EXPECT_EQ(f.wb.geometry.rect().y0, 84);
+    EXPECT_EQ(f.wb.geometry.rect().x0, 242);
 }
 
 TEST(ViewZoom, UncheckingZoomShowsTheWholeViewAndCheckingNeedsAnImage) {
