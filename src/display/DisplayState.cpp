@@ -1,6 +1,7 @@
 #include "display/DisplayState.h"
 
 #include "display/Enhancement.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "platform/ErrorCodes.h"
 
@@ -44,7 +45,8 @@ struct Layer {
     const std::uint8_t* rows = nullptr;
 };
 
-PaintLayer paintLayerOf(const Layer& l, const Enhancement& en, const imagedata::ImageTypes& types) {
+PaintLayer paintLayerOf(const Layer& l, const Enhancement& en, const imagedata::ImageTypes& types,
+                        const geo::DisplayView& view) {
     PaintLayer p;
     p.rows = l.rows;
     p.width = static_cast<int>(l.image->width());
@@ -54,14 +56,15 @@ PaintLayer paintLayerOf(const Layer& l, const Enhancement& en, const imagedata::
     p.palette = &l.palette;
     p.countToIndex = en.slot(l.slot).countToIndex.data();
     p.noDataIndex = noDataIndex(types.slot(l.slot).temperature, en.slot(l.slot).rev != 0, en.globalInvert);
-    p.placement = wholeImage(p.width, p.height);
+    p.placement =
+        view.zoom ? placementOf(imagedata::frameOf(l.image->header()), view) : wholeImage(p.width, p.height);
     return p;
 }
 
 } // namespace
 
 int paintImage(imagedata::ImageData& data, Enhancement& en, int type, int index, bool blue, int amin,
-               Raster& out, std::vector<StretchCache>& caches) {
+               Raster& out, std::vector<StretchCache>& caches, const geo::DisplayView& view) {
     if (type < 0 || type > imagedata::kRadarType || index < 0 || index >= data.store.count() ||
         data.store.at(index).imageType() != type)
         return platform::kErrNoSuchImage;
@@ -113,11 +116,11 @@ int paintImage(imagedata::ImageData& data, Enhancement& en, int type, int index,
             }
             continue; // a partner that cannot be read is left out
         }
-        if (k > 0) over.push_back(paintLayerOf(l, en, types));
+        if (k > 0) over.push_back(paintLayerOf(l, en, types, view));
     }
     if (code == 1) {
         caches.resize(1 + over.size());
-        paintView(out, paintLayerOf(layers[0], en, types), over, caches);
+        paintView(out, paintLayerOf(layers[0], en, types, view), over, caches);
     }
     for (Layer& l : layers)
         if (l.rows != nullptr) data.pixels.release(l.cacheSlot);

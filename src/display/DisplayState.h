@@ -41,8 +41,9 @@ bool shownScale(const DisplayState& state, const imagedata::ImageData& data, Cou
 // platform::kErrNoSuchImage when `index` is no image of `type`, platform::kErrUnsuitable when the palette
 // cannot be built, platform::kErrImageData when the image's rows cannot be read, platform::kErrNoMemory
 // when `out` is empty.
+// `view` places every layer (zoomed or whole, see placementOf); its size is out's.
 int paintImage(imagedata::ImageData& data, Enhancement& en, int type, int index, bool blue, int amin,
-               Raster& out, std::vector<StretchCache>& caches);
+               Raster& out, std::vector<StretchCache>& caches, const geo::DisplayView& view = {});
 
 // paintImage for the image the state shows, into the state's caches. Returns 1 when painted, 0 when
 // nothing is shown (the raster is black), or a negative error code (the raster is black).

@@ -7,6 +7,7 @@
 #include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/Enhancement.h"
+#include "display/ViewGeometry.h"
 #include "geo/MapOverlay.h"
 #include "geo/ViewingGeometry.h"
 #include "imagedata/ImageData.h"
@@ -22,6 +23,7 @@ struct DisplayStores {
     Enhancement& enhancement;
     DisplayState& display;
     geo::SatellitePosition& satellite; // follows the shown image's header; the "情報" pop-up reads it
+    ViewGeometry& geometry;            // the view's raster size, zoom and scroll state
 };
 
 } // namespace nephow::display

@@ -38,8 +38,7 @@ const imagedata::ImageFile* transformedShown(const DisplayStores& stores, int wi
         return nullptr;
     frame = imagedata::frameOf(image->header());
     if (!frame.transformed) return nullptr;
-    view.width = width; // zoom off: the whole image
-    view.height = height;
+    view = stores.geometry.viewFor(width, height);
     return image;
 }
 

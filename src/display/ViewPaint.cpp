@@ -32,6 +32,30 @@ Placement wholeImage(int pixels, int lines) {
     return {0.5, pixels - 0.5, 0.5, lines - 0.5};
 }
 
+Placement placementOf(const geo::ImageFrame& frame, const geo::DisplayView& view) {
+    const int np = static_cast<int>(frame.width), nl = static_cast<int>(frame.height);
+    const Placement whole = wholeImage(np, nl);
+    if (!view.zoom || np < 2 || nl < 2 || view.width < 2 || view.height < 2 || view.x1 <= view.x0 ||
+        view.y1 <= view.y0)
+        return whole;
+    Placement p;
+    if (frame.transformed) {
+        if (frame.corners.ul.latitude == frame.corners.ll.latitude) return whole;
+        const geo::GeoCorners e = geo::effectiveCorners(frame, view);
+        const geo::RealXY tl = geo::geoToImage(frame, {e.ul.latitude, e.ul.longitude});
+        const geo::RealXY br = geo::geoToImage(frame, {e.lr.latitude, e.lr.longitude});
+        p = {tl.x + 0.5, br.x + 0.5, tl.y + 0.5, br.y + 0.5};
+    } else {
+        const double sx = static_cast<double>(np - 1) / (view.width - 1);
+        const double sy = static_cast<double>(nl - 1) / (view.height - 1);
+        p = {view.x0 * sx + 0.5, view.x1 * sx + 0.5, view.y0 * sy + 0.5, view.y1 * sy + 0.5};
+    }
+    if (!std::isfinite(p.left) || !std::isfinite(p.right) || !std::isfinite(p.top) ||
+        !std::isfinite(p.bottom))
+        return whole;
+    return p;
+}
+
 std::vector<std::int32_t> axisLookup(int displayCount, double first, double last, int sourceCount) {
     std::vector<std::int32_t> out(static_cast<std::size_t>(std::max(displayCount, 0)), -1);
     const double span = last - first;

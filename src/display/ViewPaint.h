@@ -3,6 +3,8 @@
 #pragma once
 
 #include "display/Palette.h"
+#include "geo/ImageFrame.h"
+#include "geo/Navigation.h"
 
 #include <cstdint>
 #include <span>
@@ -31,6 +33,11 @@ struct Placement {
 };
 // The whole image: the centres of the first and last pixels on the first and last columns.
 Placement wholeImage(int pixels, int lines);
+// The part of an image a view shows. Unzoomed the whole image. Zoomed, a transformed image's source
+// edges are the zoom rectangle's corners taken to latitude/longitude and on to pixel and line; a raw scan
+// has no usable corner table, so its edges come from the display-to-image scaling of the rectangle
+// (x (Np - 1) / (W - 1) for column x of the full view). A frame that gives no finite edges shows whole.
+Placement placementOf(const geo::ImageFrame& frame, const geo::DisplayView& view);
 
 // The source index of every display position of one axis (-1: outside the image).
 std::vector<std::int32_t> axisLookup(int displayCount, double first, double last, int sourceCount);

@@ -9,6 +9,7 @@
 #include "display/DisplayState.h"
 #include "display/DisplayStores.h"
 #include "display/Enhancement.h"
+#include "display/ViewGeometry.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
@@ -29,10 +30,11 @@ struct Workbench : shell::ShellState {
     display::Animation animation{images, settings}; // frame lists, marks and the animation timer's state
     display::Enhancement enhancement;               // palettes and enhancement state per slot ("EMP_SETUP")
     display::DisplayState display;                  // the type and image the view shows
+    display::ViewGeometry geometry;                 // the view's size, zoom and the stored zoom area
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
-        return {settings, images, maps, animation, enhancement, display, satellite};
+        return {settings, images, maps, animation, enhancement, display, satellite, geometry};
     }
 };
 

@@ -14,9 +14,11 @@
 #include "display/Animation.h"
 #include "display/Enhancement.h"
 #include "display/PngWriter.h"
+#include "display/ViewGeometry.h"
 #include "display/ViewPaint.h"
 #include "display/ui/ViewPicture.h"
 #include "geo/MapData.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
@@ -50,7 +52,7 @@ constexpr const char* kUsage =
     "       [--path DIR;DIR]) --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type "
     "NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
-    "       [--map] [--grid] [--elem BITS] [--names]\n"
+    "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]]\n"
     "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame)\n"
     "  --frame N: frame N (from 1) of the type's animation list (ordered by time with \"ODR\"); default the "
@@ -58,6 +60,8 @@ constexpr const char* kUsage =
     "  --map, --grid: the map lines and the latitude/longitude grid as the view draws them, in the styles\n"
     "    and colours of the settings; --elem BITS: the map elements (\"Elem\", 0x.. or decimal);\n"
     "    --names: the place names too (adds 0x40 to the elements and draws the map's elements)\n"
+    "  --zoom N,W,S,E: the view zoomed to that area (degrees, read as the stored zoom area \"Zoom\"; a raw\n"
+    "    scan's line and pixel), stretched over the picture's size as it is, without \"Rate\"'s proportion\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -73,6 +77,7 @@ struct Options {
     PeriodTime time;
     bool haveTime = false;
     std::string out, ini, typeName;
+    std::optional<display::StoredZoomArea> zoom;
     int frame = 0; // 1-based; 0: the last
     int width = 0, height = 0;
     int mode = -2; // -2: as the settings say
@@ -176,6 +181,12 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
     display::Raster raster;
     if (!raster.resize(std::max(w, 2), std::max(h, 2)))
         return cli::reportFailure("render", false, platform::kErrNoMemory, path);
+    wb.geometry.zoomOff();
+    wb.geometry.setSize(raster.width, raster.height);
+    if (o.zoom) {
+        const int code = wb.geometry.applyStoredArea(frameOf(image.header()), *o.zoom, false, {});
+        if (code != 1) return cli::reportFailure("render", false, code, image.fullName);
+    }
     // The view's own painting: the image, then the overlays the settings (set from the options) ask for.
     const display::ui::ViewPictureResult r =
         display::ui::paintViewPicture(wb.displayStores(), type, index, raster);
@@ -242,6 +253,12 @@ int runRender(int argc, char** argv) {
             if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 2 || o.height < 2 ||
                 o.width > 16384 || o.height > 16384)
                 return usage();
+        } else if (a == "--zoom") {
+            const char* v = next();
+            double n = 0, west = 0, south = 0, e = 0;
+            char rest = 0;
+            if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4) return usage();
+            o.zoom = display::readZoomArea(v);
         } else if (a == "--mode") {
             const char* v = next();
             if (!v || !parseMode(v, o.mode)) return usage();

@@ -5,6 +5,7 @@
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FineAdjustmentDialog.h"
+#include "display/ui/ViewZoom.h"
 #include "geo/GeoLabel.h"
 #include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
@@ -143,10 +144,9 @@ void showPosition(const MainParts& p, QPoint at, bool inside) {
         return;
     }
     const geo::ImageFrame frame = imagedata::frameOf(p.wb.images.store.at(index).header());
-    geo::DisplayView whole; // zoom off: the whole image
-    whole.width = p.window.imageView()->width();
-    whole.height = p.window.imageView()->height();
-    const geo::IntXY pixel = geo::displayToImage(frame, whole, at.x(), at.y());
+    const geo::DisplayView view =
+        p.wb.geometry.viewFor(p.window.imageView()->width(), p.window.imageView()->height());
+    const geo::IntXY pixel = geo::displayToImage(frame, view, at.x(), at.y());
     p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(frame, pixel.x, pixel.y).c_str()));
 }
 
@@ -194,21 +194,32 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     menu->pauseAnimation = [&panel] { panel.pauseAuto(); };
     menu->resumeAnimation = [&panel] { panel.resumeAuto(); };
 
-    // "拡大" on the panel (or the bar item) begins the zoom-area setting; the zoom itself comes with the
-    // view geometry, so choosing an area ends the setting and says so.
-    QObject::connect(&panel, &display::ui::ControlPanel::zoomToggled, &p.window,
-                     [p](bool checked) { p.window.setZoomAreaSetting(checked); });
-    menu->setHandler(Command::Zoom, [p, &panel](CommandModifiers) {
-        if (!panel.zoomEnabled()) return;
-        panel.setZoomChecked(!panel.zoomChecked());
-        p.window.setZoomAreaSetting(panel.zoomChecked());
+    // "拡大" on the panel (or the bar item) drives the zoom: the zoom-area setting, the stored area with
+    // Ctrl, the dialog "拡大領域設定" with Ctrl+Shift; the view's own mouse handling does the rest.
+    auto* zoom = new display::ui::ViewZoom(p.wb.displayStores(), p.display.controller(), p.window.imageView(),
+                                           {p.window.charWidth(), p.window.charHeight()}, &p.window);
+    zoom->reportError = [p](int code) { p.ui.reportError(code); };
+    zoom->dragIsFree = [&panel] { return panel.operation() == display::kNoOperation; };
+    zoom->scrollHorizontallyOver(p.window.messagePanel());
+    const auto followZoom = [p, &panel, zoom] {
+        const display::ViewGeometry& g = zoom->geometry();
+        panel.setZoomChecked(g.state() != display::ZoomState::Unzoomed);
+    };
+    QObject::connect(zoom, &display::ui::ViewZoom::zoomChanged, &p.window, followZoom);
+    QObject::connect(zoom, &display::ui::ViewZoom::settingChanged, &p.window, [p, &panel](bool on) {
+        p.window.setZoomAreaSetting(on);
+        panel.setZoomAreaSetting(on);
     });
-    QObject::connect(p.window.imageView(), &shell::ui::ImageView::zoomAreaPressed, &p.window,
-                     [p, &panel](QPoint) {
-                         p.window.setZoomAreaSetting(false);
-                         panel.setZoomChecked(false);
-                         p.ui.reportError(platform::kErrNotSupported);
-                     });
+    QObject::connect(zoom, &display::ui::ViewZoom::dragStarted, &panel, [&panel] { panel.pauseAuto(); });
+    QObject::connect(zoom, &display::ui::ViewZoom::dragEnded, &panel, [&panel] { panel.resumeAuto(); });
+    QObject::connect(&panel, &display::ui::ControlPanel::zoomToggled, &p.window, [zoom](bool checked) {
+        const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
+        zoom->toggled(checked, m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier));
+    });
+    menu->setHandler(Command::Zoom, [&panel, zoom](CommandModifiers m) {
+        if (!panel.zoomEnabled()) return;
+        zoom->toggled(!panel.zoomChecked(), m.ctrl, m.shift);
+    });
 
     // 登録
     menu->setHandler(Command::File, [p](CommandModifiers) { p.registrar.fileCommand(); });

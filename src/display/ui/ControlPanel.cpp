@@ -331,6 +331,22 @@ bool ControlPanel::zoomChecked() const {
     return zoom_->isChecked();
 }
 
+void ControlPanel::setZoomAreaSetting(bool on) {
+    if (on) {
+        if (!disabledForZoom_.empty()) return;
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != zoom_ && w->isEnabled()) {
+                disabledForZoom_.emplace_back(w);
+                w->setEnabled(false);
+            }
+        return;
+    }
+    for (const QPointer<QWidget>& w : disabledForZoom_)
+        if (w) w->setEnabled(true);
+    disabledForZoom_.clear();
+    syncWidgets();
+}
+
 void ControlPanel::setZoomChecked(bool checked) {
     const QSignalBlocker block(zoom_);
     zoom_->setChecked(checked);

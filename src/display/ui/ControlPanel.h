@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
@@ -71,6 +72,9 @@ public:
     bool zoomChecked() const;
     // Sets the check box without a zoomToggled signal.
     void setZoomChecked(bool checked);
+    // While the zoom area is being set every control but "拡大" is disabled; afterwards the controls
+    // that were enabled come back.
+    void setZoomAreaSetting(bool on);
 
     // The panel's buttons, as a click presses them.
     void pressType(int type, bool shift);
@@ -148,6 +152,7 @@ private:
     QCheckBox* wind_ = nullptr;       // "衛星風": "Wind" or "Track"
     std::array<QRadioButton*, 5> operations_{};
     QCheckBox* zoom_ = nullptr; // "拡大"
+    std::vector<QPointer<QWidget>> disabledForZoom_;
     GreyScalePanel* greyScale_ = nullptr;
     QWidget* infoPanel_ = nullptr;
     std::array<QRadioButton*, 2> infoItems_{}; // "制御", "較正"

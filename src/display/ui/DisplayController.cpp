@@ -6,6 +6,7 @@
 #include "display/Animation.h"
 #include "display/Enhancement.h"
 #include "display/ViewOperations.h"
+#include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
 
@@ -71,6 +72,13 @@ void DisplayController::refreshView() {
     int painted = 0;
     // A version "1.1" image brings the satellite position its angles were taken from.
     followShownSatellite(stores_.display, stores_.images, stores_.satellite);
+    // The geometry follows the view's size; a zoom keeps showing the same area of the image shown.
+    if (w > 0 && h > 0) {
+        const imagedata::ImageFile* shown = shownImage(stores_.display, stores_.images);
+        const geo::ImageFrame frame =
+            shown != nullptr ? imagedata::frameOf(shown->header()) : geo::ImageFrame{};
+        stores_.geometry.setSize(w, h, shown != nullptr ? &frame : nullptr);
+    }
     if (shownType() >= 0 && w > 0 && h > 0) {
         if (raster_.width != w || raster_.height != h) raster_.resize(w, h);
         if (raster_.width == w && raster_.height == h) {
@@ -92,7 +100,8 @@ void DisplayController::refreshView() {
         if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
             drawInfoLayer(stores_, *image, frame_, placeSymbols_, nearest_ ? &*nearest_ : nullptr);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
-        // Something is shown but could not be painted: the view stays black.
+        // Something is shown but could not be painted: the view stays black, and a zoom ends.
+        stores_.geometry.zoomOff();
         frame_ = QImage(w, h, QImage::Format_RGB32);
         frame_.fill(Qt::black);
     } else {

@@ -40,10 +40,9 @@ int drawViewOverlays(const DisplayStores& stores, const imagedata::ImageFile& im
     const geo::ImageFrame imageFrame = imagedata::frameOf(image.header());
     if (!imageFrame.transformed || frame.isNull()) return 0;
     const int w = frame.width(), ht = frame.height();
-    geo::DisplayView whole; // zoom off: the map covers the whole image
-    whole.width = w;
-    whole.height = ht;
-    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, whole), stores.settings);
+    // The maps cover what the view shows: the zoom rectangle's corners while zoomed.
+    const geo::DisplayView shown = stores.geometry.viewFor(w, ht);
+    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, shown), stores.settings);
     if (!view.map && !view.grid) return 0; // no painter for a picture that gets nothing
     const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
     const platform::Rect rect{0, 0, w, ht};
@@ -106,12 +105,10 @@ void drawInfoLayer(const DisplayStores& stores, const imagedata::ImageFile& imag
                    bool symbols, const geo::Place* nearest) {
     const geo::ImageFrame imageFrame = imagedata::frameOf(image.header());
     if (!imageFrame.transformed || frame.isNull() || (!symbols && nearest == nullptr)) return;
-    geo::DisplayView whole;
-    whole.width = frame.width();
-    whole.height = frame.height();
-    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, whole), stores.settings);
+    const geo::DisplayView shown = stores.geometry.viewFor(frame.width(), frame.height());
+    const geo::MapView view = geo::mainMapView(geo::effectiveCorners(imageFrame, shown), stores.settings);
     const geo::MapStyle style = geo::mapStyleOf(stores.settings, stores.maps);
-    const platform::Rect rect{0, 0, whole.width, whole.height};
+    const platform::Rect rect{0, 0, shown.width, shown.height};
     platform::QPainterCanvas canvas(frame);
     if (!canvas.isActive()) return;
     if (symbols && stores.maps.files.places)

@@ -11,7 +11,8 @@ namespace nephow::display::ui {
 ViewPictureResult paintViewPicture(const DisplayStores& stores, int type, int index, Raster& raster) {
     ViewPictureResult r;
     r.painted = paintImage(stores.images, stores.enhancement, type, index, stores.settings.orb.blue != 0,
-                           stores.settings.orb.amin, raster, stores.display.caches);
+                           stores.settings.orb.amin, raster, stores.display.caches,
+                           stores.geometry.viewFor(raster.width, raster.height));
     if (r.painted != 1) {
         raster.fill(0xFF000000u);
         return r;
