@@ -6,6 +6,13 @@
 // "LZcm"), with the memory of the compressed day as a fraction of its uncompressed size. The tick starts
 // expanding the next compressed frame on a worker, as in the program; the steps follow each other
 // without the timer's pause, so that worker competes with the paint of the frame before.
+//
+// The first step pays for what a view does once at a new size (its picture's memory, the map mask, the
+// fonts of the grid labels): it is reported on its own ("first_step_ms") and the percentiles are taken
+// over the steps after it. Where slow steps come from: a histogram of the steps ("steps_A_Bms"), the
+// tick and the view's refresh apart ("tick_p99_ms", "refresh_p99_ms"), the page faults of the process
+// during the steps, the steps that lost the processor to another thread ("preempted_steps") and those
+// that waited for the worker ("waiting_steps"). NEPHOW_BENCH_TRACE=1 prints every step to stderr.
 #include "display/Animation.h"
 #include "display/ui/DisplayController.h"
 #include "geo/MapData.h"
@@ -16,10 +23,13 @@
 
 #include <QGuiApplication>
 
+#include <sys/resource.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -90,43 +100,128 @@ double percentile(std::vector<double> v, double p) {
 
 using Clock = std::chrono::steady_clock;
 
-void stepBench(benchmark::State& state, bool compressed) {
+// What a step paid besides computing: page faults of the whole process (the worker's included) and the
+// times this thread gave up the processor (waiting) or lost it (preempted).
+struct Usage {
+    long faults = 0, waits = 0, preemptions = 0;
+    static Usage now() {
+        rusage self{}, thread{};
+        getrusage(RUSAGE_SELF, &self);
+        getrusage(RUSAGE_THREAD, &thread);
+        return {self.ru_minflt + self.ru_majflt, thread.ru_nvcsw, thread.ru_nivcsw};
+    }
+    Usage operator-(const Usage& o) const {
+        return {faults - o.faults, waits - o.waits, preemptions - o.preemptions};
+    }
+};
+
+// A view the step is painted in. A case with a set-up of its own (a zoomed view) is one more line in
+// kViews; its benchmarks are named after it.
+struct ViewCase {
+    const char* name; // appended to the benchmark's name
+    int width, height;
+    // Puts the view into this case once the demo day is shown; null for the whole image.
+    void (*setUp)(workbench::Workbench&, display::ui::DisplayController&);
+};
+constexpr ViewCase kViews[] = {{"", kWidth, kHeight, nullptr}};
+
+struct StepRecord {
+    double tickMs = 0, refreshMs = 0, copyMs = 0;
+    Usage usage;
+    double stepMs() const { return tickMs + refreshMs; }
+};
+
+// The step times into bins of doubling width: under 2 ms, 2-4, 4-8, 8-16 and 16 ms or more.
+void histogramCounters(benchmark::State& state, const std::vector<double>& stepsMs) {
+    static constexpr const char* kNames[] = {"steps_0_2ms", "steps_2_4ms", "steps_4_8ms", "steps_8_16ms",
+                                             "steps_16ms_up"};
+    int bins[5] = {};
+    for (double ms : stepsMs) {
+        int b = 0;
+        for (double edge = 2; b < 4 && ms >= edge; edge *= 2)
+            ++b;
+        ++bins[b];
+    }
+    for (int b = 0; b < 5; ++b)
+        state.counters[kNames[b]] = bins[b];
+}
+
+void stepBench(benchmark::State& state, const ViewCase& viewCase, bool compressed) {
     ensureApplication();
     Day day(compressed);
     workbench::Workbench& wb = day.wb;
     display::ui::DisplayController view(wb.displayStores(), nullptr);
-    view.setViewSize(kWidth, kHeight);
+    view.setViewSize(viewCase.width, viewCase.height);
+    if (viewCase.setUp != nullptr) viewCase.setUp(wb, view);
     wb.animation.startAuto();
-    std::vector<std::uint32_t> copy(std::size_t{kWidth} * kHeight);
-    std::vector<double> steps, copies;
+    std::vector<std::uint32_t> copy(static_cast<std::size_t>(viewCase.width) * viewCase.height);
+    std::vector<StepRecord> records;
+    records.reserve(kSteps);
+    const bool trace = std::getenv("NEPHOW_BENCH_TRACE") != nullptr;
     for (auto _ : state) {
+        const Usage u0 = Usage::now();
         const auto t0 = Clock::now();
         wb.animation.tick();
         wb.display.type = wb.animation.shownType();
         wb.display.index = wb.animation.currentImage();
+        const auto t1 = Clock::now();
         view.refreshView();
         const QImage& frame = view.frame();
         benchmark::DoNotOptimize(frame.constBits());
         benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        if (frame.width() != kWidth || frame.height() != kHeight) {
+        const auto t2 = Clock::now();
+        StepRecord r;
+        r.usage = Usage::now() - u0;
+        if (frame.width() != viewCase.width || frame.height() != viewCase.height) {
             state.SkipWithError("nothing painted");
             break;
         }
         std::memcpy(copy.data(), frame.constBits(), copy.size() * 4);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        steps.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        copies.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        const auto t3 = Clock::now();
+        r.tickMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        r.refreshMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        r.copyMs = std::chrono::duration<double, std::milli>(t3 - t2).count();
+        records.push_back(r);
+        if (trace)
+            std::fprintf(
+                stderr,
+                "%s%s step %zu: %.3f ms (tick %.3f, refresh %.3f) faults %ld waits %ld preempted %ld\n",
+                compressed ? "compressed" : "whole", viewCase.name, records.size(), r.stepMs(), r.tickMs,
+                r.refreshMs, r.usage.faults, r.usage.waits, r.usage.preemptions);
     }
-    if (steps.empty()) return;
+    if (records.size() < 2) return;
+    const StepRecord& first = records.front();
+    std::vector<double> steps, ticks, refreshes, copies;
+    long faults = 0;
+    int preempted = 0, waiting = 0;
+    for (std::size_t i = 1; i < records.size(); ++i) {
+        const StepRecord& r = records[i];
+        steps.push_back(r.stepMs());
+        ticks.push_back(r.tickMs);
+        refreshes.push_back(r.refreshMs);
+        copies.push_back(r.copyMs);
+        faults += r.usage.faults;
+        preempted += r.usage.preemptions > 0 ? 1 : 0;
+        waiting += r.usage.waits > 0 ? 1 : 0;
+    }
     const double copyMedian = percentile(copies, 0.5);
-    state.counters["median_ms"] = percentile(steps, 0.5);
-    state.counters["p99_ms"] = percentile(steps, 0.99);
+    const double median = percentile(steps, 0.5), p99 = percentile(steps, 0.99);
+    state.counters["first_step_ms"] = first.stepMs();
+    state.counters["first_step_faults"] = static_cast<double>(first.usage.faults);
+    state.counters["median_ms"] = median;
+    state.counters["p99_ms"] = p99;
+    state.counters["max_ms"] = *std::max_element(steps.begin(), steps.end());
+    state.counters["tick_p99_ms"] = percentile(ticks, 0.99);
+    state.counters["refresh_p99_ms"] = percentile(refreshes, 0.99);
     state.counters["memcpy_ms"] = copyMedian;
-    state.counters["median_x_memcpy"] = percentile(steps, 0.5) / copyMedian;
-    state.counters["p99_x_memcpy"] = percentile(steps, 0.99) / copyMedian;
+    state.counters["median_x_memcpy"] = median / copyMedian;
+    state.counters["p99_x_memcpy"] = p99 / copyMedian;
+    histogramCounters(state, steps);
+    state.counters["page_faults"] = static_cast<double>(faults);
+    state.counters["preempted_steps"] = preempted;
+    state.counters["waiting_steps"] = waiting;
     state.counters["mask_builds"] = static_cast<double>(wb.maps.maskCache.builds);
     if (compressed) {
         state.counters["memory_fraction"] = static_cast<double>(day.stored) / static_cast<double>(day.whole);
@@ -137,14 +232,19 @@ void stepBench(benchmark::State& state, bool compressed) {
     }
 }
 
-void BM_AnimationStep(benchmark::State& state) {
-    stepBench(state, false);
-}
-void BM_AnimationStepCompressed(benchmark::State& state) {
-    stepBench(state, true);
-}
+// Every view case, its frames held whole and kept compressed.
+const bool registered = [] {
+    for (const ViewCase& v : kViews) {
+        benchmark::RegisterBenchmark((std::string("BM_AnimationStep") + v.name).c_str(),
+                                     [&v](benchmark::State& s) { stepBench(s, v, false); })
+            ->Iterations(kSteps)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_AnimationStepCompressed") + v.name).c_str(),
+                                     [&v](benchmark::State& s) { stepBench(s, v, true); })
+            ->Iterations(kSteps)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace
-
-BENCHMARK(BM_AnimationStep)->Iterations(kSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AnimationStepCompressed)->Iterations(kSteps)->Unit(benchmark::kMillisecond);

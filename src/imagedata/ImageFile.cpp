@@ -2,6 +2,7 @@
 
 #include "imagedata/RowCompression.h"
 #include "platform/Numeric.h"
+#include "platform/ThreadPriority.h"
 
 #include <algorithm>
 #include <bit>
@@ -249,6 +250,9 @@ struct PixelCache::Worker {
     std::thread thread;
 
     void run() {
+        // The expansion overlaps the paint of the frame before: woken on the painting thread's processor,
+        // it must not push that paint aside (on a busy machine it did, for a whole time slice).
+        platform::markCurrentThreadBackground();
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return stop || !queue.empty(); });

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace nephow::imagedata {
@@ -247,6 +252,31 @@ TEST(PixelCachePrefetch, OnlyTheNewestAreKeptAndAChangedStreamIsNotTaken) {
     EXPECT_TRUE(f.expandsRight(moved, *f.packed[1], 1));
     EXPECT_EQ(moved.prefetchHits(), 1);
     moved.prefetch(*f.packed[2]);
+}
+
+// Threads of this process scheduled as batch work (policy read per thread id from /proc/self/task).
+int batchThreads() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task"))
+        if (sched_getscheduler(std::stoi(e.path().filename().string())) == SCHED_BATCH) ++n;
+    return n;
+}
+
+// The expansion ahead overlaps the paint of the frame before; woken, the worker must not push the painting
+// thread off its processor, so it runs as background work while the caller keeps its own policy.
+TEST(PixelCachePrefetch, TheWorkerRunsAsBackgroundWork) {
+    PrefetchFixture f;
+    ASSERT_EQ(f.packed.size(), 4u);
+    ASSERT_EQ(batchThreads(), 0);
+    PixelCache cache;
+    cache.prefetch(*f.packed[1]);
+    // The worker marks itself when it starts, which a busy machine may delay.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (batchThreads() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(batchThreads(), 1);
+    EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);
+    EXPECT_TRUE(f.expandsRight(cache, *f.packed[1], 1));
 }
 
 } // namespace

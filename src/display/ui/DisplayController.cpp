@@ -10,6 +10,9 @@
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
 
+#include <cstring>
+#include <utility>
+
 namespace nephow::display::ui {
 
 namespace {
@@ -94,9 +97,7 @@ void DisplayController::refreshView() {
     if (painted == 1) {
         // The raster, overlays included, is 0xFFRRGGBB per pixel: exactly QImage's RGB32 layout. The view
         // keeps a copy, the raster is painted over at the next refresh.
-        frame_ = QImage(reinterpret_cast<const uchar*>(raster_.pixels.data()), raster_.width, raster_.height,
-                        raster_.width * 4, QImage::Format_RGB32)
-                     .copy();
+        copyRasterToFrame();
         if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
             drawInfoLayer(stores_, *image, frame_, placeSymbols_, nearest_ ? &*nearest_ : nullptr);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
@@ -106,9 +107,29 @@ void DisplayController::refreshView() {
         frame_.fill(Qt::black);
     } else {
         frame_ = QImage();
+        spare_ = QImage();
     }
     if (view_ != nullptr) view_->setFrame(frame_);
     emit viewRefreshed();
+}
+
+// The copy goes into pixels that nobody else holds: the last frame's when no view took it, else those of
+// the frame before last (the view let go of it when it took the last one). A fresh picture of the view's
+// size on every step makes the allocator hand out new pages, thousands of page faults a step until its
+// thresholds settle.
+void DisplayController::copyRasterToFrame() {
+    const auto reusable = [this](const QImage& f) {
+        return f.width() == raster_.width && f.height() == raster_.height &&
+               f.format() == QImage::Format_RGB32 && f.isDetached();
+    };
+    if (!reusable(frame_)) std::swap(frame_, spare_);
+    if (!reusable(frame_)) frame_ = QImage(raster_.width, raster_.height, QImage::Format_RGB32);
+    if (frame_.isNull()) return;
+    uchar* to = frame_.bits();
+    const auto stride = static_cast<std::size_t>(frame_.bytesPerLine());
+    const auto width = static_cast<std::size_t>(raster_.width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(raster_.height); ++y)
+        std::memcpy(to + y * stride, raster_.pixels.data() + y * width, width * 4);
 }
 
 void DisplayController::storeChanged() {

@@ -76,11 +76,15 @@ signals:
     void viewPressed(QPoint at);
 
 private:
+    // Copies the painted raster into frame_.
+    void copyRasterToFrame();
+
     DisplayStores stores_;
     shell::ui::ImageView* view_;
     int width_ = 0, height_ = 0;
     Raster raster_;
     QImage frame_;
+    QImage spare_; // the frame the view let go of, whose pixels the next copy reuses
     bool keepSliders_ = false;
     SliderState kept_;
     bool pointerEnhances_ = true;

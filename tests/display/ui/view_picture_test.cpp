@@ -182,5 +182,42 @@ TEST(ViewPicture, APictureThatCannotBePaintedIsBlackAndGetsNoOverlays) {
     }
 }
 
+// The view copies each picture into the pixels of an earlier frame when nobody else holds them: a frame
+// someone kept (the window, a caller) must keep its pixels, and the reused pixels must be the new picture.
+TEST(ViewPicture, AFrameKeptElsewhereKeepsItsPixelsWhenTheViewPaintsAgain) {
+    TempFolder dir;
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui;
+    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+    imagedata::RegistrationResult result;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                             {writeImage(dir, "IR.DAT", "MTS-IR1", cloudCount)}, result);
+    ASSERT_EQ(wb.images.store.count(), 1);
+    ASSERT_EQ(geo::loadMapsAtStartup(wb.maps.files, wb.files, NEPHOW_SOURCE_DIR "/data/"), 1);
+    wb.settings.orb.map = 1;
+    wb.settings.orb.grid = 0;
+    DisplayController view(wb.displayStores(), nullptr);
+    view.setViewSize(320, 240);
+    view.storeChanged();
+    const QImage withMap = view.frame().copy();
+    ASSERT_FALSE(withMap.isNull());
+    const QImage kept = view.frame(); // shares the view's pixels
+
+    wb.settings.orb.map = 0;
+    view.refreshView();
+    const QImage withoutMap = view.frame().copy();
+    EXPECT_TRUE(kept == withMap) << "the kept frame was painted over";
+    EXPECT_GT(differingPixels(withoutMap, withMap), 0) << "the map made no difference";
+
+    // Painted again and again into pixels nobody else holds: each time the picture of the moment.
+    for (const int map : {1, 0, 1}) {
+        SCOPED_TRACE(map);
+        wb.settings.orb.map = map;
+        view.refreshView();
+        EXPECT_EQ(differingPixels(view.frame(), map ? withMap : withoutMap), 0);
+    }
+    EXPECT_TRUE(kept == withMap);
+}
+
 } // namespace
 } // namespace nephow::display::ui
