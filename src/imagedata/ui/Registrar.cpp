@@ -75,6 +75,7 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
         if (follower_) follower_->imagesChanged(ui_);
         emit storeChanged();
     }
+    emit registrationEnded();
     return last_;
 }
 
