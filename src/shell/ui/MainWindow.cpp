@@ -263,6 +263,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         view_->setMinimumSize(1, 1);
         view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    lastView_ = view_->size();
 }
 
 QSize MainWindow::viewSize() const {
@@ -294,6 +295,7 @@ void MainWindow::releaseView() {
     }
     fitTarget_ = QSize();
     fitWaits_ = 0;
+    lastView_ = view_->size();
     view_->setMinimumSize(1, 1);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     applyMinimumSize();
