@@ -428,8 +428,11 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     // With a start-up file or case pending the registration commands stay greyed until it has been dealt
     // with.
     if (!wb.givenFile.empty() || wb.settings.orb.arun) menu->setRegistrationCommandsEnabled(false);
-    QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu,
-                     [menu] { menu->setRegistrationCommandsEnabled(true); });
+    // The start-up registration ran inside its load bracket: the hint is chosen again once it is over.
+    QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu, [menu, p] {
+        menu->setRegistrationCommandsEnabled(true);
+        refreshHint(p);
+    });
     return *menu;
 }
 
