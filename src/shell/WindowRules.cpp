@@ -3,6 +3,7 @@
 #include "platform/Numeric.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace nephow::shell {
 namespace {
@@ -239,6 +240,82 @@ LayoutResult layoutPanels(const LayoutInput& in) {
         r.message = {0, r.viewHeight - halfEdgeY + frameY, -halfEdgeX + r.viewWidth + frameX,
                      in.messageHeight};
     return r;
+}
+
+ViewExtent windowSizeFor(ViewExtent view, const ViewAllowance& a) {
+    const bool scroll = view.height < a.scrollBelowViewHeight;
+    return {view.width + a.overheadX + (scroll ? a.scrollBarWidth : 0), view.height + a.overheadY};
+}
+
+ViewExtent largestViewFor(int viewHeight, const ViewAllowance& a) {
+    const bool scroll = viewHeight < a.scrollBelowViewHeight;
+    return {std::max(a.workWidth - a.overheadX - (scroll ? a.scrollBarWidth : 0), 1),
+            std::max(a.workHeight - a.overheadY, 1)};
+}
+
+ViewExtent shrinkToWorkArea(ViewExtent view, const ViewAllowance& a) {
+    view.width = std::max(view.width, 1);
+    view.height = std::max(view.height, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        const ViewExtent outer = windowSizeFor(view, a);
+        const int excessX = std::max(outer.width - a.workWidth, 0);
+        const int excessY = std::max(outer.height - a.workHeight, 0);
+        if (excessX == 0 && excessY == 0) break;
+        const double sx = static_cast<double>(std::max(view.width - excessX, 1)) / view.width;
+        const double sy = static_cast<double>(std::max(view.height - excessY, 1)) / view.height;
+        const double s = std::min(sx, sy);
+        view = {std::max(roundHalfUp(view.width * s), 1), std::max(roundHalfUp(view.height * s), 1)};
+    }
+    return view;
+}
+
+ViewExtent requestedViewSize(ViewExtent requested, bool keepAspect, const ViewAllowance& a) {
+    const int reqW = std::max(requested.width, 1);
+    const int reqH = std::max(requested.height, 1);
+    const ViewExtent most = largestViewFor(reqH, a);
+    ViewExtent v{std::min(reqW, most.width), std::min(reqH, most.height)};
+    if (!keepAspect) return v;
+    const double r = static_cast<double>(reqW) / reqH;
+    v.height = roundHalfUp((v.width - 1) / r) + 1;
+    const int highest = largestViewFor(v.height, a).height;
+    if (v.height > highest) {
+        v.height = highest;
+        v.width = std::max(roundHalfUp(r * (v.height - 1)) + 1, 1);
+    }
+    return v;
+}
+
+ViewExtent proportionalView(ViewExtent area, ViewExtent shape) {
+    const int w = std::max(shape.width, 1);
+    const int h = std::max(shape.height, 1);
+    const double s = std::min(static_cast<double>(std::max(area.width, 1)) / w,
+                              static_cast<double>(std::max(area.height, 1)) / h);
+    return {std::max(roundHalfUp(w * s), 1), std::max(roundHalfUp(h * s), 1)};
+}
+
+bool hasProportion(ViewExtent view, ViewExtent shape) {
+    if (shape.width < 1 || shape.height < 1 || view.width < 1 || view.height < 1) return true;
+    const int heightForWidth = roundHalfUp(static_cast<double>(view.width) * shape.height / shape.width);
+    const int widthForHeight = roundHalfUp(static_cast<double>(view.height) * shape.width / shape.height);
+    return std::abs(heightForWidth - view.height) <= 1 || std::abs(widthForHeight - view.width) <= 1;
+}
+
+ViewExtent proportionalResize(ViewExtent before, ViewExtent after, ViewExtent shape, ViewExtent most) {
+    const int sw = std::max(shape.width, 1);
+    const int sh = std::max(shape.height, 1);
+    ViewExtent v;
+    if (after.width != before.width && after.height == before.height) {
+        v.width = std::max(after.width, 1);
+        v.height = std::max(roundHalfUp(static_cast<double>(v.width) * sh / sw), 1);
+    } else if (after.height != before.height && after.width == before.width) {
+        v.height = std::max(after.height, 1);
+        v.width = std::max(roundHalfUp(static_cast<double>(v.height) * sw / sh), 1);
+    } else {
+        v = proportionalView(after, shape);
+    }
+    if (v.width > most.width || v.height > most.height)
+        v = proportionalView({std::min(v.width, most.width), std::min(v.height, most.height)}, shape);
+    return v;
 }
 
 } // namespace nephow::shell

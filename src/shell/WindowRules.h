@@ -158,4 +158,51 @@ struct LayoutResult {
 // Places the view, the control panel and the message panel in a client area of the given size.
 LayoutResult layoutPanels(const LayoutInput& in);
 
+// --- The view's size and the window around it ---
+
+struct ViewExtent {
+    int width = 0, height = 0;
+    friend bool operator==(const ViewExtent&, const ViewExtent&) = default;
+};
+
+// What the main window needs around a view, and where it may go: the monitor's work area, everything the
+// window adds to the view (frame, menu bar, control panel, message panel, borders) without the panel's
+// scroll bar, and that scroll bar, which the panel shows while the client area is lower than the panel.
+struct ViewAllowance {
+    int workWidth = 0, workHeight = 0;
+    int overheadX = 0, overheadY = 0;
+    int scrollBarWidth = 0;
+    // The view height below which the control panel needs its scroll bar (0: it never does).
+    int scrollBelowViewHeight = 0;
+};
+
+// The outer size of the main window around a view of `view` (unclamped).
+ViewExtent windowSizeFor(ViewExtent view, const ViewAllowance& a);
+// The largest view the work area holds in each direction for a view of height `viewHeight` (the width
+// loses the scroll bar when that height needs one); at least one pixel.
+ViewExtent largestViewFor(int viewHeight, const ViewAllowance& a);
+
+// A view too large for the work area reduced by the excess each way, then made proportional again with
+// the smaller of the two scale factors (rounded); twice at most, since the lower view may bring the
+// panel's scroll bar in. A view that fits comes back as it is.
+ViewExtent shrinkToWorkArea(ViewExtent view, const ViewAllowance& a);
+
+// The view "画面サイズ" gets for a requested size: the width the work area allows; with `keepAspect` the
+// height follows the requested proportion r = width / height for that width (round((w - 1) / r) + 1) and,
+// when that is higher than the work area allows, the height is limited and the width follows it
+// (round(r (h - 1)) + 1); without it the height is only limited to the work area.
+ViewExtent requestedViewSize(ViewExtent requested, bool keepAspect, const ViewAllowance& a);
+
+// "Rate": the largest view of the proportion `shape` inside `area`, scaled by the smaller of the two
+// factors and rounded to the nearest pixel; at least one pixel each way.
+ViewExtent proportionalView(ViewExtent area, ViewExtent shape);
+// True when `view` already has the proportion of `shape` to within the rounding of one pixel (one side
+// is the other side's rounded proportional length, give or take a pixel), so that a window fitted to it
+// is left alone: no resize answers a resize.
+bool hasProportion(ViewExtent view, ViewExtent shape);
+// "Rate" while the window is resized from `before` to `after` (view sizes): the side that was dragged
+// leads and the other follows the proportion of `shape`; when both changed the view is the largest of
+// that proportion inside `after`. Never larger than `most` (the work area's view) either way.
+ViewExtent proportionalResize(ViewExtent before, ViewExtent after, ViewExtent shape, ViewExtent most);
+
 } // namespace nephow::shell

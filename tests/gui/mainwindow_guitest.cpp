@@ -5,6 +5,7 @@
 #include "display/Animation.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
+#include "display/ui/ViewSizeDialog.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
@@ -20,13 +21,17 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -152,7 +157,7 @@ private slots:
     void unbuiltCommandsSaySoAndChangeNothing() {
         MessageWatcher watcher;
         const int before = program_->workbench().images.store.count();
-        QVERIFY(menu().execute(Command::ScreenSize, {}));
+        QVERIFY(menu().execute(Command::PageSetup, {}));
         QCOMPARE(watcher.texts, QStringList{QString::fromUtf8(
                                     nephow::platform::errorText(nephow::platform::kErrNotSupported))});
         QCOMPARE(program_->workbench().images.store.count(), before);
@@ -182,14 +187,22 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         MessageWatcher watcher;
-        program_->registrar().registerList(nephow::imagedata::RegistrationMode::FileList,
-                                           {demo.toStdString()});
+        QCOMPARE(window().imageView()->size(), QSize(651, 651));
+        const nephow::imagedata::RegistrationResult r = program_->registrar().registerList(
+            nephow::imagedata::RegistrationMode::FileList, {demo.toStdString()});
         QVERIFY(program_->workbench().images.store.count() > 0);
-        QTRY_COMPARE(hint(), QString::fromUtf8("表示画種を選択"));
+        // The type of the last image read is shown, and with "Opt" the view takes the image's optimal size
+        // (the demo images have equal steps: their grid size, which the test's screen holds).
+        QVERIFY(!r.registered.empty());
+        QCOMPARE(program_->workbench().animation.shownType(), r.registered.back().imageType);
+        const nephow::imagedata::ImageHeader shown =
+            program_->workbench().images.store.at(program_->workbench().animation.currentImage()).header();
+        QTRY_COMPARE(window().imageView()->size(), QSize(shown.pixelsGrid, shown.linesGrid));
+        QTRY_COMPARE(hint(), QString::fromUtf8("[AUTO]ボタンで動画開始"));
         menu().updateMenuState(false);
         QVERIFY(menu().action(Command::DataList)->isEnabled());
         QVERIFY(menu().action(Command::EraseAll)->isEnabled());
-        QVERIFY2(!menu().action(Command::EraseShown)->isEnabled(), "no type is shown yet");
+        QVERIFY(menu().action(Command::EraseShown)->isEnabled());
         QVERIFY(watcher.texts.isEmpty());
         // The registration window closes itself a moment after its outcome line.
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
@@ -333,19 +346,51 @@ private slots:
     }
 
     void hidingTheControlPanelKeepsTheViewSize() {
-        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        // The view has the size the registration's fit gave it.
+        const QSize view = window().imageView()->size();
         const int width = window().width();
         QVERIFY(menu().execute(Command::ToggleControlPanel, {}));
         QVERIFY(!window().controlPanelShown());
         QTRY_VERIFY(window().width() < width);
-        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QTRY_COMPARE(window().imageView()->size(), view);
         QVERIFY(menu().execute(Command::ToggleControlPanel, {}));
         QTRY_COMPARE(window().width(), width);
-        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QTRY_COMPARE(window().imageView()->size(), view);
         QVERIFY(menu().execute(Command::ToggleMessagePanel, {}));
-        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QTRY_COMPARE(window().imageView()->size(), view);
         QVERIFY(menu().execute(Command::ToggleMessagePanel, {}));
-        QTRY_COMPARE(window().imageView()->size(), QSize(651, 651));
+        QTRY_COMPARE(window().imageView()->size(), view);
+    }
+
+    void screenSizeGivesTheViewTheSizeAskedFor() {
+        // "画面サイズ" as a person fills it: 500 x 400 with "縦横比"; the window then holds a view of
+        // exactly that size inside the work area. "最適" gives the shown image's optimal size back.
+        const auto fill = [](QSize size, bool optimal) {
+            QTimer::singleShot(50, [size, optimal] {
+                auto* d =
+                    qobject_cast<nephow::display::ui::ViewSizeDialog*>(QApplication::activeModalWidget());
+                if (d == nullptr) return;
+                if (optimal) {
+                    d->optimalButton()->click();
+                } else {
+                    d->widthField()->setValue(size.width());
+                    d->heightField()->setValue(size.height());
+                }
+                d->aspectBox()->setChecked(true);
+                d->okButton()->click();
+            });
+        };
+        fill(QSize(500, 400), false);
+        QVERIFY(menu().execute(Command::ScreenSize, {}));
+        QTRY_COMPARE(window().imageView()->size(), QSize(500, 400));
+        const QRect work = window().screen()->availableGeometry();
+        QTRY_VERIFY(work.contains(window().frameGeometry()));
+        QVERIFY(program_->workbench().settings.cst.aspRat);
+        fill(QSize(), true);
+        QVERIFY(menu().execute(Command::ScreenSize, {}));
+        const nephow::imagedata::ImageHeader shown =
+            program_->workbench().images.store.at(program_->workbench().animation.currentImage()).header();
+        QTRY_COMPARE(window().imageView()->size(), QSize(shown.pixelsGrid, shown.linesGrid));
     }
 };
 

@@ -135,8 +135,9 @@ private slots:
             program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
         QCOMPARE(static_cast<int>(r.registered.size()), static_cast<int>(files.size()));
         QCOMPARE(anim().frames(imagedata::kIR).frameCount(), static_cast<int>(irTimes_.size()));
-        // No type is chosen by the registration; F5 shows "赤外".
-        QCOMPARE(anim().shownType(), static_cast<int>(display::kNoType));
+        // The registration shows the type of the last image read (visible, last by name); F5 shows "赤外".
+        QCOMPARE(anim().shownType(), r.registered.back().imageType);
+        QCOMPARE(anim().shownType(), static_cast<int>(imagedata::kVS));
         QVERIFY(!panel().typeButton(imagedata::kIR)->isChecked());
         QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
         QCOMPARE(anim().shownType(), static_cast<int>(imagedata::kIR));

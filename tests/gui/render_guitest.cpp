@@ -74,6 +74,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(distinctColours(before = grabView(run, window)) > 20 &&
                                      guitest::windowsNamed(run.process, "ＯＲＢデータ登録").isEmpty(),
                                  120000);
+        // The registration shows the type of the last image read (water vapour, last by name); F5 shows
+        // the infrared whose table is edited below.
+        const auto showInfrared = [&] {
+            xdo({"windowfocus", "--sync", window});
+            xdo({"key", "F5"});
+            QTest::qWait(200);
+            return grabView(run, window) != before;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(showInfrared(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(distinctColours(before = grabView(run, window)) > 20, 30000);
 
         // A drag over the view sets brightness and density from the pointer: the picture changes.
         xdo({"mousemove", "--window", window, "60", "80"});

@@ -494,3 +494,102 @@ TEST(WindowLayout, TooSmallAViewIsNotUsable) {
     in.clientHeight = 7;
     EXPECT_FALSE(layoutPanels(in).viewUsable);
 }
+
+namespace {
+
+ViewAllowance workArea(int w, int h, int overX, int overY) {
+    ViewAllowance a;
+    a.workWidth = w;
+    a.workHeight = h;
+    a.overheadX = overX;
+    a.overheadY = overY;
+    return a;
+}
+
+} // namespace
+
+TEST(ViewSizeRules, TheWindowAroundAViewAndTheLargestView) {
+    ViewAllowance a = workArea(1920, 1040, 300, 120);
+    a.scrollBarWidth = 17;
+    a.scrollBelowViewHeight = 500;
+    EXPECT_EQ(windowSizeFor({651, 651}, a), (ViewExtent{951, 771}));
+    EXPECT_EQ(windowSizeFor({651, 499}, a), (ViewExtent{968, 619})) << "the panel scrolls: its bar is added";
+    EXPECT_EQ(largestViewFor(651, a), (ViewExtent{1620, 920}));
+    EXPECT_EQ(largestViewFor(499, a), (ViewExtent{1603, 920}));
+    EXPECT_EQ(largestViewFor(10, workArea(100, 100, 300, 300)), (ViewExtent{1, 1}));
+}
+
+TEST(ViewSizeRules, ShrinkToWorkArea) {
+    const ViewAllowance a = workArea(1000, 800, 200, 100);
+    struct Case {
+        ViewExtent in, want;
+    } cases[] = {
+        {{800, 700}, {800, 700}},  // fits exactly
+        {{1600, 700}, {800, 350}}, // too wide: half
+        {{800, 1400}, {400, 700}}, // too high: half
+        {{1000, 999}, {701, 700}}, // both: the smaller factor (700 / 999)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shrinkToWorkArea(c.in, a), c.want) << c.in.width << "x" << c.in.height;
+}
+
+TEST(ViewSizeRules, RequestedViewSizeWithAndWithoutTheProportion) {
+    const ViewAllowance a = workArea(1280, 1000, 280, 100); // at most 1000 x 900 of view
+    struct Case {
+        const char* name;
+        ViewExtent asked;
+        bool aspect;
+        ViewExtent want;
+    } cases[] = {
+        {"fits", {640, 480}, true, {640, 480}},
+        {"fits, free", {640, 481}, false, {640, 481}},
+        // 1600 x 800 (r = 2): the width the work area gives is 1000, the height round(999 / 2) + 1
+        {"too wide, kept", {1600, 800}, true, {1000, 501}},
+        {"too wide, free", {1600, 800}, false, {1000, 800}},
+        // 800 x 1600 (r = 0.5): 800 wide would be 1599 high; limited to 900, the width round(0.5 x 899) + 1
+        {"too high, kept", {800, 1600}, true, {451, 900}},
+        {"too high, free", {800, 1600}, false, {800, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(requestedViewSize(c.asked, c.aspect, a), c.want);
+    }
+}
+
+TEST(ViewSizeRules, RateResizeKeepsTheShapeWithTheDraggedSideLeading) {
+    const ViewExtent shape{1000, 999}; // a degree the same length both ways
+    const ViewExtent most{1600, 900};
+    struct Case {
+        const char* name;
+        ViewExtent before, after, want;
+    } cases[] = {
+        {"width dragged", {500, 500}, {700, 500}, {700, 699}},
+        {"height dragged", {500, 500}, {500, 300}, {300, 300}},
+        {"both dragged: the largest inside", {500, 500}, {800, 400}, {400, 400}},
+        {"beyond the work area", {500, 500}, {1200, 500}, {901, 900}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ViewExtent got = proportionalResize(c.before, c.after, shape, most);
+        EXPECT_EQ(got, c.want);
+        EXPECT_TRUE(hasProportion(got, shape)) << "a fitted view is not resized again";
+    }
+    EXPECT_FALSE(hasProportion({700, 500}, shape));
+    EXPECT_FALSE(hasProportion({500, 700}, shape));
+    EXPECT_TRUE(hasProportion({651, 651}, shape));
+}
+
+TEST(ViewSizeRules, ProportionalViewIsStableUnderItself) {
+    // Whatever the area, the view it gives keeps its shape when the rule runs on it again, so a window
+    // fitted to it does not answer its own resize with another one.
+    const ViewExtent shapes[] = {{1000, 999}, {3, 2}, {10, 1}, {1, 7}, {1276, 960}};
+    for (const ViewExtent& shape : shapes)
+        for (int w = 50; w < 400; w += 37)
+            for (int h = 40; h < 400; h += 41) {
+                const ViewExtent v = proportionalView({w, h}, shape);
+                EXPECT_LE(v.width, w);
+                EXPECT_LE(v.height, h);
+                EXPECT_TRUE(hasProportion(v, shape))
+                    << shape.width << ":" << shape.height << " in " << w << "x" << h;
+            }
+}

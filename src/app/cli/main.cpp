@@ -20,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"geo", runGeo},
     {"info", runInfo},
     {"nav", runNav},
+    {"optimal", runOptimal},
     {"register", runRegister},
     {"render", runRender},
     {"satview", runSatView},

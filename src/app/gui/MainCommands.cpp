@@ -1,10 +1,12 @@
 #include "MainCommands.h"
 
+#include "display/ViewSize.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FineAdjustmentDialog.h"
+#include "display/ui/ViewSizeDialog.h"
 #include "display/ui/ViewZoom.h"
 #include "geo/GeoLabel.h"
 #include "geo/Navigation.h"
@@ -33,7 +35,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+
+#include <optional>
 
 namespace nephow::app {
 
@@ -148,6 +153,61 @@ void showPosition(const MainParts& p, QPoint at, bool inside) {
         p.wb.geometry.viewFor(p.window.imageView()->width(), p.window.imageView()->height());
     const geo::IntXY pixel = geo::displayToImage(frame, view, at.x(), at.y());
     p.window.messages()->setPosition(QString::fromUtf8(geo::positionLabel(frame, pixel.x, pixel.y).c_str()));
+}
+
+// The header of the image shown; nothing while no type is shown.
+std::optional<imagedata::ImageHeader> shownHeader(const MainParts& p) {
+    if (p.wb.animation.shownType() == display::kNoType) return std::nullopt;
+    const int index = p.wb.animation.currentImage();
+    if (index < 0 || index >= p.wb.images.store.count()) return std::nullopt;
+    return p.wb.images.store.at(index).header();
+}
+
+// The work area "画面サイズ" and the fit use: monitor `monitor` (1 = the first), else the main window's.
+QRect workAreaOf(const MainParts& p, int monitor) {
+    return p.window.workArea(monitor);
+}
+
+// The optimal view size of the image shown for the work area of `monitor`; nothing without a shown type.
+std::optional<QSize> optimalSize(const MainParts& p, int monitor, bool fitWorkArea) {
+    const std::optional<imagedata::ImageHeader> h = shownHeader(p);
+    if (!h) return std::nullopt;
+    const shell::ViewExtent v =
+        display::optimalViewSize(*h, fitWorkArea, p.window.viewAllowance(workAreaOf(p, monitor)));
+    return QSize(v.width, v.height);
+}
+
+// "画面サイズ": the dialog, then the window sized for the view asked for (its proportion kept with
+// "縦横比") inside the chosen monitor's work area.
+void screenSizeCommand(const MainParts& p, CommandModifiers mods) {
+    display::ui::ViewSizeDialogHooks hooks;
+    hooks.workArea = [p](int monitor) { return workAreaOf(p, monitor); };
+    hooks.optimal = [p](int monitor, bool fit) { return optimalSize(p, monitor, fit); };
+    display::ui::ViewSizeDialog dialog(
+        p.wb.settings, p.window.viewSize(), p.window.charWidth(), p.window.charHeight(), mods.ctrl,
+        static_cast<int>(QGuiApplication::screens().size()), std::move(hooks), &p.window);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QRect work = workAreaOf(p, dialog.monitor());
+    const QSize asked = dialog.request();
+    const shell::ViewExtent view = shell::requestedViewSize(
+        {asked.width(), asked.height()}, dialog.keepAspect(), p.window.viewAllowance(work));
+    p.window.setViewSize(QSize(view.width, view.height), work);
+}
+
+// The end of a registration: the type of the last image read is shown, and with "Opt" the window is
+// sized for the optimal view of the image shown.
+void fitAfterRegistration(const MainParts& p) {
+    const imagedata::RegistrationResult& r = p.registrar.lastResult();
+    if (!r.registered.empty()) {
+        const int type = r.registered.back().imageType;
+        // The type's own frame is kept: the frame lists were just made for the new images.
+        const bool hasFrames =
+            type >= 0 && type < display::kFrameTypes && p.wb.animation.frames(type).frameCount() > 0;
+        if (type != p.wb.animation.shownType() && hasFrames) p.display.controlPanel().pressType(type, true);
+    }
+    if (!p.wb.settings.orb.opt) return;
+    const std::optional<QSize> best = optimalSize(p, p.wb.settings.orb.monit, true);
+    if (best) p.window.setViewSize(*best, workAreaOf(p, p.wb.settings.orb.monit));
 }
 
 void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
@@ -305,8 +365,14 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                      [p](CommandModifiers) { p.window.setControlPanelShown(!p.window.controlPanelShown()); });
     menu->setHandler(Command::ToggleMessagePanel,
                      [p](CommandModifiers) { p.window.setMessagePanelShown(!p.window.messagePanelShown()); });
-    menu->setHandler(Command::ToggleRate,
-                     [&wb](CommandModifiers) { wb.settings.orb.rate = !wb.settings.orb.rate; });
+    // "Rate" switched on brings the view to the shown image's proportions at once.
+    menu->setHandler(Command::ToggleRate, [p](CommandModifiers) {
+        p.wb.settings.orb.rate = !p.wb.settings.orb.rate;
+        if (p.wb.settings.orb.rate) p.window.keepProportionNow();
+    });
+    menu->setHandler(Command::ScreenSize, [p](CommandModifiers m) { screenSizeCommand(p, m); });
+    QObject::connect(&p.registrar, &imagedata::ui::Registrar::registrationEnded, &p.window,
+                     [p] { fitAfterRegistration(p); });
     menu->setHandler(Command::ToggleZsrl,
                      [&wb](CommandModifiers) { wb.settings.orb.zsrl = !wb.settings.orb.zsrl; });
     menu->setHandler(Command::WindTrack, [p](CommandModifiers) {
@@ -371,14 +437,23 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                      [p](QPoint at, bool inside) { showPosition(p, at, inside); });
     menu->keyStateChanged = [p] { p.window.updateCursor(); };
     p.window.keepViewProportions = [&wb] { return wb.settings.orb.rate; };
+    p.window.viewProportion = [p] {
+        const std::optional<imagedata::ImageHeader> h = shownHeader(p);
+        if (!h) return QSize();
+        const shell::ViewExtent v = display::naturalViewSize(*h);
+        return QSize(v.width, v.height);
+    };
     p.window.viewCursorRule = [p] { return cursorShape(shell::viewCursor(cursorState(p))); };
     refreshHint(p);
 
     // With a start-up file or case pending the registration commands stay greyed until it has been dealt
     // with.
     if (!wb.givenFile.empty() || wb.settings.orb.arun) menu->setRegistrationCommandsEnabled(false);
-    QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu,
-                     [menu] { menu->setRegistrationCommandsEnabled(true); });
+    // The start-up registration ran inside its load bracket: the hint is chosen again once it is over.
+    QObject::connect(&p.app, &shell::ui::Application::startupCommandDone, menu, [menu, p] {
+        menu->setRegistrationCommandsEnabled(true);
+        refreshHint(p);
+    });
     return *menu;
 }
 

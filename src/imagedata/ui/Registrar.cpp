@@ -70,11 +70,12 @@ RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vec
     RegistrationScope scope = scopeFor(*window);
     registerFiles(scope, mode, given, last_);
     if (!last_.registered.empty() || last_.pruned > 0) {
-        // The frame lists follow the store before anything is shown from it; the forecaster picks the
-        // type to show on the control panel.
+        // The frame lists follow the store before anything is shown from it; which type is shown is the
+        // program's choice once the registration has ended (registrationEnded).
         if (follower_) follower_->imagesChanged(ui_);
         emit storeChanged();
     }
+    emit registrationEnded();
     return last_;
 }
 

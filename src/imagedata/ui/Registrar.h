@@ -72,6 +72,8 @@ public:
 signals:
     // Images were added or removed.
     void storeChanged();
+    // A registration ran to its end (after storeChanged); `lastResult()` tells what it read.
+    void registrationEnded();
     // The "ＯＲＢデータ登録" window of a registration that is about to run (tests drive it).
     void registrationWindowOpened(QWidget* window);
 

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace nephow::shell::ui {
 namespace {
@@ -152,8 +155,79 @@ MainWindow::MainWindow(ShellState& state, platform::UserInterface& ui, QWidget* 
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (windowState() == Qt::WindowNoState && isVisible())
-        normalOverhead_ = frameGeometry().size() - view_->size();
+    if (windowState() != Qt::WindowNoState || !isVisible()) return;
+    normalOverhead_ = frameGeometry().size() - view_->size();
+    // The layout has already given the view its share of the new size. With "Rate" and an image shown a
+    // size the user dragged to is corrected so that the view keeps the image's proportions: the dragged
+    // side leads. Fitting the window around a chosen view size is left alone until it is done.
+    const QSize now = view_->size();
+    const QSize shape = viewProportion ? viewProportion() : QSize();
+    const bool keep = keepViewProportions && keepViewProportions() && shape.isValid() && !shape.isEmpty();
+    if (!keep || fitTarget_.isValid() ||
+        hasProportion({now.width(), now.height()}, {shape.width(), shape.height()})) {
+        lastView_ = now;
+        return;
+    }
+    const QSize before = lastView_.isValid() ? lastView_ : now;
+    const ViewAllowance a = viewAllowance(workArea(state_.settings.orb.monit));
+    const ViewExtent target =
+        proportionalResize({before.width(), before.height()}, {now.width(), now.height()},
+                           {shape.width(), shape.height()}, largestViewFor(now.height(), a));
+    lastView_ = QSize(target.width, target.height);
+    QTimer::singleShot(0, this, [this, target] {
+        if (windowState() == Qt::WindowNoState) fitAroundView(QSize(target.width, target.height));
+    });
+}
+
+void MainWindow::keepProportionNow() {
+    const QSize shape = viewProportion ? viewProportion() : QSize();
+    if (!shape.isValid() || shape.isEmpty() || windowState() != Qt::WindowNoState) return;
+    const QSize now = view_->size();
+    if (hasProportion({now.width(), now.height()}, {shape.width(), shape.height()})) return;
+    const ViewExtent v = proportionalView({now.width(), now.height()}, {shape.width(), shape.height()});
+    fitAroundView(QSize(v.width, v.height));
+}
+
+QRect MainWindow::workArea(int monitor) const {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (monitor >= 1 && monitor <= screens.size()) return screens.at(monitor - 1)->availableGeometry();
+    if (QScreen* own = screen(); own != nullptr) return own->availableGeometry();
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr)
+        return primary->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+QSize MainWindow::overhead() const {
+    if (windowState() != Qt::WindowNoState && normalOverhead_.isValid()) return normalOverhead_;
+    if (isVisible()) return frameGeometry().size() - view_->size();
+    // Not on the screen yet: what the layout adds around the view, without a frame.
+    const QSize hint = sizeHint().expandedTo(minimumSizeHint());
+    return hint - view_->sizeHint();
+}
+
+ViewAllowance MainWindow::viewAllowance(const QRect& work) const {
+    ViewAllowance a;
+    a.workWidth = work.width();
+    a.workHeight = work.height();
+    const QSize around = overhead();
+    a.overheadX = std::max(around.width(), 0);
+    a.overheadY = std::max(around.height(), 0);
+    // The control panel's column always keeps the room of its scroll bar, so the window is as wide with
+    // the bar as without it.
+    a.scrollBarWidth = 0;
+    a.scrollBelowViewHeight = 0;
+    return a;
+}
+
+void MainWindow::setViewSize(QSize size, const QRect& work) {
+    const QSize view(std::max(size.width(), 1), std::max(size.height(), 1));
+    const QSize around = overhead();
+    fitAroundView(view);
+    const QSize outer = view + around;
+    const QRect frame = frameGeometry();
+    const int x = std::max(work.x(), std::min(frame.x(), work.x() + work.width() - outer.width()));
+    const int y = std::max(work.y(), std::min(frame.y(), work.y() + work.height() - outer.height()));
+    if (x != frame.x() || y != frame.y()) move(x, y);
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -161,15 +235,18 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange || !isMaximized() || !keepViewProportions ||
         !keepViewProportions() || !normalOverhead_.isValid() || screen() == nullptr)
         return;
-    // With "Rate" the maximised window is the largest that keeps the view's proportions, centred in the
-    // work area: the window leaves the maximised state and takes that rectangle.
+    // With "Rate" the maximised window is the largest that keeps the view's proportions (the image's,
+    // when one is shown), centred in the work area: the window leaves the maximised state and takes that
+    // rectangle.
     const QRect work = screen()->availableGeometry();
     MaximiseInput in;
     in.workArea = {work.x(), work.y(), work.width(), work.height()};
     in.overheadX = normalOverhead_.width();
     in.overheadY = normalOverhead_.height();
-    in.viewWidth = view_->width();
-    in.viewHeight = view_->height();
+    const QSize shape = viewProportion ? viewProportion() : QSize();
+    const QSize proportion = shape.isValid() && !shape.isEmpty() ? shape : view_->size();
+    in.viewWidth = proportion.width();
+    in.viewHeight = proportion.height();
     in.rate = true;
     const WindowRect r = maximisedRect(in);
     const QSize frame = frameGeometry().size() - size();
@@ -186,6 +263,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         view_->setMinimumSize(1, 1);
         view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    lastView_ = view_->size();
 }
 
 QSize MainWindow::viewSize() const {
@@ -217,6 +295,7 @@ void MainWindow::releaseView() {
     }
     fitTarget_ = QSize();
     fitWaits_ = 0;
+    lastView_ = view_->size();
     view_->setMinimumSize(1, 1);
     view_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     applyMinimumSize();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "shell/ShellState.h"
+#include "shell/WindowRules.h"
 
 #include <QFont>
 #include <QImage>
@@ -93,8 +94,24 @@ public:
     bool zoomAreaSetting() const { return zoomAreaSetting_; }
     void setZoomAreaSetting(bool on);
 
-    // "Rate": a maximised window keeps the view's proportions (read when the window is maximised).
+    // "Rate": the view keeps its proportions while the window is resized or maximised (read at each).
     std::function<bool()> keepViewProportions;
+    // The proportion the view keeps with "Rate": the shown image's natural size (a degree the same length
+    // both ways). An invalid size: no image, so a resize is free and a maximised window keeps the view's
+    // own proportions.
+    std::function<QSize()> viewProportion;
+    // Brings the view to the proportion of `viewProportion` inside its present size when it is not
+    // there already ("Rate" switched on); nothing without a proportion.
+    void keepProportionNow();
+
+    // The monitor work area: that of monitor `monitor` (1 = the first) when it exists, else that of the
+    // monitor holding the window, else the primary one's.
+    QRect workArea(int monitor) const;
+    // What the window needs around the view in the work area `work`.
+    ViewAllowance viewAllowance(const QRect& work) const;
+    // Sizes the window so that the view gets `size` (held to one pixel at least) and moves the window
+    // into the work area `work`, left or up as needed but never past its left or top edge.
+    void setViewSize(QSize size, const QRect& work);
 
     // The cursor over the view, chosen by the caller's rule whenever a state or a modifier key changes.
     std::function<Qt::CursorShape()> viewCursorRule;
@@ -128,6 +145,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void releaseView();
     void applyMinimumSize();
+    // Everything the window adds around the view (frame, menu bar, panels) while it is not maximised.
+    QSize overhead() const;
     void placePointerWhenLaidOut();
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -148,6 +167,7 @@ private:
     bool zoomAreaSetting_ = false;
     QSize fitTarget_;
     QSize normalOverhead_; // what the window adds around the view, measured while it is not maximised
+    QSize lastView_;       // the view's size after the last resize that needed no proportion kept
     int fitWaits_ = 0;
     int pointerWaits_ = 0;
     std::function<bool()> forceQuestion_;
