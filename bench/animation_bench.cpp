@@ -5,7 +5,9 @@
 // iterations); once over frames held whole and once over frames kept compressed with LZSS ("Cmpr",
 // "LZcm"), with the memory of the compressed day as a fraction of its uncompressed size. The tick starts
 // expanding the next compressed frame on a worker, as in the program; the steps follow each other
-// without the timer's pause, so that worker competes with the paint of the frame before.
+// without the timer's pause, so that worker competes with the paint of the frame before. Each is run
+// again with the view zoomed to its middle quarter ("...Zoomed"): the zoomed step's x_memcpy against the
+// whole view's gives the cost of zooming.
 //
 // The first step pays for what a view does once at a new size (its picture's memory, the map mask, the
 // fonts of the grid labels): it is reported on its own ("first_step_ms") and the percentiles are taken
@@ -14,6 +16,7 @@
 // during the steps, the steps that lost the processor to another thread ("preempted_steps") and those
 // that waited for the worker ("waiting_steps"). NEPHOW_BENCH_TRACE=1 prints every step to stderr.
 #include "display/Animation.h"
+#include "display/ViewGeometry.h"
 #include "display/ui/DisplayController.h"
 #include "geo/MapData.h"
 #include "imagedata/ImageData.h"
@@ -123,7 +126,15 @@ struct ViewCase {
     // Puts the view into this case once the demo day is shown; null for the whole image.
     void (*setUp)(workbench::Workbench&, display::ui::DisplayController&);
 };
-constexpr ViewCase kViews[] = {{"", kWidth, kHeight, nullptr}};
+// Zoomed to the middle quarter of the view (half its width and half its height), the maps and grid
+// drawn through the zoomed frame: the zoomed step is compared with the whole one of the same run.
+void zoomToMiddleQuarter(workbench::Workbench& wb, display::ui::DisplayController&) {
+    const display::ZoomRect quarter{kWidth / 4, kHeight / 4, kWidth / 4 + kWidth / 2 - 1,
+                                    kHeight / 4 + kHeight / 2 - 1};
+    if (wb.geometry.zoomTo(quarter, false, display::CharCell{8, 16}) != 1) std::abort();
+}
+constexpr ViewCase kViews[] = {{"", kWidth, kHeight, nullptr},
+                               {"Zoomed", kWidth, kHeight, &zoomToMiddleQuarter}};
 
 struct StepRecord {
     double tickMs = 0, refreshMs = 0, copyMs = 0;

@@ -34,8 +34,8 @@ struct OrbSetup {
     bool vs3 = false;  // "Vs3": at start-up the slot "WV" becomes "V3" (which drops "Sp3")
     bool trk = false;  // "Trk": the wind overlay serves cyclone tracks ("Track" instead of "Wind")
     bool rate = true;  // "Rate": keep the view's proportions when the window is maximised or resized
-    bool zsrl = true;  // "Zsrl": moving a zoomed view (menu check "拡大移動"); not used otherwise yet
-    bool opt = true;   // "Opt": not used yet
+    bool zsrl = true;  // "Zsrl": scroll bars and the wheel move a zoomed view (menu check "拡大移動")
+    bool opt = true;   // "Opt": fit the window to the image's optimal view size after a registration
     bool grid = true;  // "Grid": draw the latitude/longitude grid over the image
     bool map = true;   // "Map": draw the map over the image
     bool line = false; // "Line": the control panel's line-drawing overlay box
@@ -79,7 +79,7 @@ struct CstSetup {
     bool dtmObs = false; // "DtmObs": the date/time stamp gives the observation time ("日時表示")
     bool adjAll = false; // "AdjAll": "地理位置微調整" applies to the image of every type at the shown time
     bool adjImg = false; // "AdjImg": "地理位置微調整" was last opened with Ctrl (resampling mode)
-    bool aspRat = true;  // "AspRat": keep the aspect ratio of the view (not used yet)
+    bool aspRat = true;  // "AspRat": "画面サイズ" keeps the proportion of the entered size
     Rgb dtmCol{192, 192, 0};
     Rgb strCol{0, 192, 192};
     int mapDat = -1;
