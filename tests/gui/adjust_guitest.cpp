@@ -71,18 +71,20 @@ private slots:
         display_ = program_->displayWindows();
         QVERIFY(display_ != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(program_->mainWindow()));
-        std::vector<std::string> files;
-        for (const char* name : {"IR20261212.z0300", "IR20261212.z0400"})
-            files.push_back((demo + "/" + name).toLocal8Bit().toStdString());
-        const imagedata::RegistrationResult r =
-            program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
-        QCOMPARE(static_cast<int>(r.registered.size()), 2);
     }
 
     void greyedWhileNothingIsShown() {
         QCOMPARE(wb_->animation.shownType(), static_cast<int>(display::kNoType));
         QVERIFY(!runWithDialog(false, [](display::ui::FineAdjustmentDialog*) {}));
         QVERIFY(program_->mainWindow()->findChild<display::ui::FineAdjustmentDialog*>() == nullptr);
+        // Two frames of the demo day for the cases below (a registration shows the last type read).
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
+        std::vector<std::string> files;
+        for (const char* name : {"IR20261212.z0300", "IR20261212.z0400"})
+            files.push_back((demo + "/" + name).toLocal8Bit().toStdString());
+        const imagedata::RegistrationResult r =
+            program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
+        QCOMPARE(static_cast<int>(r.registered.size()), 2);
     }
 
     void okMovesTheShownFrameAndRedraws() {

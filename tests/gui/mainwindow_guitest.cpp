@@ -227,7 +227,7 @@ private slots:
         // A command that pauses the loop (still to come: it says so) leaves it running afterwards.
         {
             MessageWatcher watcher;
-            QVERIFY(menu().execute(Command::FineAdjust, {}));
+            QVERIFY(menu().execute(Command::PrintImage, {}));
             QCOMPARE(watcher.texts.size(), 1);
         }
         QVERIFY(program_->workbench().animation.autoRunning());
