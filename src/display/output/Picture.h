@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace nephow::platform {
+class PictureConverters;
+class UserInterface;
+} // namespace nephow::platform
+
 namespace nephow::display::output {
 
 struct Picture {
@@ -25,6 +30,18 @@ struct Picture {
 // written, platform::kErrNotSupported (-25) when the converter of that format is missing (nothing is
 // written), platform::kErrCannotSave (-10) on a write failure, platform::kErrNoMemory (-1) without memory.
 int writePictureFile(const std::string& path, const Picture& picture);
+
+// The same with the converters of `converters` (a table without a format's converter gives -25 and no
+// file) and, when `ui` is given, the question "データ保存ができません\n再実行しますか" whenever the file
+// cannot be created: asked again until the file can be made or the answer is no, which returns 0 (nothing
+// written; the question has told the user). The file appears complete under its name or not at all.
+int writePictureFile(const std::string& path, const Picture& picture,
+                     const platform::PictureConverters& converters, platform::UserInterface* ui);
+
+// The formats by extension.
+enum class PictureFormat { Bmp, Rle, Jpeg, Png, Gif, J2k, Tif, Emf };
+// The format the extension of `path` names (case-insensitively); Bmp for any other extension or none.
+PictureFormat pictureFormatOf(const std::string& path);
 
 // The one-pixel black frame of a Shift output: every edge pixel black (right and bottom at width - 1 and
 // height - 1); palette pictures take the palette's black (added when it has none and there is room).
