@@ -61,7 +61,7 @@ template <typename Encode> int writeThrough(const char* path, Encode encode) {
     return ok ? 1 : 0;
 }
 
-// ---- JPEG (24 bits, quality 90) ----
+// ---- JPEG (24 bits, quality 90, no colour subsampling) ----
 
 struct JpegErrors {
     jpeg_error_mgr mgr;
@@ -90,6 +90,10 @@ bool encodeJpeg(std::FILE* f, const BitmapView& v, std::uint8_t* line, jpeg_comp
     c->in_color_space = JCS_RGB;
     jpeg_set_defaults(c);
     jpeg_set_quality(c, 90, TRUE);
+    // Full-resolution colour: the thin coloured lines of maps and grids keep their colour instead of
+    // bleeding into the grey of the clouds around them.
+    for (int k = 0; k < c->num_components; ++k)
+        c->comp_info[k].h_samp_factor = c->comp_info[k].v_samp_factor = 1;
     jpeg_start_compress(c, TRUE);
     for (int y = 0; y < v.height; ++y) {
         rgbRow(v, y, line);

@@ -1,10 +1,11 @@
 // nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR])
-//   --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
+//   --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
 //   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]
 //   [--map] [--grid] [--elem BITS] [--names]
 //   [--all] [--frames A:B] [--every H] [--ref HH[:30]] (a series: --out names a folder):
 // registers as `register` does, paints frames through the view's own painting function (the picture, then
-// the map, the grid and the place names) and writes PNG files.
+// the map, the grid and the place names) and writes picture files in the format the extension names
+// (BMP, RLE, JPG, PNG, GIF, JP2, TIF, EMF; any other in the BMP layout).
 // "EMP_SETUP" and the map styles of the settings file apply unless an option overrides them.
 #include "Commands.h"
 #include "Json.h"
@@ -16,6 +17,7 @@
 #include "display/PngWriter.h"
 #include "display/ViewGeometry.h"
 #include "display/ViewPaint.h"
+#include "display/output/Picture.h"
 #include "display/ui/ViewPicture.h"
 #include "geo/MapData.h"
 #include "imagedata/HeaderGeography.h"
@@ -49,11 +51,13 @@ using namespace nephow::imagedata;
 
 constexpr const char* kUsage =
     "usage: nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,...\n"
-    "       [--path DIR;DIR]) --out PICTURE.png [--frame N|--time T] [--size WxH] [--ini FILE] [--type "
-    "NAME]\n"
+    "       [--path DIR;DIR]) --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH]\n"
+    "       [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
     "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]]\n"
+    "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
+    "  --black-frame: a one-pixel black frame along the picture's edge\n"
     "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame)\n"
     "  --frame N: frame N (from 1) of the type's animation list (ordered by time with \"ODR\"); default the "
     "last\n"
@@ -78,6 +82,7 @@ struct Options {
     bool haveTime = false;
     std::string out, ini, typeName;
     std::optional<display::StoredZoomArea> zoom;
+    bool blackFrame = false;
     int frame = 0; // 1-based; 0: the last
     int width = 0, height = 0;
     int mode = -2; // -2: as the settings say
@@ -171,8 +176,16 @@ bool parseMode(const std::string& s, int& mode) {
     return false;
 }
 
-// One picture: the image, the overlays asked for, the PNG. Prints "PREFIX NAME TIME WxH". Returns 0 or
-// the exit status of the failure (reported).
+// The painted view as a picture file in the format of the name's extension, framed in black when asked.
+int writePicture(const display::Raster& raster, const std::string& path, bool blackFrame) {
+    display::output::Picture picture;
+    picture.rgb = raster;
+    if (blackFrame) display::output::addBlackFrame(picture);
+    return display::output::writePictureFile(path, picture);
+}
+
+// One picture: the image, the overlays asked for, the picture file. Prints "PREFIX NAME TIME WxH". Returns 0
+// or the exit status of the failure (reported).
 int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
               const std::string& prefix) {
     const ImageFile& image = wb.images.store.at(index);
@@ -192,8 +205,8 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
         display::ui::paintViewPicture(wb.displayStores(), type, index, raster);
     if (r.painted != 1) return cli::reportFailure("render", false, r.painted, image.fullName);
     if (r.overlays < 0) return cli::reportFailure("render", false, platform::kErrNoMemory, path);
-    if (!display::writePng(raster, path))
-        return cli::reportFailure("render", false, platform::kErrCannotSave, path);
+    const int written = writePicture(raster, path, o.blackFrame);
+    if (written != 1) return cli::reportFailure("render", false, written, path);
     const HeaderTime t =
         nominalTime(image.header().start, wb.settings.orb.amin, wb.images.types.switches().e30m != 0);
     std::printf("%s%s %04d-%02d-%02dT%02d:%02d %dx%d\n", prefix.c_str(), image.fullName.c_str(),
@@ -268,6 +281,8 @@ int runRender(int argc, char** argv) {
             if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
                 return usage();
             o.range = true;
+        } else if (a == "--black-frame") {
+            o.blackFrame = true;
         } else if (a == "--invert") {
             o.invert = true;
         } else if (a == "--blue") {
