@@ -6,7 +6,9 @@
 // size over convert's. The in-process writes alone are measured too (BM_WriteInProcess).
 //
 // The picture is a cloud field (octaves of value noise in grey, as an infrared view shows it) with
-// coloured coastline-like curves and a latitude/longitude grid over it, made here without any file.
+// coloured coastline-like curves and a latitude/longitude grid over it, made here without any file; or the
+// binary PPM named by $NEPHOW_BENCH_PICTURE (e.g. a view rendered by `nephow-cli render ... --out v.bmp` and
+// converted to PPM).
 #include "display/output/Picture.h"
 
 #include <benchmark/benchmark.h>
@@ -146,7 +148,10 @@ struct Folder {
         char name[] = "/tmp/nephow-picture-bench-XXXXXX";
         if (::mkdtemp(name)) path = name;
         ppm = path + "/view.ppm";
-        if (path.empty() || !writePpm(viewPicture(), ppm)) path.clear();
+        const char* given = std::getenv("NEPHOW_BENCH_PICTURE");
+        display::output::Picture p;
+        if (given && !readPpm(given, p)) path.clear();
+        if (path.empty() || !writePpm(given ? p : viewPicture(), ppm)) path.clear();
     }
     ~Folder() {
         std::error_code ec;
@@ -197,8 +202,12 @@ BENCHMARK(BM_PngAgainstConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_BmpAgainstConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_WriteInProcess(benchmark::State& state, const char* ext) {
-    const display::output::Picture p = viewPicture();
     Folder& f = folder();
+    display::output::Picture p;
+    if (f.path.empty() || !readPpm(f.ppm, p)) {
+        state.SkipWithError("cannot read the picture");
+        return;
+    }
     const std::string out = f.path + "/inprocess." + ext;
     for (auto _ : state)
         if (display::output::writePictureFile(out, p) != 1) state.SkipWithError("write failed");

@@ -5,6 +5,7 @@
 #include <openjpeg.h>
 #include <png.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -124,8 +125,9 @@ int cnvBmpJpeg(const char* path, const std::uint8_t* info, const std::uint8_t* r
 }
 void pngQuiet(png_structp, png_const_charp) {}
 
-// Level 3 with one fixed filter: most of the size of the slowest settings at a fraction of their time
-// (pictures of cloud fields gain little from adaptive filtering).
+// Level 5 with the one fixed filter "up": on a 1920 x 1080 view of the demo day with map and grid, about
+// 1.1 times the size of the slowest settings (adaptive filters, level 7 and more) in about a quarter of
+// their time; adaptive filtering costs twice the time for a few per cent.
 bool encodePng(std::FILE* f, const BitmapView& v, std::uint8_t* line, const png_color* palette) {
     png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngQuiet);
     if (!p) return false;
@@ -144,8 +146,10 @@ bool encodePng(std::FILE* f, const BitmapView& v, std::uint8_t* line, const png_
                  pal ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (pal) png_set_PLTE(p, i, palette, std::max(1, std::min(v.colourCount, 256)));
-    png_set_compression_level(p, 3);
-    png_set_filter(p, PNG_FILTER_TYPE_BASE, pal ? PNG_FILTER_NONE : PNG_FILTER_SUB);
+    png_set_compression_level(p, 5);
+    // libpng's own choice for filtered rows (Z_FILTERED) gives 3 % more here at no gain in time.
+    png_set_compression_strategy(p, Z_DEFAULT_STRATEGY);
+    png_set_filter(p, PNG_FILTER_TYPE_BASE, pal ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_write_info(p, i);
     for (int y = 0; y < v.height; ++y) {
         if (pal) {
