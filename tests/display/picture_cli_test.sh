@@ -104,6 +104,7 @@ rc=$?
 [ $rc -ne 0 ] || failed "writing into a missing folder succeeded"
 [ ! -e "$work/missing" ] || failed "something was made for the missing folder"
 # Nothing half-written is left beside the pictures.
-leftovers=$(ls "$work" | grep -c '\.part$')
-[ "$leftovers" -eq 0 ] || failed "$leftovers temporary files left"
+shopt -s nullglob
+leftovers=("$work"/*.part)
+[ ${#leftovers[@]} -eq 0 ] || failed "temporary files left: ${leftovers[*]}"
 exit $fail

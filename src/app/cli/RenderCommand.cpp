@@ -14,7 +14,6 @@
 
 #include "display/Animation.h"
 #include "display/Enhancement.h"
-#include "display/PngWriter.h"
 #include "display/ViewGeometry.h"
 #include "display/ViewPaint.h"
 #include "display/output/Picture.h"
