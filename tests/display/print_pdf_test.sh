@@ -94,6 +94,13 @@ pdftotext text.pdf text.txt || failed "pdftotext cannot read the text layout"
 grep -q "=== $img ===" text.txt || failed "text: no title line in: $(head -3 text.txt)"
 grep -q "2026-12-12 02:32:10" text.txt || failed "text: no start time"
 pdfimages -list text.pdf | awk 'NR > 2' | grep -q . && failed "text: the listing holds a picture"
+# The listing starts at the margins: the first line's top and the second line's first word at 12 mm
+# (34.0 points) from the paper's top and left edges.
+pdftotext -bbox text.pdf words.html || failed "pdftotext -bbox cannot read the text layout"
+top=$(grep -m1 '<word' words.html | sed 's/.*yMin="\([0-9.]*\)".*/\1/')
+left=$(grep -m1 '>File</word>' words.html | sed 's/.*xMin="\([0-9.]*\)".*/\1/')
+{ [ -n "$top" ] && [ -n "$left" ] && near "${top%.*}" 34 1 && near "${left%.*}" 34 1; } ||
+    failed "text: listing at left $left, top $top points, expected 34"
 
 # A margin beyond 300 mm is refused as the page setup refuses it: -11, no document.
 "$cli" print "$img" --margins 400,12,12,12 --pdf bad.pdf >/dev/null 2>err.txt
