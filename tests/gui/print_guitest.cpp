@@ -1,6 +1,8 @@
 // Printing in the real main window under the test's X server: "ページ設定" from its key refusing a margin
 // beyond the limit and storing "初期" in inches, then "画像印刷" through the print dialog onto a PDF file:
-// the view's picture at 80 ppi inside the margins, the main window disabled only while it prints.
+// the view's picture at 80 ppi, the document named with the window title, the main window disabled only
+// while it prints; "全面印刷" of the screen's work area fitted to the page. With NEPHOW_MANUAL_IMAGES set it
+// saves the manual's picture of "ページ設定".
 #include "Program.h"
 #include "display/ui/PageSetupDialog.h"
 #include "imagedata/ui/Registrar.h"
@@ -104,6 +106,10 @@ private slots:
         bool seen = false;
         whenModal<nephow::display::ui::PageSetupDialog>([&](nephow::display::ui::PageSetupDialog* d) {
             seen = true;
+            // The manual's picture of the dialog as it opens (NEPHOW_MANUAL_IMAGES=manual/images).
+            const QString images = qEnvironmentVariable("NEPHOW_MANUAL_IMAGES");
+            if (!images.isEmpty())
+                QVERIFY(QDir().mkpath(images) && d->grab().save(images + QStringLiteral("/page-setup.png")));
             auto* right = d->field(Field::Right);
             right->setFocus();
             right->selectAll();
