@@ -1,6 +1,7 @@
 #include "workbench/Workbench.h"
 
 #include "display/EnhancementSettings.h"
+#include "display/output/PrintLayout.h"
 #include "geo/PsSettingsSection.h"
 #include "geo/SatelliteSettingsSection.h"
 
@@ -13,6 +14,8 @@ Workbench::Workbench() {
     geo::registerSatelliteSettings(satellite, settingsFile.registry());
     display::registerEnhancementSettings(enhancement, images.types, &settings.orb.dmy,
                                          settingsFile.registry());
+    // The margins stay in the shell's settings; the print layout owns their read rule.
+    display::output::registerPrintSettings(settings.prn, settingsFile.registry());
 }
 
 } // namespace nephow::workbench

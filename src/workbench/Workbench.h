@@ -10,6 +10,7 @@
 #include "display/DisplayStores.h"
 #include "display/Enhancement.h"
 #include "display/ViewGeometry.h"
+#include "display/output/PrintLayout.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
@@ -31,6 +32,9 @@ struct Workbench : shell::ShellState {
     display::Enhancement enhancement;               // palettes and enhancement state per slot ("EMP_SETUP")
     display::DisplayState display;                  // the type and image the view shows
     display::ViewGeometry geometry;                 // the view's size, zoom and the stored zoom area
+    // The unit "ページ設定" shows the margins ("PRN_SETUP", in `settings.prn`) in: kept until the program
+    // ends, never stored.
+    display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
@@ -157,7 +158,7 @@ private slots:
     void unbuiltCommandsSaySoAndChangeNothing() {
         MessageWatcher watcher;
         const int before = program_->workbench().images.store.count();
-        QVERIFY(menu().execute(Command::PageSetup, {}));
+        QVERIFY(menu().execute(Command::Case, {}));
         QCOMPARE(watcher.texts, QStringList{QString::fromUtf8(
                                     nephow::platform::errorText(nephow::platform::kErrNotSupported))});
         QCOMPARE(program_->workbench().images.store.count(), before);
@@ -224,11 +225,25 @@ private slots:
         QTest::keyClick(&window(), Qt::Key_Space);
         QTRY_VERIFY(program_->workbench().animation.autoRunning());
         QTRY_COMPARE(hint(), QString::fromUtf8("[STOP]ボタンで動画停止"));
-        // A command that pauses the loop (still to come: it says so) leaves it running afterwards.
+        // A command that pauses the loop ("画像印刷", its print dialog cancelled) holds it while it runs and
+        // leaves it running afterwards.
         {
-            MessageWatcher watcher;
+            bool held = false;
+            bool dialogSeen = false;
+            QTimer poll;
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+                if (d == nullptr) return;
+                poll.stop();
+                dialogSeen = true;
+                held = !program_->workbench().animation.timerActive();
+                d->reject();
+            });
+            poll.start();
             QVERIFY(menu().execute(Command::PrintImage, {}));
-            QCOMPARE(watcher.texts.size(), 1);
+            QVERIFY(dialogSeen);
+            QVERIFY(held);
         }
         QVERIFY(program_->workbench().animation.autoRunning());
         QVERIFY(program_->workbench().animation.timerActive());

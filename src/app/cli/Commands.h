@@ -8,6 +8,7 @@ int runGeoPs(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runNav(int argc, char** argv);
 int runOptimal(int argc, char** argv);
+int runPrint(int argc, char** argv);
 int runSatView(int argc, char** argv);
 int runRegister(int argc, char** argv);
 int runRender(int argc, char** argv);

@@ -21,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"info", runInfo},
     {"nav", runNav},
     {"optimal", runOptimal},
+    {"print", runPrint},
     {"register", runRegister},
     {"render", runRender},
     {"satview", runSatView},

@@ -6,6 +6,8 @@
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FineAdjustmentDialog.h"
+#include "display/ui/PageSetupDialog.h"
+#include "display/ui/Printing.h"
 #include "display/ui/ViewSizeDialog.h"
 #include "display/ui/ViewZoom.h"
 #include "geo/GeoLabel.h"
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QPrinter>
 #include <QScreen>
 #include <QWidget>
 
@@ -225,6 +228,47 @@ void mapSettingsCommand(const MainParts& p, CommandModifiers mods) {
     dialog.exec();
 }
 
+// "画像印刷": the view as painted, at its size, in the picture layout. A zoomed view that scrolls ("Zsrl")
+// over frames stops scrolling while it prints.
+void printViewCommand(const MainParts& p) {
+    display::ui::DisplayController& view = p.display.controller();
+    const int type = view.shownType();
+    if (type < 0) return;
+    const bool holdScroll = p.wb.geometry.zoomed() && p.wb.settings.orb.zsrl && type < display::kFrameTypes &&
+                            p.wb.animation.frames(type).frameCount() > 0;
+    if (holdScroll) {
+        p.wb.settings.orb.zsrl = 0;
+        view.refreshView();
+    }
+    const int code =
+        display::ui::printWithDialog(&p.window, p.window.windowTitle(), [p, &view](QPrinter& printer) {
+            const QImage picture =
+                display::ui::viewPicture(p.wb.displayStores(), view.viewWidth(), view.viewHeight());
+            return display::ui::printImage(printer, picture, display::output::PrintLayoutKind::Picture,
+                                           p.wb.settings.prn);
+        });
+    if (holdScroll) {
+        p.wb.settings.orb.zsrl = 1;
+        view.refreshView();
+    }
+    if (code < 0) p.ui.reportError(code);
+}
+
+// "全面印刷": the work area of the main window's screen as it is now, fitted to the page.
+void printScreenCommand(const MainParts& p) {
+    const QImage screen = display::ui::screenWorkArea(p.window.screen());
+    if (screen.isNull()) {
+        p.ui.reportError(platform::kErrNoMemory);
+        return;
+    }
+    const int code =
+        display::ui::printWithDialog(&p.window, p.window.windowTitle(), [p, &screen](QPrinter& printer) {
+            return display::ui::printImage(printer, screen, display::output::PrintLayoutKind::Fitted,
+                                           p.wb.settings.prn);
+        });
+    if (code < 0) p.ui.reportError(code);
+}
+
 } // namespace
 
 shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
@@ -381,6 +425,14 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         repaintAllWindows();
     });
     menu->setHandler(Command::SaveSettings, [p](CommandModifiers m) { saveSettingsCommand(p, m); });
+
+    // 印刷
+    menu->setHandler(Command::PrintImage, [p](CommandModifiers) { printViewCommand(p); });
+    menu->setHandler(Command::PrintWindow, [p](CommandModifiers) { printScreenCommand(p); });
+    menu->setHandler(Command::PageSetup, [p](CommandModifiers) {
+        display::ui::PageSetupDialog dialog(p.wb.settings.prn, p.wb.pageSetupUnit, p.ui, &p.window);
+        dialog.exec();
+    });
 
     // ﾍﾙﾌﾟ
     menu->setHandler(Command::HelpContents, [p](CommandModifiers) {
