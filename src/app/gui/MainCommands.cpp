@@ -1,11 +1,13 @@
 #include "MainCommands.h"
 
 #include "display/ViewSize.h"
+#include "display/output/Picture.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FineAdjustmentDialog.h"
+#include "display/ui/PictureOutput.h"
 #include "display/ui/ViewSizeDialog.h"
 #include "display/ui/ViewZoom.h"
 #include "geo/GeoLabel.h"
@@ -361,6 +363,23 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                          &display::ui::DisplayController::refreshView);
         dialog.exec();
     });
+    // "ﾋﾞｯﾄﾏｯﾌﾟ出力" (Shift: the series of the animation) and "画像コピー" (Shift: the window's client area).
+    QWidget* client = p.window.centralWidget() != nullptr ? p.window.centralWidget() : &p.window;
+    auto* pictures =
+        new display::ui::PictureOutput(p.wb.displayStores(), p.ui, client, p.window.imageView(), &p.wb);
+    QObject::connect(menu, &QObject::destroyed, [pictures] { delete pictures; });
+    pictures->writer = display::output::writePictureFile;
+    pictures->pauseAnimation = [&panel] { panel.pauseAuto(); };
+    pictures->resumeAnimation = [&panel] { panel.resumeAuto(); };
+    pictures->frameChanged = [&panel] { panel.refresh(); };
+    menu->setHandler(Command::BitmapOutput, [pictures](CommandModifiers m) {
+        if (m.shift)
+            pictures->saveSeries();
+        else
+            pictures->saveView();
+    });
+    menu->setHandler(Command::ImageCopy,
+                     [pictures](CommandModifiers m) { pictures->copyToClipboard(m.shift); });
     menu->setHandler(Command::ToggleControlPanel,
                      [p](CommandModifiers) { p.window.setControlPanelShown(!p.window.controlPanelShown()); });
     menu->setHandler(Command::ToggleMessagePanel,
