@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -88,12 +89,14 @@ struct Bench {
         anim.dragMark(Mark::Start, start);
         anim.dragMark(Mark::End, end);
     }
-    SeriesRequest request(const std::string& ext = "BMP", bool pipelined = true) const {
+    // `writers` 0: every frame written in turn on the calling thread.
+    SeriesRequest request(const std::string& ext = "BMP", int writers = 1) const {
         SeriesRequest r;
         r.folder = dir.path();
         r.extension = ext;
         r.kind = kKindNatural;
-        r.pipelined = pipelined;
+        r.pipelined = writers > 0;
+        r.writers = writers;
         return r;
     }
 };
@@ -128,22 +131,22 @@ struct Renderer {
     }
 };
 
-// The writer of the tests: records what arrives (from whichever thread) and fails on its n-th call.
+// The writer of the tests: records what arrives (from whichever thread) and fails for one file.
 struct Recorder {
     std::mutex m;
-    std::vector<std::string> paths;
-    std::vector<std::uint32_t> colours;
+    std::map<std::string, std::uint32_t> colours; // path -> the picture's first pixel
     int calls = 0;
-    int failAtCall = 0; // 1-based; 0: never
+    std::string failFor; // the file name whose save fails; empty: none
     int failCode = platform::kErrCannotSave;
     bool toDisk = false; // also write the PNG of the picture
 
     int operator()(const std::string& path, const Picture& p) {
-        std::lock_guard lock(m);
-        ++calls;
-        if (calls == failAtCall) return failCode;
-        paths.push_back(path);
-        colours.push_back(p.rgb.at(0, 0));
+        {
+            std::lock_guard lock(m);
+            ++calls;
+            if (!failFor.empty() && std::filesystem::path(path).filename() == failFor) return failCode;
+            colours[path] = p.rgb.at(0, 0);
+        }
         if (toDisk && !writePng(p.rgb, path)) return platform::kErrCannotSave;
         return 1;
     }
@@ -186,8 +189,8 @@ TEST(SeriesNames, KeptNameOrShortNameWithNominalTimeAfterTheKindDigit) {
 }
 
 TEST(SeriesOutput, FramesThreeToFiveWriteThreeFilesAndEndCompleted) {
-    for (const bool pipelined : {true, false}) {
-        SCOPED_TRACE(pipelined ? "pipelined" : "one after the other");
+    for (const int writers : {1, 2, 0}) {
+        SCOPED_TRACE(writers == 0 ? "one after the other" : std::to_string(writers) + " writers");
         Bench b;
         b.add(hourly(1, 7));
         b.forgetAllNames();
@@ -197,7 +200,7 @@ TEST(SeriesOutput, FramesThreeToFiveWriteThreeFilesAndEndCompleted) {
         Recorder rec;
         rec.toDisk = true;
         const SeriesOutcome out = writeFrameSeries(
-            b.anim, b.images, b.settings.orb.amin, b.request("PNG", pipelined), std::ref(render),
+            b.anim, b.images, b.settings.orb.amin, b.request("PNG", writers), std::ref(render),
             [&rec](const std::string& p, const Picture& pic) { return rec(p, pic); }, b.ui);
 
         EXPECT_EQ(out.code, 1);
@@ -211,7 +214,8 @@ TEST(SeriesOutput, FramesThreeToFiveWriteThreeFilesAndEndCompleted) {
             EXPECT_EQ(out.written[i], b.dir.file(names[i]));
             EXPECT_TRUE(std::filesystem::exists(b.dir.file(names[i])));
             // The file holds the picture of its own frame.
-            EXPECT_EQ(rec.colours[i], colourOf(b.anim.storeIndexOf(kIR, static_cast<int>(3 + i))));
+            EXPECT_EQ(rec.colours[b.dir.file(names[i])],
+                      colourOf(b.anim.storeIndexOf(kIR, static_cast<int>(3 + i))));
         }
         ASSERT_EQ(b.ui.outcomes().size(), 1u);
         EXPECT_EQ(b.ui.outcomes()[0].text, "ﾋﾞｯﾄﾏｯﾌﾟ出力を完了しました.");
@@ -230,39 +234,47 @@ TEST(SeriesOutput, FramesThreeToFiveWriteThreeFilesAndEndCompleted) {
 TEST(SeriesOutput, AFailedSaveStopsAtThatFrameAndEndsInterrupted) {
     struct Case {
         const char* what;
-        bool pipelined;
-        int failAt;
+        int writers;
+        int failAt; // the frame whose save fails
         int code;
     };
     const Case cases[] = {
-        {"second save, worker", true, 2, platform::kErrCannotSave},
-        {"second save, in turn", false, 2, platform::kErrCannotSave},
-        {"first save, format missing", true, 1, platform::kErrNotSupported},
-        {"last save, worker", true, 5, platform::kErrNoMemory},
+        {"second save, one writer", 1, 2, platform::kErrCannotSave},
+        {"second save, two writers", 2, 2, platform::kErrCannotSave},
+        {"second save, in turn", 0, 2, platform::kErrCannotSave},
+        {"first save, format missing", 2, 1, platform::kErrNotSupported},
+        {"last save, two writers", 2, 5, platform::kErrNoMemory},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b;
-        b.add(hourly(1, 6));
-        b.marks(1, 5);
-        Renderer render(b.anim);
-        Recorder rec;
-        rec.failAtCall = c.failAt;
-        rec.failCode = c.code;
-        const SeriesOutcome out = writeFrameSeries(
-            b.anim, b.images, b.settings.orb.amin, b.request("BMP", c.pipelined), std::ref(render),
-            [&rec](const std::string& p, const Picture& pic) { return rec(p, pic); }, b.ui);
-        EXPECT_EQ(out.code, c.code);
-        EXPECT_TRUE(out.interrupted);
-        EXPECT_EQ(rec.calls, c.failAt) << "nothing is written after the failed save";
-        ASSERT_EQ(static_cast<int>(out.written.size()), c.failAt - 1);
-        for (int i = 0; i < c.failAt - 1; ++i)
-            EXPECT_EQ(fileNameOf(out.written[static_cast<std::size_t>(i)]),
-                      "2F" + std::to_string(i + 1) + ".DAT.BMP");
-        EXPECT_EQ(b.ui.reportedCodes(), std::vector<int>{c.code});
-        ASSERT_EQ(b.ui.outcomes().size(), 1u);
-        EXPECT_EQ(b.ui.outcomes()[0].text, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました.");
-        EXPECT_LT(b.ui.lastPercent(), 100);
+        for (int round = 0; round < 5; ++round) {
+            Bench b;
+            b.add(hourly(1, 6));
+            b.marks(1, 5);
+            Renderer render(b.anim);
+            Recorder rec;
+            rec.toDisk = true;
+            rec.failFor = "2F" + std::to_string(c.failAt) + ".DAT.BMP";
+            rec.failCode = c.code;
+            const SeriesOutcome out = writeFrameSeries(
+                b.anim, b.images, b.settings.orb.amin, b.request("BMP", c.writers), std::ref(render),
+                [&rec](const std::string& p, const Picture& pic) { return rec(p, pic); }, b.ui);
+            EXPECT_EQ(out.code, c.code);
+            EXPECT_TRUE(out.interrupted);
+            ASSERT_EQ(static_cast<int>(out.written.size()), c.failAt - 1);
+            for (int f = 1; f <= 5; ++f) {
+                const std::string name = "2F" + std::to_string(f) + ".DAT.BMP";
+                if (f < c.failAt) {
+                    EXPECT_EQ(fileNameOf(out.written[static_cast<std::size_t>(f - 1)]), name);
+                }
+                // Whatever a second writer finished meanwhile, no file after the failed one stays.
+                EXPECT_EQ(std::filesystem::exists(b.dir.file(name)), f < c.failAt) << name;
+            }
+            EXPECT_EQ(b.ui.reportedCodes(), std::vector<int>{c.code});
+            ASSERT_EQ(b.ui.outcomes().size(), 1u);
+            EXPECT_EQ(b.ui.outcomes()[0].text, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました.");
+            EXPECT_LT(b.ui.lastPercent(), 100);
+        }
     }
 }
 
@@ -284,17 +296,17 @@ TEST(SeriesOutput, AFailedRenderIsReportedAndEndsInterrupted) {
 TEST(SeriesOutput, TheInterruptQuestionEndsTheSeriesOnlyWhenAnsweredYes) {
     struct Case {
         platform::Answer answer;
-        bool pipelined;
+        int writers;
         std::size_t files;
         const char* outcome;
     };
     const Case cases[] = {
-        {platform::Answer::Yes, true, 2, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました."},
-        {platform::Answer::Yes, false, 2, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました."},
-        {platform::Answer::No, true, 5, "ﾋﾞｯﾄﾏｯﾌﾟ出力を完了しました."},
+        {platform::Answer::Yes, 2, 2, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました."},
+        {platform::Answer::Yes, 0, 2, "ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しました."},
+        {platform::Answer::No, 1, 5, "ﾋﾞｯﾄﾏｯﾌﾟ出力を完了しました."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.outcome) + (c.pipelined ? " pipelined" : ""));
+        SCOPED_TRACE(std::string(c.outcome) + " " + std::to_string(c.writers) + " writers");
         Bench b;
         b.add(hourly(1, 5));
         // "中断" pressed while the third frame comes up.
@@ -303,7 +315,7 @@ TEST(SeriesOutput, TheInterruptQuestionEndsTheSeriesOnlyWhenAnsweredYes) {
         Renderer render(b.anim);
         Recorder rec;
         const SeriesOutcome out = writeFrameSeries(
-            b.anim, b.images, b.settings.orb.amin, b.request("PNG", c.pipelined), std::ref(render),
+            b.anim, b.images, b.settings.orb.amin, b.request("PNG", c.writers), std::ref(render),
             [&rec](const std::string& p, const Picture& pic) { return rec(p, pic); }, b.ui);
         EXPECT_EQ(b.ui.questions(), std::vector<std::string>{"ﾋﾞｯﾄﾏｯﾌﾟ出力を中断しますか"});
         EXPECT_EQ(out.written.size(), c.files);

@@ -71,13 +71,17 @@ std::vector<int> seriesFrames(Animation& animation) {
 
 namespace {
 
-// The files of the series written one after the other on a worker thread. The renderer hands pictures
-// over in frame order; at most `depth` wait. The first failed write stops the writer: what was queued
-// after it is dropped, so the files written are those a one-by-one loop would have written.
+// The files of the series written on worker threads. The renderer hands pictures over in frame order; at
+// most `depth` wait. Each worker takes the oldest picture waiting, so with several workers files are
+// encoded side by side. The first failed write stops the writers: what was queued after it is dropped,
+// and a later frame another worker finished meanwhile is removed again, so the files left are those a
+// one-by-one loop would have written.
 class SeriesWriter {
 public:
-    SeriesWriter(const PictureWriter& write, int depth) : write_(write), depth_(std::max(depth, 1)) {
-        worker_ = std::thread([this] { run(); });
+    SeriesWriter(const PictureWriter& write, int workers, int depth)
+        : write_(write), depth_(std::max(depth, 1)) {
+        for (int i = 0; i < std::max(workers, 1); ++i)
+            workers_.emplace_back([this] { run(); });
     }
     ~SeriesWriter() { close(); }
     SeriesWriter(const SeriesWriter&) = delete;
@@ -89,38 +93,50 @@ public:
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return failed_ != 0 || static_cast<int>(jobs_.size()) < depth_; });
         if (failed_ != 0) return false;
-        jobs_.push_back({std::move(path), std::move(picture)});
+        jobs_.push_back({next_++, std::move(path), std::move(picture)});
         work_.notify_one();
         return true;
     }
-    // Holds the writer before its next file (while a question is asked) or lets it go on.
+    // Holds the writers before their next file (while a question is asked) or lets them go on.
     void setPaused(bool paused) {
         std::lock_guard lock(mutex_);
         paused_ = paused;
-        work_.notify_one();
+        work_.notify_all();
     }
-    // Writes what is queued and ends the worker.
+    // Writes what is queued and ends the workers.
     void close() {
         {
             std::lock_guard lock(mutex_);
             if (closing_) return;
             closing_ = true;
             paused_ = false;
-            work_.notify_one();
+            work_.notify_all();
         }
-        worker_.join();
+        for (std::thread& t : workers_)
+            t.join();
+        std::sort(written_.begin(), written_.end());
+        if (failed_ == 0) return;
+        // Frames after the failed one that another worker finished first do not stay.
+        for (const auto& [seq, path] : written_)
+            if (seq > failedSeq_) std::remove(path.c_str());
+        std::erase_if(written_, [this](const auto& w) { return w.first > failedSeq_; });
     }
     int failedCode() const {
         std::lock_guard lock(mutex_);
         return failed_;
     }
+    // The files written, in frame order (after close()).
     std::vector<std::string> written() const {
         std::lock_guard lock(mutex_);
-        return written_;
+        std::vector<std::string> out;
+        for (const auto& w : written_)
+            out.push_back(w.second);
+        return out;
     }
 
 private:
     struct Job {
+        long long seq = 0;
         std::string path;
         Picture picture;
     };
@@ -130,21 +146,23 @@ private:
             Job job;
             {
                 std::unique_lock lock(mutex_);
-                work_.wait(lock,
-                           [this] { return (!paused_ && !jobs_.empty()) || (closing_ && jobs_.empty()); });
-                if (jobs_.empty()) return;
+                work_.wait(lock, [this] {
+                    return failed_ != 0 || (!paused_ && !jobs_.empty()) || (closing_ && jobs_.empty());
+                });
+                if (failed_ != 0 || jobs_.empty()) return;
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
             const int r = write_(job.path, job.picture);
             std::lock_guard lock(mutex_);
             if (r == 1) {
-                written_.push_back(std::move(job.path));
-            } else {
+                written_.emplace_back(job.seq, std::move(job.path));
+            } else if (failed_ == 0 || job.seq < failedSeq_) {
+                // The earliest failed frame counts: it is where a one-by-one loop would have stopped.
                 failed_ = r < 0 ? r : platform::kErrCannotSave;
+                failedSeq_ = job.seq;
                 jobs_.clear();
-                room_.notify_all();
-                return;
+                work_.notify_all();
             }
             room_.notify_all();
         }
@@ -155,11 +173,13 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable work_, room_;
     std::deque<Job> jobs_;
-    std::vector<std::string> written_;
+    std::vector<std::pair<long long, std::string>> written_;
+    long long next_ = 0;
     int failed_ = 0;
+    long long failedSeq_ = 0;
     bool paused_ = false;
     bool closing_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace
@@ -189,7 +209,10 @@ SeriesOutcome writeFrameSeries(Animation& animation, const imagedata::ImageData&
 
     std::optional<SeriesWriter> worker;
     if (request.pipelined) {
-        worker.emplace(write, request.queueDepth);
+        const int writers = request.writers > 0
+                                ? request.writers
+                                : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+        worker.emplace(write, writers, request.queueDepth > 0 ? request.queueDepth : writers + 1);
         op.setPauseHook([&worker](bool paused) { worker->setPaused(paused); });
     }
 

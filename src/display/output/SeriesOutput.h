@@ -4,9 +4,9 @@
 //
 // The renderer (what a frame's picture is) and the writer (how a picture becomes a file) are handed in,
 // so the window, nephow-cli and the tests drive the same loop. Frames are rendered on the calling thread
-// (the view's painting belongs to it) while the file of the frame before is encoded and written on a
-// worker thread: a bounded queue keeps at most a few pictures in flight, the files appear in frame order,
-// and a failed write ends the series at that frame, exactly as if each frame had been written in turn.
+// (the view's painting belongs to it) while the files of the frames before are encoded and written on
+// worker threads: a bounded queue keeps at most a few pictures in flight, and the files written are the
+// same as if each frame had been written in turn, a failed write ending the series at that frame.
 #pragma once
 
 #include "display/Animation.h"
@@ -59,15 +59,16 @@ std::vector<int> seriesFrames(Animation& animation);
 // code otherwise.
 using PictureRenderer = std::function<int(int type, int frame, int storeIndex, Picture& picture)>;
 // Writes `picture` to `path` by its extension: 1, or a negative error code (writePictureFile's contract).
-// Called on the worker thread when the series is pipelined.
+// Called on the worker threads when the series is pipelined (several files may be written at once).
 using PictureWriter = std::function<int(const std::string& path, const Picture& picture)>;
 
 struct SeriesRequest {
     std::string folder;            // where the files go (a trailing "/" is added when missing)
     std::string extension = "BMP"; // the files' extension, as listed
     int kind = 2;                  // the picture kind: its digit starts every name
-    bool pipelined = true;         // render the next frame while the last one is written
-    int queueDepth = 2;            // pictures waiting for the writer at most
+    bool pipelined = true;         // render the next frames while the last ones are written
+    int writers = 0;               // worker threads writing files; 0: one per processor
+    int queueDepth = 0;            // pictures waiting for the writers at most; 0: one more than writers
 };
 
 struct SeriesOutcome {
