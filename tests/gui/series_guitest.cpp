@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -107,6 +108,43 @@ private slots:
         // The outcome line stays two seconds, then the dialog closes itself.
         QTRY_VERIFY_WITH_TIMEOUT(!dialog, 6000);
         QCOMPARE(wb_->animation.frames(imagedata::kIR).currentFrame, 3);
+    }
+
+    void theLastExtensionIsOfferedAgainAndTheOverviewPictureIsNotSupported() {
+        const QString out = home_.path() + "/bird";
+        QVERIFY(QDir().mkpath(out));
+        bool folderChosen = false;
+        QString offered;
+        QStringList messages;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                messages << box->text();
+                box->done(QMessageBox::Ok);
+                return;
+            }
+            if (auto* folder = qobject_cast<QFileDialog*>(modal); folder && !folderChosen) {
+                folderChosen = true;
+                folder->setDirectory(out);
+                static_cast<QDialog*>(folder)->accept();
+                return;
+            }
+            auto* d = qobject_cast<display::ui::SeriesOutputDialog*>(modal);
+            if (!d || !offered.isEmpty()) return;
+            offered = d->extensionList()->currentText();
+            d->overviewBox()->setChecked(true);
+            QTest::mouseClick(d->continueButton(), Qt::LeftButton);
+        });
+        poll.start();
+        QTest::keyClick(program_->mainWindow(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            program_->mainWindow()->findChild<display::ui::SeriesOutputDialog*>() == nullptr, 6000);
+        poll.stop();
+        QCOMPARE(offered, QStringLiteral("PNG"));
+        QCOMPARE(messages, QStringList{QString::fromUtf8("サポートされてません")});
+        QVERIFY(QDir(out).entryList(QDir::Files).isEmpty());
     }
 
     void backspaceCopiesTheViewToTheClipboard() {
