@@ -50,7 +50,7 @@ std::vector<MenuNode> buildMenuBar() {
                                       item("全面印刷(Dﾒ)\tCtrl+H", Command::PrintWindow, {"Ctrl+H"}),
                                       item("ページ設定(Uﾍ)...\tCtrl+U", Command::PageSetup, {"Ctrl+U"}),
                                   }),
-                          item("ﾋﾞｯﾄﾏｯﾌﾟ出力(Bﾋ)\tCtrl+O", Command::BitmapOutput, {"Ctrl+O"}),
+                          item("ﾋﾞｯﾄﾏｯﾌﾟ出力(Bﾋ)\tCtrl+O", Command::BitmapOutput, {"Ctrl+O", "Shift+Ctrl+O"}),
                           item("画像コピー(Oｺ)\tBS", Command::ImageCopy, {"Backspace", "Shift+Backspace"}),
                           item("位置微調整(Aｾ)...\tCtrl+Y", Command::FineAdjust, {"Ctrl+Y"}),
                           item("画面サイズ(Zｻ)...\tCtrl+Z", Command::ScreenSize, {"Ctrl+Z"}),

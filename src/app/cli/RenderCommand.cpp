@@ -11,6 +11,7 @@
 #include "Json.h"
 #include "Operands.h"
 #include "PeriodOptions.h"
+#include "SeriesCommand.h"
 
 #include "display/Animation.h"
 #include "display/Enhancement.h"
@@ -54,7 +55,7 @@ constexpr const char* kUsage =
     "       [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
     "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E]\n"
-    "       [--all] [--frames A:B] [--every H] [--ref HH[:30]]\n"
+    "       [--all] [--frames A:B] [--every H] [--ref HH[:30]] [--format BMP|RLE|JPG|PNG|GIF|JP2|TIF|EMF]\n"
     "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
     "  --black-frame: a one-pixel black frame along the picture's edge\n"
     "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame)\n"
@@ -69,7 +70,9 @@ constexpr const char* kUsage =
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
     "    --ref (UTC hour, \":30\" for half past; default 00). (--interval is the period's own step, so the\n"
-    "    grid's interval is --every.) Each frame prints: FILE FRAME NAME TIME WxH\n";
+    "    grid's interval is --every.) Each frame prints: FILE FRAME NAME TIME WxH\n"
+    "  --format EXT: the series as the window's bitmap output writes it: each image at its natural size,\n"
+    "    named 2<kept file name>.EXT or 2<type><yyyymmddhhmm>.EXT; prints each file and the outcome line\n";
 
 struct Options {
     std::vector<std::string> files;
@@ -97,6 +100,7 @@ struct Options {
     int every = 0;                     // tenths of hours; 0: the default grid
     int refHour = 0;
     bool refHalf = false, haveRef = false;
+    std::string format; // --format: the series output's names and picture files
 
     bool overlays() const { return map || grid || names; }
     bool series() const { return all || firstFrame > 0 || every > 0 || haveRef; }
@@ -307,6 +311,10 @@ int runRender(int argc, char** argv) {
             const char* v = next();
             if (!v || !parseRef(v, o.refHour, o.refHalf)) return usage();
             o.haveRef = true;
+        } else if (a == "--format") {
+            const char* v = next();
+            if (!v || !cli::isSeriesFormat(v)) return usage();
+            o.format = v;
         } else if (!a.empty() && a[0] != '-') {
             o.files.push_back(a);
         } else {
@@ -317,6 +325,7 @@ int runRender(int argc, char** argv) {
     if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
     if (o.series() && (o.frame || o.haveTime)) return usage();
+    if (!o.format.empty() && !o.series()) return usage();
 
     // Text (grid labels, place names, the date/time stamp) needs Qt's font machinery: an application on a
     // platform that needs no display, made (once the settings are read) only when something is drawn over
@@ -426,6 +435,7 @@ int runRender(int argc, char** argv) {
         std::filesystem::create_directories(o.out, ec);
         if (!std::filesystem::is_directory(o.out))
             return cli::reportFailure("render", false, platform::kErrCannotSave, o.out);
+        if (!o.format.empty()) return cli::writeSeriesFiles(wb, o.out, o.format, ui);
         // One loop of the animation from the start mark: the frames a forward AUTO shows.
         const display::FrameList& l = anim.frames(type);
         anim.selectFrame(l.startMark);

@@ -7,6 +7,7 @@
 #include "display/ui/DisplayWindows.h"
 #include "display/ui/FineAdjustmentDialog.h"
 #include "display/ui/PageSetupDialog.h"
+#include "display/ui/PictureOutput.h"
 #include "display/ui/Printing.h"
 #include "display/ui/ViewSizeDialog.h"
 #include "display/ui/ViewZoom.h"
@@ -405,6 +406,22 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                          &display::ui::DisplayController::refreshView);
         dialog.exec();
     });
+    // "ﾋﾞｯﾄﾏｯﾌﾟ出力" (Shift: the series of the animation) and "画像コピー" (Shift: the window's client area).
+    QWidget* client = p.window.centralWidget() != nullptr ? p.window.centralWidget() : &p.window;
+    auto* pictures =
+        new display::ui::PictureOutput(p.wb.displayStores(), p.ui, client, p.window.imageView(), &p.wb);
+    QObject::connect(menu, &QObject::destroyed, [pictures] { delete pictures; });
+    pictures->pauseAnimation = [&panel] { panel.pauseAuto(); };
+    pictures->resumeAnimation = [&panel] { panel.resumeAuto(); };
+    pictures->frameChanged = [&panel] { panel.refresh(); };
+    menu->setHandler(Command::BitmapOutput, [pictures](CommandModifiers m) {
+        if (m.shift)
+            pictures->saveSeries();
+        else
+            pictures->saveView();
+    });
+    menu->setHandler(Command::ImageCopy,
+                     [pictures](CommandModifiers m) { pictures->copyToClipboard(m.shift); });
     menu->setHandler(Command::ToggleControlPanel,
                      [p](CommandModifiers) { p.window.setControlPanelShown(!p.window.controlPanelShown()); });
     menu->setHandler(Command::ToggleMessagePanel,
