@@ -45,9 +45,9 @@ std::string seriesHeadline(int frames) {
 }
 
 std::string seriesProgressLine(const std::string& name) {
-    std::string line = kSeriesLineFormat;
-    line.replace(line.find("%s"), 2, name);
-    return line;
+    const std::string format = kSeriesLineFormat;
+    const std::size_t at = format.find("%s");
+    return format.substr(0, at) + name + format.substr(at + 2);
 }
 
 std::vector<int> seriesFrames(Animation& animation) {
