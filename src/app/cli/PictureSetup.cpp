@@ -1,6 +1,7 @@
 #include "PictureSetup.h"
 
 #include "Json.h"
+#include "Operands.h"
 
 #include "display/Animation.h"
 #include "geo/MapData.h"
@@ -34,6 +35,47 @@ int PictureSize::widthOf(const imagedata::ImageFile& image) const {
 
 int PictureSize::heightOf(const imagedata::ImageFile& image) const {
     return std::max(height ? height : static_cast<int>(image.height()), 2);
+}
+
+namespace {
+
+enum class OptionTaken { No, Yes, Malformed };
+
+// Takes argv[i] when it is one of the shared options (i then steps over its value) or a file operand;
+// Malformed when the value is missing or not understood. "--ini" as the last word is not taken, so that
+// the command refuses it as it refuses any other stray word.
+OptionTaken takePictureOption(int argc, char** argv, int& i, PictureOptions& o) {
+    SharedOptions shared;
+    if (takeSharedOption(argc, argv, i, shared, kIniOption)) {
+        o.ini = shared.ini;
+        return OptionTaken::Yes;
+    }
+    const std::string a = argv[i];
+    if (a == "--size") {
+        if (i + 1 >= argc || !o.size.parse(argv[++i])) return OptionTaken::Malformed;
+    } else if (a == "--map") {
+        o.map = true;
+    } else if (a == "--grid") {
+        o.grid = true;
+    } else if (!a.empty() && a[0] != '-') {
+        o.files.push_back(a);
+    } else {
+        return OptionTaken::No;
+    }
+    return OptionTaken::Yes;
+}
+
+} // namespace
+
+bool readPictureOptions(int argc, char** argv, PictureOptions& o, const OwnOption& own) {
+    for (int i = 1; i < argc; ++i) {
+        const OptionTaken taken = takePictureOption(argc, argv, i, o);
+        if (taken == OptionTaken::Malformed) return false;
+        if (taken == OptionTaken::Yes) continue;
+        OptionValues values(argc, argv, i);
+        if (!own(argv[i], values)) return false;
+    }
+    return true;
 }
 
 PictureSetup::PictureSetup(const char* command)

@@ -7,6 +7,7 @@
 #include "platform/BatchUserInterface.h"
 #include "workbench/Workbench.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,40 @@ struct PictureSize {
     int widthOf(const imagedata::ImageFile& image) const;
     int heightOf(const imagedata::ImageFile& image) const;
 };
+
+// The options the picture commands share: "--ini FILE", "--size WxH", "--map", "--grid" and the files.
+struct PictureOptions {
+    std::vector<std::string> files;
+    std::string ini;
+    PictureSize size;
+    bool map = false, grid = false;
+};
+
+// The words after a command's own option: its values.
+class OptionValues {
+public:
+    OptionValues(int argc, char** argv, int& i) : argc_(argc), argv_(argv), i_(i) {}
+    // The next word, nullptr past the last.
+    const char* operator()() { return i_ + 1 < argc_ ? argv_[++i_] : nullptr; }
+    // The next word into `field`; false past the last.
+    bool text(std::string& field) {
+        const char* v = (*this)();
+        if (v) field = v;
+        return v != nullptr;
+    }
+
+private:
+    int argc_;
+    char** argv_;
+    int& i_;
+};
+
+// A command's own option `word`, its values taken through `next`: false refuses it.
+using OwnOption = std::function<bool(const std::string& word, OptionValues& next)>;
+
+// Reads the command line after the command's name: the shared options and the files here, every other word
+// through `own`. False when a word is refused or a value is missing or malformed.
+bool readPictureOptions(int argc, char** argv, PictureOptions& o, const OwnOption& own);
 
 // Each step returns 0, or the exit status of its failure after reporting it as "nephow-cli COMMAND: ...".
 class PictureSetup {

@@ -37,15 +37,12 @@ constexpr const char* kUsage =
     "  --layout fit: scaled to the printable area; --layout text: the image's header lines as a listing.\n"
     "  --margins: top, left, right, bottom in millimetres (0 .. 300); default the settings' \"PRN_SETUP\"\n";
 
-struct Options {
-    std::vector<std::string> files;
-    std::string pdf, ini;
+struct Options : cli::PictureOptions {
+    std::string pdf;
     std::string layout = "80dpi";
     std::optional<std::array<double, 4>> margins; // top, left, right, bottom (mm)
     QPageSize::PageSizeId paper = QPageSize::A4;
     int frame = 0; // 1-based; 0: the last
-    cli::PictureSize size;
-    bool map = false, grid = false;
 };
 
 int usage() {
@@ -118,45 +115,32 @@ QStringList headerLines(const imagedata::ImageFile& image) {
 
 int runPrint(int argc, char** argv) {
     Options o;
-    cli::SharedOptions shared;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (cli::takeSharedOption(argc, argv, i, shared, cli::kIniOption)) {
-            o.ini = shared.ini;
-        } else if (a == "--pdf") {
-            const char* v = next();
-            if (!v) return usage();
-            o.pdf = v;
-        } else if (a == "--layout") {
-            const char* v = next();
-            if (!v || (std::string(v) != "80dpi" && std::string(v) != "fit" && std::string(v) != "text"))
-                return usage();
-            o.layout = v;
-        } else if (a == "--margins") {
-            const char* v = next();
-            std::array<double, 4> m{};
-            if (!v || !parseMargins(v, m)) return usage();
-            o.margins = m;
-        } else if (a == "--paper") {
-            const char* v = next();
-            if (!v || !parsePaper(v, o.paper)) return usage();
-        } else if (a == "--frame") {
-            const char* v = next();
-            if (!v || !cli::readInteger(v, o.frame, 1, display::kMaxFrames)) return usage();
-        } else if (a == "--size") {
-            const char* v = next();
-            if (!v || !o.size.parse(v)) return usage();
-        } else if (a == "--map") {
-            o.map = true;
-        } else if (a == "--grid") {
-            o.grid = true;
-        } else if (!a.empty() && a[0] != '-') {
-            o.files.push_back(a);
-        } else {
-            return usage();
-        }
-    }
+    const bool read =
+        cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
+            if (a == "--pdf") {
+                if (!next.text(o.pdf)) return false;
+            } else if (a == "--layout") {
+                const char* v = next();
+                if (!v || (std::string(v) != "80dpi" && std::string(v) != "fit" && std::string(v) != "text"))
+                    return false;
+                o.layout = v;
+            } else if (a == "--margins") {
+                const char* v = next();
+                std::array<double, 4> m{};
+                if (!v || !parseMargins(v, m)) return false;
+                o.margins = m;
+            } else if (a == "--paper") {
+                const char* v = next();
+                if (!v || !parsePaper(v, o.paper)) return false;
+            } else if (a == "--frame") {
+                const char* v = next();
+                if (!v || !cli::readInteger(v, o.frame, 1, display::kMaxFrames)) return false;
+            } else {
+                return false;
+            }
+            return true;
+        });
+    if (!read) return usage();
     if (o.pdf.empty() || o.files.empty()) return usage();
 
     cli::PictureSetup setup("print");

@@ -69,25 +69,23 @@ constexpr const char* kUsage =
     "  --format EXT: the series as the window's bitmap output writes it: each image at its natural size,\n"
     "    named 2<kept file name>.EXT or 2<type><yyyymmddhhmm>.EXT; prints each file and the outcome line\n";
 
-struct Options {
-    std::vector<std::string> files;
+struct Options : cli::PictureOptions {
     bool period = false;
     RegistrationPeriod periodSpec;
     std::string intervalText, typesText, pathText;
     bool havePath = false;
     PeriodTime time;
     bool haveTime = false;
-    std::string out, ini, typeName;
+    std::string out, typeName;
     std::optional<display::StoredZoomArea> zoom;
     bool blackFrame = false;
     int frame = 0; // 1-based; 0: the last
-    cli::PictureSize size;
     int mode = -2; // -2: as the settings say
     bool range = false;
     double rangeMin = 0, rangeMax = 0;
     bool invert = false, blue = false;
     // Overlays
-    bool map = false, grid = false, names = false;
+    bool names = false;
     int elem = -1; // -1: as the settings say
     // Series
     bool all = false;
@@ -214,104 +212,84 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
 
 int runRender(int argc, char** argv) {
     Options o;
-    cli::SharedOptions shared;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (cli::takeSharedOption(argc, argv, i, shared, cli::kIniOption)) {
-            o.ini = shared.ini;
-        } else if (a == "--period") {
-            const char* from = next();
-            const char* to = next();
-            if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
-                !cli::parsePeriodTime(to, o.periodSpec.end))
-                return usage();
-            o.period = true;
-        } else if (a == "--interval") {
-            const char* v = next();
-            if (!v) return usage();
-            o.intervalText = v;
-        } else if (a == "--types") {
-            const char* v = next();
-            if (!v) return usage();
-            o.typesText = v;
-        } else if (a == "--path") {
-            const char* v = next();
-            if (!v) return usage();
-            o.pathText = v;
-            o.havePath = true;
-        } else if (a == "--out") {
-            const char* v = next();
-            if (!v) return usage();
-            o.out = v;
-        } else if (a == "--frame") {
-            const char* v = next();
-            double f = 0;
-            if (!v || !cli::readReal(v, f) || f < 1 || f > 1e6) return usage();
-            o.frame = static_cast<int>(f);
-        } else if (a == "--time") {
-            const char* v = next();
-            if (!v || !cli::parsePeriodTime(v, o.time)) return usage();
-            o.haveTime = true;
-        } else if (a == "--type") {
-            const char* v = next();
-            if (!v) return usage();
-            o.typeName = v;
-        } else if (a == "--size") {
-            const char* v = next();
-            if (!v || !o.size.parse(v)) return usage();
-        } else if (a == "--zoom") {
-            const char* v = next();
-            double n = 0, west = 0, south = 0, e = 0;
-            char rest = 0;
-            if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4) return usage();
-            o.zoom = display::readZoomArea(v);
-        } else if (a == "--mode") {
-            const char* v = next();
-            if (!v || !parseMode(v, o.mode)) return usage();
-        } else if (a == "--range") {
-            const char* lo = next();
-            const char* hi = next();
-            if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
-                return usage();
-            o.range = true;
-        } else if (a == "--black-frame") {
-            o.blackFrame = true;
-        } else if (a == "--invert") {
-            o.invert = true;
-        } else if (a == "--blue") {
-            o.blue = true;
-        } else if (a == "--map") {
-            o.map = true;
-        } else if (a == "--grid") {
-            o.grid = true;
-        } else if (a == "--names") {
-            o.names = true;
-        } else if (a == "--elem") {
-            const char* v = next();
-            if (!v || !parseBits(v, o.elem)) return usage();
-        } else if (a == "--all") {
-            o.all = true;
-        } else if (a == "--frames") {
-            const char* v = next();
-            if (!v || !parseFrameRange(v, o.firstFrame, o.lastFrame)) return usage();
-        } else if (a == "--every") {
-            const char* v = next();
-            if (!v || !parseEvery(v, o.every)) return usage();
-        } else if (a == "--ref") {
-            const char* v = next();
-            if (!v || !parseRef(v, o.refHour, o.refHalf)) return usage();
-            o.haveRef = true;
-        } else if (a == "--format") {
-            const char* v = next();
-            if (!v || !cli::isSeriesFormat(v)) return usage();
-            o.format = v;
-        } else if (!a.empty() && a[0] != '-') {
-            o.files.push_back(a);
-        } else {
-            return usage();
-        }
-    }
+    const bool read =
+        cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
+            if (a == "--period") {
+                const char* from = next();
+                const char* to = next();
+                if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
+                    !cli::parsePeriodTime(to, o.periodSpec.end))
+                    return false;
+                o.period = true;
+            } else if (a == "--interval") {
+                if (!next.text(o.intervalText)) return false;
+            } else if (a == "--types") {
+                if (!next.text(o.typesText)) return false;
+            } else if (a == "--path") {
+                if (!next.text(o.pathText)) return false;
+                o.havePath = true;
+            } else if (a == "--out") {
+                if (!next.text(o.out)) return false;
+            } else if (a == "--frame") {
+                const char* v = next();
+                double f = 0;
+                if (!v || !cli::readReal(v, f) || f < 1 || f > 1e6) return false;
+                o.frame = static_cast<int>(f);
+            } else if (a == "--time") {
+                const char* v = next();
+                if (!v || !cli::parsePeriodTime(v, o.time)) return false;
+                o.haveTime = true;
+            } else if (a == "--type") {
+                if (!next.text(o.typeName)) return false;
+            } else if (a == "--zoom") {
+                const char* v = next();
+                double n = 0, west = 0, south = 0, e = 0;
+                char rest = 0;
+                if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4)
+                    return false;
+                o.zoom = display::readZoomArea(v);
+            } else if (a == "--mode") {
+                const char* v = next();
+                if (!v || !parseMode(v, o.mode)) return false;
+            } else if (a == "--range") {
+                const char* lo = next();
+                const char* hi = next();
+                if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
+                    return false;
+                o.range = true;
+            } else if (a == "--black-frame") {
+                o.blackFrame = true;
+            } else if (a == "--invert") {
+                o.invert = true;
+            } else if (a == "--blue") {
+                o.blue = true;
+            } else if (a == "--names") {
+                o.names = true;
+            } else if (a == "--elem") {
+                const char* v = next();
+                if (!v || !parseBits(v, o.elem)) return false;
+            } else if (a == "--all") {
+                o.all = true;
+            } else if (a == "--frames") {
+                const char* v = next();
+                if (!v || !parseFrameRange(v, o.firstFrame, o.lastFrame)) return false;
+            } else if (a == "--every") {
+                const char* v = next();
+                if (!v || !parseEvery(v, o.every)) return false;
+            } else if (a == "--ref") {
+                const char* v = next();
+                if (!v || !parseRef(v, o.refHour, o.refHalf)) return false;
+                o.haveRef = true;
+            } else if (a == "--format") {
+                const char* v = next();
+                if (!v || !cli::isSeriesFormat(v)) return false;
+                o.format = v;
+            } else {
+                return false;
+            }
+            return true;
+        });
+    if (!read) return usage();
     if (o.out.empty() || (o.frame && o.haveTime) || o.period == !o.files.empty()) return usage();
     if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
