@@ -98,7 +98,6 @@ public:
 
     workbench::Workbench& wb() { return wb_; }
     platform::BatchUserInterface& ui() { return ui_; }
-    const imagedata::RegistrationResult& result() const { return result_; }
     // What the failures of the registration and of the frame choice name: the first file, or "period".
     const std::string& subject() const { return subject_; }
     int type() const { return type_; }
