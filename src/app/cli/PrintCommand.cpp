@@ -4,28 +4,21 @@
 // printing code of the windows onto a PDF printer: the picture layout (1/80 inch per pixel), the fitted
 // layout, or the text layout with the image's header lines. Margins in millimetres, else "PRN_SETUP".
 #include "Commands.h"
-#include "Json.h"
 #include "Operands.h"
+#include "PictureSetup.h"
 
 #include "display/Animation.h"
 #include "display/output/PrintLayout.h"
 #include "display/ui/Printing.h"
-#include "geo/MapData.h"
 #include "imagedata/ImageData.h"
-#include "imagedata/Registration.h"
-#include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
-#include "platform/Folders.h"
-#include "shell/SettingsLocation.h"
-#include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QPrinter>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -44,15 +37,12 @@ constexpr const char* kUsage =
     "  --layout fit: scaled to the printable area; --layout text: the image's header lines as a listing.\n"
     "  --margins: top, left, right, bottom in millimetres (0 .. 300); default the settings' \"PRN_SETUP\"\n";
 
-struct Options {
-    std::vector<std::string> files;
-    std::string pdf, ini;
+struct Options : cli::PictureOptions {
+    std::string pdf;
     std::string layout = "80dpi";
     std::optional<std::array<double, 4>> margins; // top, left, right, bottom (mm)
     QPageSize::PageSizeId paper = QPageSize::A4;
     int frame = 0; // 1-based; 0: the last
-    int width = 0, height = 0;
-    bool map = false, grid = false;
 };
 
 int usage() {
@@ -125,70 +115,39 @@ QStringList headerLines(const imagedata::ImageFile& image) {
 
 int runPrint(int argc, char** argv) {
     Options o;
-    cli::SharedOptions shared;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (cli::takeSharedOption(argc, argv, i, shared, cli::kIniOption)) {
-            o.ini = shared.ini;
-        } else if (a == "--pdf") {
-            const char* v = next();
-            if (!v) return usage();
-            o.pdf = v;
-        } else if (a == "--layout") {
-            const char* v = next();
-            if (!v || (std::string(v) != "80dpi" && std::string(v) != "fit" && std::string(v) != "text"))
-                return usage();
-            o.layout = v;
-        } else if (a == "--margins") {
-            const char* v = next();
-            std::array<double, 4> m{};
-            if (!v || !parseMargins(v, m)) return usage();
-            o.margins = m;
-        } else if (a == "--paper") {
-            const char* v = next();
-            if (!v || !parsePaper(v, o.paper)) return usage();
-        } else if (a == "--frame") {
-            const char* v = next();
-            if (!v || !cli::readInteger(v, o.frame, 1, display::kMaxFrames)) return usage();
-        } else if (a == "--size") {
-            const char* v = next();
-            char tail = 0;
-            if (!v || std::sscanf(v, "%dx%d%c", &o.width, &o.height, &tail) != 2 || o.width < 2 ||
-                o.height < 2 || o.width > 16384 || o.height > 16384)
-                return usage();
-        } else if (a == "--map") {
-            o.map = true;
-        } else if (a == "--grid") {
-            o.grid = true;
-        } else if (!a.empty() && a[0] != '-') {
-            o.files.push_back(a);
-        } else {
-            return usage();
-        }
-    }
+    const bool read =
+        cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
+            if (a == "--pdf") {
+                if (!next.text(o.pdf)) return false;
+            } else if (a == "--layout") {
+                const char* v = next();
+                if (!v || (std::string(v) != "80dpi" && std::string(v) != "fit" && std::string(v) != "text"))
+                    return false;
+                o.layout = v;
+            } else if (a == "--margins") {
+                const char* v = next();
+                std::array<double, 4> m{};
+                if (!v || !parseMargins(v, m)) return false;
+                o.margins = m;
+            } else if (a == "--paper") {
+                const char* v = next();
+                if (!v || !parsePaper(v, o.paper)) return false;
+            } else if (a == "--frame") {
+                const char* v = next();
+                if (!v || !cli::readInteger(v, o.frame, 1, display::kMaxFrames)) return false;
+            } else {
+                return false;
+            }
+            return true;
+        });
+    if (!read) return usage();
     if (o.pdf.empty() || o.files.empty()) return usage();
 
-    // Printing measures fonts and makes the document through Qt: an application on a platform that needs
-    // no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char qtName[] = "nephow-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
-
-    workbench::Workbench wb;
-    platform::BatchUserInterface ui(
-        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    if (!o.ini.empty()) {
-        shell::StartupEnvironment env;
-        env.settingsPath = o.ini;
-        env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
-        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("print", false, platform::kErrFileInvalid, o.ini);
-    } else {
-        wb.programFolder = shell::resourceFolder(platform::executableFolder(), NEPHOW_SOURCE_DATA_DIR);
-    }
+    cli::PictureSetup setup("print");
+    if (const int rc = setup.start(o.ini)) return rc;
+    workbench::Workbench& wb = setup.wb();
+    // Printing measures fonts and makes the document through Qt.
+    setup.startQt();
 
     // The margins given go through the page setup's own check, as if typed into its fields.
     shell::PrnSetup margins = wb.settings.prn;
@@ -199,38 +158,16 @@ int runPrint(int argc, char** argv) {
         for (int i = 0; i < 4; ++i)
             values.setValue(order[i], (*o.margins)[i]);
         const int code = values.store(margins);
-        if (code != 1) return cli::reportFailure("print", false, code, "--margins");
+        if (code != 1) return setup.fail(code, "--margins");
     }
 
-    wb.animation.zone = display::localZoneFromEnvironment();
-    wb.settings.orb.map = o.map ? 1 : 0;
-    wb.settings.orb.grid = o.grid ? 1 : 0;
-    if ((o.map || o.grid) && geo::loadMapsAtStartup(wb.maps.files, wb.files, wb.programFolder) < 0)
-        return cli::reportFailure("print", false, platform::kErrMapData, wb.programFolder);
-
-    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
-    imagedata::RegistrationResult result;
-    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, o.files, result);
-    if (result.code < 0) return cli::reportFailure("print", false, result.code, o.files.front());
-    if (result.registered.empty() || wb.images.store.count() == 0) {
-        const int code = result.failed.empty() ? platform::kErrNoSuchImage : result.failed.back().code;
-        return cli::reportFailure("print", false, code, o.files.front());
-    }
-
-    // The type of the last image registered, shown as the window shows it after a registration.
-    const int type = result.registered.back().imageType;
-    display::Animation& anim = wb.animation;
-    anim.imagesChanged(ui);
-    int index = -1;
-    if (type < display::kFrameTypes) {
-        if (anim.showType(type, true, ui) != 1)
-            return cli::reportFailure("print", false, platform::kErrNoSuchImage, o.files.front());
-        const int n = anim.frames(type).frameCount();
-        index = anim.storeIndexOf(type, o.frame ? o.frame : n);
-    } else {
-        index = wb.images.store.kthImage(type, o.frame ? o.frame : wb.images.store.count(type));
-    }
-    if (index < 0) return cli::reportFailure("print", false, platform::kErrNoSuchImage, o.files.front());
+    if (const int rc = setup.setOverlays(o.map, o.grid)) return rc;
+    if (const int rc = setup.registerFiles(o.files)) return rc;
+    // The frame of the type of the last image registered, shown as the window shows it.
+    if (const int rc = setup.showType()) return rc;
+    const int type = setup.type();
+    const int index = setup.frameIndex(o.frame);
+    if (index < 0) return setup.fail(platform::kErrNoSuchImage, setup.subject());
     wb.enhancement.clearBuilt();
     wb.display.type = type;
     wb.display.index = index;
@@ -246,19 +183,18 @@ int runPrint(int argc, char** argv) {
     if (o.layout == "text") {
         code = display::ui::printText(printer, headerLines(image), margins);
     } else {
-        const int w = o.width ? o.width : static_cast<int>(image.width());
-        const int h = o.height ? o.height : static_cast<int>(image.height());
+        const int w = o.size.widthOf(image);
+        const int h = o.size.heightOf(image);
         wb.geometry.zoomOff();
-        wb.geometry.setSize(std::max(w, 2), std::max(h, 2));
-        const QImage picture = display::ui::viewPicture(wb.displayStores(), std::max(w, 2), std::max(h, 2));
-        if (picture.isNull())
-            return cli::reportFailure("print", false, platform::kErrImageData, image.fullName);
+        wb.geometry.setSize(w, h);
+        const QImage picture = display::ui::viewPicture(wb.displayStores(), w, h);
+        if (picture.isNull()) return setup.fail(platform::kErrImageData, image.fullName);
         code = display::ui::printImage(printer, picture,
                                        o.layout == "fit" ? display::output::PrintLayoutKind::Fitted
                                                          : display::output::PrintLayoutKind::Picture,
                                        margins);
     }
-    if (code != 1) return cli::reportFailure("print", false, code, o.pdf);
+    if (code != 1) return setup.fail(code, o.pdf);
     std::printf("%s %s\n", o.pdf.c_str(), image.fullName.c_str());
     return 0;
 }

@@ -11,6 +11,7 @@
 #include "Json.h"
 #include "Operands.h"
 #include "PeriodOptions.h"
+#include "PictureSetup.h"
 #include "SeriesCommand.h"
 
 #include "display/Animation.h"
@@ -23,14 +24,8 @@
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
-#include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
-#include "platform/Folders.h"
-#include "shell/SettingsLocation.h"
-#include "workbench/Startup.h"
 #include "workbench/Workbench.h"
-
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cctype>
@@ -74,25 +69,23 @@ constexpr const char* kUsage =
     "  --format EXT: the series as the window's bitmap output writes it: each image at its natural size,\n"
     "    named 2<kept file name>.EXT or 2<type><yyyymmddhhmm>.EXT; prints each file and the outcome line\n";
 
-struct Options {
-    std::vector<std::string> files;
+struct Options : cli::PictureOptions {
     bool period = false;
     RegistrationPeriod periodSpec;
     std::string intervalText, typesText, pathText;
     bool havePath = false;
     PeriodTime time;
     bool haveTime = false;
-    std::string out, ini, typeName;
+    std::string out, typeName;
     std::optional<display::StoredZoomArea> zoom;
     bool blackFrame = false;
     int frame = 0; // 1-based; 0: the last
-    int width = 0, height = 0;
     int mode = -2; // -2: as the settings say
     bool range = false;
     double rangeMin = 0, rangeMax = 0;
     bool invert = false, blue = false;
     // Overlays
-    bool map = false, grid = false, names = false;
+    bool names = false;
     int elem = -1; // -1: as the settings say
     // Series
     bool all = false;
@@ -192,10 +185,8 @@ int writePicture(const display::Raster& raster, const std::string& path, bool bl
 int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
               const std::string& prefix) {
     const ImageFile& image = wb.images.store.at(index);
-    const int w = o.width ? o.width : static_cast<int>(image.width());
-    const int h = o.height ? o.height : static_cast<int>(image.height());
     display::Raster raster;
-    if (!raster.resize(std::max(w, 2), std::max(h, 2)))
+    if (!raster.resize(o.size.widthOf(image), o.size.heightOf(image)))
         return cli::reportFailure("render", false, platform::kErrNoMemory, path);
     wb.geometry.zoomOff();
     wb.geometry.setSize(raster.width, raster.height);
@@ -221,182 +212,125 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
 
 int runRender(int argc, char** argv) {
     Options o;
-    cli::SharedOptions shared;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (cli::takeSharedOption(argc, argv, i, shared, cli::kIniOption)) {
-            o.ini = shared.ini;
-        } else if (a == "--period") {
-            const char* from = next();
-            const char* to = next();
-            if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
-                !cli::parsePeriodTime(to, o.periodSpec.end))
-                return usage();
-            o.period = true;
-        } else if (a == "--interval") {
-            const char* v = next();
-            if (!v) return usage();
-            o.intervalText = v;
-        } else if (a == "--types") {
-            const char* v = next();
-            if (!v) return usage();
-            o.typesText = v;
-        } else if (a == "--path") {
-            const char* v = next();
-            if (!v) return usage();
-            o.pathText = v;
-            o.havePath = true;
-        } else if (a == "--out") {
-            const char* v = next();
-            if (!v) return usage();
-            o.out = v;
-        } else if (a == "--frame") {
-            const char* v = next();
-            double f = 0;
-            if (!v || !cli::readReal(v, f) || f < 1 || f > 1e6) return usage();
-            o.frame = static_cast<int>(f);
-        } else if (a == "--time") {
-            const char* v = next();
-            if (!v || !cli::parsePeriodTime(v, o.time)) return usage();
-            o.haveTime = true;
-        } else if (a == "--type") {
-            const char* v = next();
-            if (!v) return usage();
-            o.typeName = v;
-        } else if (a == "--size") {
-            const char* v = next();
-            if (!v || std::sscanf(v, "%dx%d", &o.width, &o.height) != 2 || o.width < 2 || o.height < 2 ||
-                o.width > 16384 || o.height > 16384)
-                return usage();
-        } else if (a == "--zoom") {
-            const char* v = next();
-            double n = 0, west = 0, south = 0, e = 0;
-            char rest = 0;
-            if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4) return usage();
-            o.zoom = display::readZoomArea(v);
-        } else if (a == "--mode") {
-            const char* v = next();
-            if (!v || !parseMode(v, o.mode)) return usage();
-        } else if (a == "--range") {
-            const char* lo = next();
-            const char* hi = next();
-            if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
-                return usage();
-            o.range = true;
-        } else if (a == "--black-frame") {
-            o.blackFrame = true;
-        } else if (a == "--invert") {
-            o.invert = true;
-        } else if (a == "--blue") {
-            o.blue = true;
-        } else if (a == "--map") {
-            o.map = true;
-        } else if (a == "--grid") {
-            o.grid = true;
-        } else if (a == "--names") {
-            o.names = true;
-        } else if (a == "--elem") {
-            const char* v = next();
-            if (!v || !parseBits(v, o.elem)) return usage();
-        } else if (a == "--all") {
-            o.all = true;
-        } else if (a == "--frames") {
-            const char* v = next();
-            if (!v || !parseFrameRange(v, o.firstFrame, o.lastFrame)) return usage();
-        } else if (a == "--every") {
-            const char* v = next();
-            if (!v || !parseEvery(v, o.every)) return usage();
-        } else if (a == "--ref") {
-            const char* v = next();
-            if (!v || !parseRef(v, o.refHour, o.refHalf)) return usage();
-            o.haveRef = true;
-        } else if (a == "--format") {
-            const char* v = next();
-            if (!v || !cli::isSeriesFormat(v)) return usage();
-            o.format = v;
-        } else if (!a.empty() && a[0] != '-') {
-            o.files.push_back(a);
-        } else {
-            return usage();
-        }
-    }
+    const bool read =
+        cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
+            if (a == "--period") {
+                const char* from = next();
+                const char* to = next();
+                if (!from || !to || !cli::parsePeriodTime(from, o.periodSpec.start) ||
+                    !cli::parsePeriodTime(to, o.periodSpec.end))
+                    return false;
+                o.period = true;
+            } else if (a == "--interval") {
+                if (!next.text(o.intervalText)) return false;
+            } else if (a == "--types") {
+                if (!next.text(o.typesText)) return false;
+            } else if (a == "--path") {
+                if (!next.text(o.pathText)) return false;
+                o.havePath = true;
+            } else if (a == "--out") {
+                if (!next.text(o.out)) return false;
+            } else if (a == "--frame") {
+                const char* v = next();
+                double f = 0;
+                if (!v || !cli::readReal(v, f) || f < 1 || f > 1e6) return false;
+                o.frame = static_cast<int>(f);
+            } else if (a == "--time") {
+                const char* v = next();
+                if (!v || !cli::parsePeriodTime(v, o.time)) return false;
+                o.haveTime = true;
+            } else if (a == "--type") {
+                if (!next.text(o.typeName)) return false;
+            } else if (a == "--zoom") {
+                const char* v = next();
+                double n = 0, west = 0, south = 0, e = 0;
+                char rest = 0;
+                if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4)
+                    return false;
+                o.zoom = display::readZoomArea(v);
+            } else if (a == "--mode") {
+                const char* v = next();
+                if (!v || !parseMode(v, o.mode)) return false;
+            } else if (a == "--range") {
+                const char* lo = next();
+                const char* hi = next();
+                if (!lo || !hi || !cli::readReal(lo, o.rangeMin) || !cli::readReal(hi, o.rangeMax))
+                    return false;
+                o.range = true;
+            } else if (a == "--black-frame") {
+                o.blackFrame = true;
+            } else if (a == "--invert") {
+                o.invert = true;
+            } else if (a == "--blue") {
+                o.blue = true;
+            } else if (a == "--names") {
+                o.names = true;
+            } else if (a == "--elem") {
+                const char* v = next();
+                if (!v || !parseBits(v, o.elem)) return false;
+            } else if (a == "--all") {
+                o.all = true;
+            } else if (a == "--frames") {
+                const char* v = next();
+                if (!v || !parseFrameRange(v, o.firstFrame, o.lastFrame)) return false;
+            } else if (a == "--every") {
+                const char* v = next();
+                if (!v || !parseEvery(v, o.every)) return false;
+            } else if (a == "--ref") {
+                const char* v = next();
+                if (!v || !parseRef(v, o.refHour, o.refHalf)) return false;
+                o.haveRef = true;
+            } else if (a == "--format") {
+                const char* v = next();
+                if (!v || !cli::isSeriesFormat(v)) return false;
+                o.format = v;
+            } else {
+                return false;
+            }
+            return true;
+        });
+    if (!read) return usage();
     if (o.out.empty() || (o.frame && o.haveTime) || o.period == !o.files.empty()) return usage();
     if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
     if (o.series() && (o.frame || o.haveTime)) return usage();
     if (!o.format.empty() && !o.series()) return usage();
 
-    // Text (grid labels, place names, the date/time stamp) needs Qt's font machinery: an application on a
-    // platform that needs no display, made (once the settings are read) only when something is drawn over
-    // the picture.
-    int qtArgc = 1;
-    char qtName[] = "nephow-cli";
-    char* qtArgv[] = {qtName, nullptr};
-    std::optional<QGuiApplication> qtApp;
-
-    workbench::Workbench wb;
-    platform::BatchUserInterface ui(
-        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    if (!o.ini.empty()) {
-        shell::StartupEnvironment env;
-        env.settingsPath = o.ini;
-        env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
-        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("render", false, platform::kErrFileInvalid, o.ini);
-    } else {
-        wb.programFolder = shell::resourceFolder(platform::executableFolder(), NEPHOW_SOURCE_DATA_DIR);
-    }
-
-    // The stamp's local zone, as the window takes it.
-    wb.animation.zone = display::localZoneFromEnvironment();
-    if (o.overlays() || wb.settings.orb.dtm >= 0) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        qtApp.emplace(qtArgc, qtArgv);
-    }
+    cli::PictureSetup setup("render");
+    if (const int rc = setup.start(o.ini)) return rc;
+    workbench::Workbench& wb = setup.wb();
+    platform::UserInterface& ui = setup.ui();
+    // Text (grid labels, place names, the date/time stamp) needs Qt only when something is drawn over the
+    // picture.
+    if (o.overlays() || wb.settings.orb.dtm >= 0) setup.startQt();
 
     // Overlays: only those asked for, in the settings' styles.
-    wb.settings.orb.map = o.map || o.names ? 1 : 0;
-    wb.settings.orb.grid = o.grid ? 1 : 0;
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;
     if (o.names) wb.settings.orb.elem = geo::effectiveElements(wb.settings.orb.elem) | geo::kElemNames;
-    if (o.overlays() && geo::loadMapsAtStartup(wb.maps.files, wb.files, wb.programFolder) < 0)
-        return cli::reportFailure("render", false, platform::kErrMapData, wb.programFolder);
+    if (const int rc = setup.setOverlays(o.map || o.names, o.grid)) return rc;
 
     // Registration, as `register` does it.
-    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
-    RegistrationResult result;
-    const std::string subject = o.period ? "period" : o.files.front();
     if (o.period) {
         if (!cli::parsePeriodInterval(o.intervalText.c_str(), o.periodSpec) ||
             !cli::parsePeriodTypes(o.typesText, wb.images.types, o.periodSpec))
             return usage();
         o.periodSpec.path = o.havePath ? o.pathText : wb.images.types.switches().path;
-        registerPeriod(scope, o.periodSpec, volumeLocator(wb.drives), result);
+        if (const int rc = setup.registerPeriod(o.periodSpec)) return rc;
     } else {
-        registerFiles(scope, RegistrationMode::FileList, o.files, result);
+        if (const int rc = setup.registerFiles(o.files)) return rc;
     }
-    if (result.code < 0) return cli::reportFailure("render", false, result.code, subject);
-    if (result.registered.empty() || wb.images.store.count() == 0) {
-        const int code = result.failed.empty() ? platform::kErrNoSuchImage : result.failed.back().code;
-        return cli::reportFailure("render", false, code, subject);
-    }
+    const std::string& subject = setup.subject();
 
     // The type shown: the one named, else that of the last image registered.
-    ImageStore& store = wb.images.store;
-    const int amin = wb.settings.orb.amin;
-    const bool halfHours = wb.images.types.switches().e30m != 0;
-    int type = result.registered.back().imageType;
+    int named = -1;
     if (!o.typeName.empty()) {
-        type = cli::slotNamed(wb.images.types, o.typeName);
-        if (type < 0) return cli::reportFailure("render", false, platform::kErrNoSuchImage, o.typeName);
+        named = cli::slotNamed(wb.images.types, o.typeName);
+        if (named < 0) return setup.fail(platform::kErrNoSuchImage, o.typeName);
     }
-    // The frame lists as the window builds them after a registration, with the type shown.
+    if (const int rc = setup.showType(named)) return rc;
+    const int type = setup.type();
+    const bool animated = setup.animated();
     display::Animation& anim = wb.animation;
-    anim.imagesChanged(ui);
-    const bool animated = type < display::kFrameTypes;
-    if (animated && anim.showType(type, true, ui) != 1)
-        return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
 
     // Options over the settings.
     display::Enhancement& en = wb.enhancement;
@@ -413,7 +347,7 @@ int runRender(int argc, char** argv) {
     en.clearBuilt();
 
     if (o.series()) {
-        if (!animated) return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
+        if (!animated) return setup.fail(platform::kErrNoSuchImage, subject);
         if (o.every > 0 || o.haveRef) {
             // The reference hour is UTC whatever "Jst" says.
             const int jst = wb.settings.orb.jst;
@@ -425,16 +359,14 @@ int runRender(int argc, char** argv) {
         }
         if (o.firstFrame > 0) {
             const int n = anim.frames(type).frameCount();
-            if (o.lastFrame > n)
-                return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
+            if (o.lastFrame > n) return setup.fail(platform::kErrNoSuchImage, subject);
             if (!anim.setMark(type, display::Mark::Start, o.firstFrame) ||
                 !anim.setMark(type, display::Mark::End, o.lastFrame))
                 return usage();
         }
         std::error_code ec;
         std::filesystem::create_directories(o.out, ec);
-        if (!std::filesystem::is_directory(o.out))
-            return cli::reportFailure("render", false, platform::kErrCannotSave, o.out);
+        if (!std::filesystem::is_directory(o.out)) return setup.fail(platform::kErrCannotSave, o.out);
         if (!o.format.empty()) return cli::writeSeriesFiles(wb, o.out, o.format, ui);
         // One loop of the animation from the start mark: the frames a forward AUTO shows.
         const display::FrameList& l = anim.frames(type);
@@ -459,6 +391,9 @@ int runRender(int argc, char** argv) {
 
     int index = -1;
     if (o.haveTime) {
+        const ImageStore& store = wb.images.store;
+        const int amin = wb.settings.orb.amin;
+        const bool halfHours = wb.images.types.switches().e30m != 0;
         for (int k = 1; index < 0 && k <= store.count(type); ++k) {
             const int i = store.kthImage(type, k);
             const HeaderTime t = nominalTime(store.at(i).header().start, amin, halfHours);
@@ -466,12 +401,9 @@ int runRender(int argc, char** argv) {
                 t.hour == o.time.hour && t.minute == o.time.minute)
                 index = i;
         }
-    } else if (animated) {
-        const int n = anim.frames(type).frameCount();
-        index = anim.storeIndexOf(type, o.frame ? o.frame : n);
     } else {
-        index = store.kthImage(type, o.frame ? o.frame : store.count(type));
+        index = setup.frameIndex(o.frame);
     }
-    if (index < 0) return cli::reportFailure("render", false, platform::kErrNoSuchImage, subject);
+    if (index < 0) return setup.fail(platform::kErrNoSuchImage, subject);
     return renderOne(wb, o, type, index, o.out, "");
 }
