@@ -11,7 +11,8 @@ NEPHOW_PACKAGES=(
   fonts-ipafont-gothic fonts-liberation
 )
 NEPHOW_TEST_PACKAGES=(xvfb xauth xdotool imagemagick mscompress gzip x11-utils proj-bin geographiclib-tools python3 python3-ephem python3-pyorbital python3-numpy gdal-bin locales-all
-  poppler-utils xclip pngcheck libjpeg-turbo-progs giflib-tools libtiff-tools libopenjp2-tools python3-pil emf2svg librsvg2-bin)
+  poppler-utils xclip pngcheck libjpeg-turbo-progs giflib-tools libtiff-tools libopenjp2-tools python3-pil emf2svg librsvg2-bin
+  python3-scipy python3-matplotlib)
 
 nephow_install_missing() {
   local missing=() p
