@@ -20,7 +20,7 @@
 
 namespace nephow::drawing {
 
-inline constexpr int kWeatherCell = 16;       // a cell is 16 x 16 pixels
+inline constexpr int kWeatherCell = 16; // a cell is 16 x 16 pixels
 inline constexpr int kWeatherSheetColumns = 10;
 
 // One sheet: one byte per pixel, 1 where a glyph is drawn, 0 (black, transparent) elsewhere.
@@ -29,7 +29,8 @@ struct WeatherSheet {
     int height = 0; // 224 for sheet one, 176 for sheet two
     std::vector<std::uint8_t> pixels;
     std::uint8_t at(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
     }
 };
 

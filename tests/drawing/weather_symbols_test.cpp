@@ -32,14 +32,17 @@ std::vector<std::uint8_t> cellOf(int n) {
 
 int inkOf(const std::vector<std::uint8_t>& cell) {
     int n = 0;
-    for (auto v : cell) n += v != 0;
+    for (auto v : cell)
+        n += v != 0;
     return n;
 }
 
 std::vector<int> allSymbols() {
     std::vector<int> v;
-    for (int n = 4; n <= 139; ++n) v.push_back(n);
-    for (int n = 204; n <= 309; ++n) v.push_back(n);
+    for (int n = 4; n <= 139; ++n)
+        v.push_back(n);
+    for (int n = 204; n <= 309; ++n)
+        v.push_back(n);
     return v;
 }
 
@@ -56,10 +59,10 @@ TEST(WeatherSymbols, SheetsHaveTenCellsPerRowAndTheirRowCounts) {
     struct Case {
         int number, sheet, left, top;
     };
-    for (const Case& c : {Case{4, 1, 64, 0}, Case{9, 1, 144, 0}, Case{10, 1, 0, 16}, Case{57, 1, 112, 80},
-                          Case{99, 1, 144, 144}, Case{101, 1, 16, 160}, Case{139, 1, 144, 208},
-                          Case{204, 2, 64, 0}, Case{250, 2, 0, 80}, Case{299, 2, 144, 144},
-                          Case{301, 2, 16, 160}, Case{309, 2, 144, 160}}) {
+    for (const Case& c :
+         {Case{4, 1, 64, 0}, Case{9, 1, 144, 0}, Case{10, 1, 0, 16}, Case{57, 1, 112, 80},
+          Case{99, 1, 144, 144}, Case{101, 1, 16, 160}, Case{139, 1, 144, 208}, Case{204, 2, 64, 0},
+          Case{250, 2, 0, 80}, Case{299, 2, 144, 144}, Case{301, 2, 16, 160}, Case{309, 2, 144, 160}}) {
         SCOPED_TRACE(c.number);
         const auto cell = weatherSymbolCell(c.number);
         ASSERT_TRUE(cell.has_value());
@@ -67,7 +70,8 @@ TEST(WeatherSymbols, SheetsHaveTenCellsPerRowAndTheirRowCounts) {
         EXPECT_EQ(cell->rect, (platform::Rect{c.left, c.top, c.left + 16, c.top + 16}));
     }
     // The cells before the first symbol of each sheet stay black.
-    for (int n : {0, 1, 2, 3, 200, 201, 202, 203}) EXPECT_EQ(inkOf(cellOf(n)), 0) << n;
+    for (int n : {0, 1, 2, 3, 200, 201, 202, 203})
+        EXPECT_EQ(inkOf(cellOf(n)), 0) << n;
 }
 
 TEST(WeatherSymbols, NumbersOutsideBothSheetsDrawNothing) {
@@ -87,8 +91,12 @@ TEST(WeatherSymbols, EverySymbolDrawsItsOwnCellCentredOnThePosition) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(isWeatherSymbol(n));
         const auto expected = cellOf(n);
-        // Something to see, and nothing of the artwork cut off at the cell's edge.
-        EXPECT_GE(inkOf(expected), 6);
+        // Something to see, and nothing of the artwork cut off at the cell's edge. The codes for "nothing
+        // to report" (W 0, no cloud of a level, Wa 0) have an empty cell.
+        if (n == 100 || n == 110 || n == 120 || n == 130 || n == 300)
+            EXPECT_EQ(inkOf(expected), 0);
+        else
+            EXPECT_GE(inkOf(expected), 6);
         EXPECT_EQ(weatherSymbolClippedPixels(n), 0);
 
         RecordingCanvas canvas;
@@ -108,12 +116,11 @@ TEST(WeatherSymbols, ColoursFollowTheCodeClasses) {
     const Colour blue{0, 0, 255}, yellow{255, 255, 0}, green{0, 255, 0}, red{255, 0, 0}, black{0, 0, 0};
     // Boundaries of every class, both sheets.
     const std::map<int, Colour> table = {
-        {4, blue},     {29, blue},    {30, yellow},  {49, yellow},  {103, yellow}, {104, yellow},
-        {50, green},   {90, green},   {105, green},  {108, green},  {91, red},     {99, red},
-        {109, red},    {101, black},  {102, black},  {111, kText},  {119, kText},  {121, kText},
-        {129, kText},  {131, kText},  {139, kText},  {204, blue},   {226, blue},   {227, yellow},
-        {239, yellow}, {301, yellow}, {303, yellow}, {240, green},  {289, green},  {304, green},
-        {308, green},  {290, red},    {299, red},    {309, red},
+        {4, blue},    {29, blue},   {30, yellow},  {49, yellow},  {103, yellow}, {104, yellow}, {50, green},
+        {90, green},  {105, green}, {108, green},  {91, red},     {99, red},     {109, red},    {101, black},
+        {102, black}, {111, kText}, {119, kText},  {121, kText},  {129, kText},  {131, kText},  {139, kText},
+        {204, blue},  {226, blue},  {227, yellow}, {239, yellow}, {301, yellow}, {303, yellow}, {240, green},
+        {289, green}, {304, green}, {308, green},  {290, red},    {299, red},    {309, red},
     };
     for (const auto& [n, colour] : table) {
         SCOPED_TRACE(n);
@@ -155,7 +162,8 @@ TEST(WeatherSymbols, PastWeatherUsesThePresentWeatherGlyphOfItsPhenomenon) {
         EXPECT_EQ(cellOf(c.past), cellOf(c.present < 200 && c.past > 300 ? c.present : c.present));
     }
     // Sheet two's rain, drizzle and snow entries read like sheet one's.
-    for (const Case& c : {Case{260, 60}, Case{261, 61}, Case{250, 50}, Case{270, 70}, Case{281, 80}, Case{299, 19}}) {
+    for (const Case& c :
+         {Case{260, 60}, Case{261, 61}, Case{250, 50}, Case{270, 70}, Case{281, 80}, Case{299, 19}}) {
         SCOPED_TRACE(c.past);
         EXPECT_EQ(cellOf(c.past), cellOf(c.present));
     }

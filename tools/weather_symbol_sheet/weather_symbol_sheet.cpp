@@ -16,11 +16,13 @@ using platform::Colour;
 using platform::Point;
 
 constexpr int kScale = 2;
-constexpr int kBlock = 40;  // one symbol with its label
-constexpr int kLabel = 7;   // rows of the label above the cell
+constexpr int kBlock = 40; // one symbol with its label
+constexpr int kLabel = 7;  // rows of the label above the cell
 constexpr std::uint32_t kGrey = 0xFF808080, kFrame = 0xFF606060, kWhite = 0xFFFFFFFF;
 
-std::uint32_t argb(Colour c) { return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+std::uint32_t argb(Colour c) {
+    return 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
 
 // Draws only masks, each source pixel as a kScale x kScale block at `origin`.
 class ReviewCanvas : public platform::Canvas {
@@ -43,7 +45,8 @@ public:
     platform::TextMetrics textMetrics() override { return {}; }
     void drawRgb32(Point, int, int, const std::uint32_t*, int) override {}
     void drawIndexed(Point, int, int, const std::uint8_t*, int, const std::array<Colour, 256>&) override {}
-    void fillMask(Point topLeft, int width, int height, const std::uint8_t* mask, int stride, Colour colour) override {
+    void fillMask(Point topLeft, int width, int height, const std::uint8_t* mask, int stride,
+                  Colour colour) override {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (mask[y * stride + x])
@@ -52,7 +55,8 @@ public:
                             const int px = origin_.x + (topLeft.x + x) * kScale + dx;
                             const int py = origin_.y + (topLeft.y + y) * kScale + dy;
                             if (px >= 0 && py >= 0 && px < raster_.width && py < raster_.height)
-                                raster_.pixels[static_cast<std::size_t>(py * raster_.width + px)] = argb(colour);
+                                raster_.pixels[static_cast<std::size_t>(py * raster_.width + px)] =
+                                    argb(colour);
                         }
     }
 
@@ -62,7 +66,8 @@ private:
 };
 
 void put(display::Raster& r, int x, int y, std::uint32_t c) {
-    if (x >= 0 && y >= 0 && x < r.width && y < r.height) r.pixels[static_cast<std::size_t>(y * r.width + x)] = c;
+    if (x >= 0 && y >= 0 && x < r.width && y < r.height)
+        r.pixels[static_cast<std::size_t>(y * r.width + x)] = c;
 }
 
 // The number above a cell in a 3 x 5 digit font.
@@ -93,7 +98,8 @@ int main(int argc, char** argv) {
         const auto cell = drawing::weatherSymbolCell(n);
         if (!cell) continue;
         const int bx = cell->rect.left / drawing::kWeatherCell * kBlock;
-        const int by = cell->rect.top / drawing::kWeatherCell * kBlock + (cell->sheet == 2 ? rowsOne * kBlock + gap : 0);
+        const int by =
+            cell->rect.top / drawing::kWeatherCell * kBlock + (cell->sheet == 2 ? rowsOne * kBlock + gap : 0);
         label(raster, n, bx + 4, by + 1);
         const int cx = bx + (kBlock - 16 * kScale) / 2, cy = by + kLabel;
         for (int i = -1; i <= 16 * kScale; ++i) { // the cell's frame
