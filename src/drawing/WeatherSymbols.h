@@ -14,6 +14,7 @@
 
 #include "platform/Canvas.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>

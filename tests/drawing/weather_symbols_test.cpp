@@ -154,18 +154,18 @@ TEST(WeatherSymbols, PresentWeatherAndCloudGlyphsAreAllDifferent) {
 
 TEST(WeatherSymbols, PastWeatherUsesThePresentWeatherGlyphOfItsPhenomenon) {
     struct Case {
-        int past, present;
+        int symbol, sameAs;
     };
     for (const Case& c : {Case{104, 45}, Case{105, 50}, Case{106, 60}, Case{107, 70}, Case{109, 17},
                           Case{302, 38}, Case{303, 45}, Case{305, 50}, Case{306, 60}, Case{309, 17}}) {
-        SCOPED_TRACE(c.past);
-        EXPECT_EQ(cellOf(c.past), cellOf(c.present < 200 && c.past > 300 ? c.present : c.present));
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(cellOf(c.symbol), cellOf(c.sameAs));
     }
-    // Sheet two's rain, drizzle and snow entries read like sheet one's.
+    // Sheet two's rain, drizzle, snow, shower and tornado entries read like sheet one's.
     for (const Case& c :
          {Case{260, 60}, Case{261, 61}, Case{250, 50}, Case{270, 70}, Case{281, 80}, Case{299, 19}}) {
-        SCOPED_TRACE(c.past);
-        EXPECT_EQ(cellOf(c.past), cellOf(c.present));
+        SCOPED_TRACE(c.symbol);
+        EXPECT_EQ(cellOf(c.symbol), cellOf(c.sameAs));
     }
 }
 
