@@ -1234,6 +1234,10 @@ int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y, Colour
     return 1;
 }
 
+int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y) {
+    return drawWeatherSymbol(canvas, number, x, y, canvas.state().textColour);
+}
+
 int weatherSymbolClippedPixels(int number) {
     if (!isWeatherSymbol(number)) return 0;
     return sheets().clipped[static_cast<std::size_t>(number)];

@@ -56,6 +56,8 @@ std::optional<platform::Colour> weatherSymbolColour(int number, platform::Colour
 // Only the glyph's pixels are set (through Canvas::fillMask); the surface stays as it was under the rest of
 // the cell. Returns 1 when drawn, 0 for a number outside 4..139 and 204..309 (nothing is drawn).
 int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y, platform::Colour textColour);
+// The same with the canvas's current text colour for the cloud symbols.
+int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y);
 
 // How many pixels of the glyph's shapes fell outside its 16 x 16 cell when it was painted (0 for a glyph
 // that fits); lets the sheets be checked for clipped artwork.

@@ -130,9 +130,18 @@ TEST(WeatherSymbols, ColoursFollowTheCodeClasses) {
         ASSERT_EQ(canvas.callsOf<FillMask>().size(), 1u);
         EXPECT_EQ(canvas.callsOf<FillMask>()[0].colour, colour);
     }
-    // The cloud symbols follow whatever text colour is current.
+    // The cloud symbols follow whatever text colour is current: given, or the canvas's own.
     EXPECT_EQ(weatherSymbolColour(125, {1, 2, 3}), (Colour{1, 2, 3}));
     EXPECT_EQ(weatherSymbolColour(60, {1, 2, 3}), green);
+    RecordingCanvas canvas;
+    canvas.setTextColour({9, 8, 7});
+    canvas.clear();
+    ASSERT_EQ(drawWeatherSymbol(canvas, 133, 20, 20), 1);
+    ASSERT_EQ(drawWeatherSymbol(canvas, 95, 20, 20), 1);
+    ASSERT_EQ(canvas.callsOf<FillMask>().size(), 2u);
+    EXPECT_EQ(canvas.callsOf<FillMask>()[0].colour, (Colour{9, 8, 7}));
+    EXPECT_EQ(canvas.callsOf<FillMask>()[1].colour, red);
+    EXPECT_EQ(canvas.state().textColour, (Colour{9, 8, 7}));
 }
 
 TEST(WeatherSymbols, PresentWeatherAndCloudGlyphsAreAllDifferent) {
