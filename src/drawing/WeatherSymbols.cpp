@@ -332,8 +332,8 @@ void paintPresentWeather(Cell& c, int ww) {
         c.line(7, 0, 7, 15);
         break;
     case 8: // dust or sand whirls
-        dustS(c, 7.5, 7.5, 12);
-        parens(c, 2, 13, false);
+        dustS(c, 7.5, 7.5, 10);
+        parens(c, 1, 14, false);
         break;
     case 9: // duststorm or sandstorm within sight
         dustS(c, 7.5, 7.5, 10);
