@@ -13,6 +13,8 @@ double disturbanceWeight(double distanceKm) {
 
 int correctWind(const MovingDisturbance& disturbance, double stationLat, double stationLon, Wind& wind) {
     if (!disturbance.enabled || disturbance.speedKt == 0) return 0;
+    // A missing wind stays missing rather than turning into the disturbance's motion.
+    if (!std::isfinite(wind.directionDeg) || !std::isfinite(wind.speed)) return 0;
     // Identical points (or a few metres apart) give no distance: the station is at the centre.
     const geo::GreatCircle gc =
         geo::greatCircle(disturbance.latitude, disturbance.longitude, stationLat, stationLon);

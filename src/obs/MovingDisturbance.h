@@ -32,7 +32,8 @@ struct Wind {
 
 // The wind at a station (latitude, longitude in degrees) relative to the moving disturbance. Returns 1 and
 // sets `wind` to the corrected direction (in (0, 360], 360 for a wind from the north or a zero result) and
-// speed; returns 0 and leaves `wind` alone when the setting is off or the disturbance does not move.
+// speed; returns 0 and leaves `wind` alone when the setting is off, the disturbance does not move or the
+// wind is not a finite number.
 // Callers convert their stored units (16-point codes, tens of degrees, knots) to degrees and m/s before the
 // call and back after it.
 int correctWind(const MovingDisturbance& disturbance, double stationLat, double stationLon, Wind& wind);

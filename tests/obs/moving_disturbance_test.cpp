@@ -41,6 +41,9 @@ TEST(MovingDisturbance, NothingWhenOffOrStill) {
     EXPECT_EQ(obs::correctWind({30, 130, 90, 0, true}, 30, 130, w), 0);
     EXPECT_EQ(w.directionDeg, 250);
     EXPECT_EQ(w.speed, 7);
+    Wind missing{NAN, 7};
+    EXPECT_EQ(obs::correctWind({30, 130, 90, 15, true}, 30, 130, missing), 0);
+    EXPECT_TRUE(std::isnan(missing.directionDeg));
 }
 
 // At the centre (weight 0.9): the system-relative wind is the air's motion less 0.9 of the disturbance's,
