@@ -16,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     // clang-format off
     // One line each, in alphabetical order.
     {"adjust", runAdjust},
+    {"barb", runBarb},
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},
@@ -27,6 +28,7 @@ constexpr Subcommand kSubcommands[] = {
     {"satview", runSatView},
     {"settings", runSettings},
     {"sun", runSun},
+    {"symbols", runSymbols},
     {"value", runValue},
     // clang-format on
 };
