@@ -2,6 +2,7 @@
 #pragma once
 
 int runAdjust(int argc, char** argv);
+int runCurve(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);

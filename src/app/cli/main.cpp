@@ -16,6 +16,7 @@ constexpr Subcommand kSubcommands[] = {
     // clang-format off
     // One line each, in alphabetical order.
     {"adjust", runAdjust},
+    {"curve", runCurve},
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},
