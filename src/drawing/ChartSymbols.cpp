@@ -517,8 +517,8 @@ constexpr int kWidths[] = {1, -1, 2, -2, 3, -3};
 
 void drawPanelCell(Canvas& canvas, PanelSymbol symbol, int width, int x, int y) {
     const Point wave[5] = {
-        {x + 10, y + 48}, {x + 45, y + 20}, {x + 80, y + 46}, {x + 115, y + 22}, {x + 150, y + 44}};
-    const Point straight[2] = {{x + 14, y + 50}, {x + 146, y + 22}};
+        {x + 22, y + 46}, {x + 52, y + 24}, {x + 80, y + 44}, {x + 108, y + 26}, {x + 138, y + 42}};
+    const Point straight[2] = {{x + 22, y + 48}, {x + 138, y + 26}};
     switch (symbol) {
     case PanelSymbol::Cold:
         return frontLine(canvas, FrontKind::Cold, width, wave);
