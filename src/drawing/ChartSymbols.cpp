@@ -511,14 +511,15 @@ constexpr const char* kPanelNames[] = {"cold",  "warm",   "occluded", "stationar
                                        "cloud", "arrow",  "curved",   "block",      "curved block"};
 constexpr int kPanelRows = 15;
 constexpr int kLabelWidth = 90;
-constexpr int kCellWidth = 160;
+constexpr int kCellWidth = 190;
 constexpr int kCellHeight = 72;
+constexpr int kHeaderHeight = 24;
 constexpr int kWidths[] = {1, -1, 2, -2, 3, -3};
 
 void drawPanelCell(Canvas& canvas, PanelSymbol symbol, int width, int x, int y) {
     const Point wave[5] = {
-        {x + 22, y + 46}, {x + 52, y + 24}, {x + 80, y + 44}, {x + 108, y + 26}, {x + 138, y + 42}};
-    const Point straight[2] = {{x + 22, y + 48}, {x + 138, y + 26}};
+        {x + 22, y + 46}, {x + 60, y + 22}, {x + 98, y + 44}, {x + 136, y + 24}, {x + 168, y + 42}};
+    const Point straight[2] = {{x + 22, y + 48}, {x + 168, y + 26}};
     switch (symbol) {
     case PanelSymbol::Cold:
         return frontLine(canvas, FrontKind::Cold, width, wave);
@@ -556,7 +557,8 @@ void drawPanelCell(Canvas& canvas, PanelSymbol symbol, int width, int x, int y) 
 } // namespace
 
 platform::Size curveSamplePanelSize() {
-    return {kLabelWidth + kCellWidth * static_cast<int>(std::size(kWidths)), kCellHeight * (kPanelRows + 1)};
+    return {kLabelWidth + kCellWidth * static_cast<int>(std::size(kWidths)),
+            kHeaderHeight + kCellHeight * kPanelRows};
 }
 
 void drawCurveSamplePanel(Canvas& canvas, int x, int y) {
@@ -570,7 +572,7 @@ void drawCurveSamplePanel(Canvas& canvas, int x, int y) {
         canvas.drawText({x + kLabelWidth + kCellWidth * static_cast<int>(c) + 8, y + 8}, head);
     }
     for (int row = 0; row < kPanelRows; ++row) {
-        const int top = y + kCellHeight * (row + 1);
+        const int top = y + kHeaderHeight + kCellHeight * row;
         canvas.drawText({x + 4, top + 28}, kPanelNames[row]);
         for (std::size_t c = 0; c < std::size(kWidths); ++c) {
             const int w = kWidths[c];
