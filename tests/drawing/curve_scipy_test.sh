@@ -111,4 +111,17 @@ if spline_checked < 30:
     fail(f"only {spline_checked} polygons gave a curve")
 sys.exit(1 if bad else 0)
 PY
+
+# The plain output is the point list, one "x y" per line; malformed control points are refused.
+plain=$("$cli" curve --points "0,0;40,-30;80,0" | tr '\n' ';')
+json=$("$cli" curve --points "0,0;40,-30;80,0" --json |
+    /usr/bin/python3 -c 'import json,sys; print("".join(f"{x} {y};" for x, y in json.load(sys.stdin)["points"]))')
+[ -n "$plain" ] && [ "$plain" = "$json" ] || failed "plain and JSON point lists differ"
+case "$plain" in "0 0;"*"80 0;") ;; *) failed "the curve does not run from 0,0 to 80,0: $plain" ;; esac
+for bad in "" "1,2;3" "1,2;;3,4" "a,b" "1,2;3,4;" "1.5,2"; do
+    "$cli" curve --points "$bad" --json >/dev/null 2>&1
+    [ $? -eq 2 ] || failed "--points \"$bad\" was not refused"
+done
+"$cli" curve --json >/dev/null 2>&1
+[ $? -eq 2 ] || failed "a curve without --points was not refused"
 exit $fail
