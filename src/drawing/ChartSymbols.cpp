@@ -64,6 +64,16 @@ void drawBump(Canvas& canvas, const Curve& k, int first, int last, Point control
     canvas.polygon(polygon);
 }
 
+// Whether a mark within `reach` of `at` can touch the canvas. Marks stand every few pixels along a curve
+// that may run far outside the view (a strongly zoomed chart); building the ones nobody can see would cost
+// time in proportion to the curve's length in pixels.
+bool mayBeSeen(const Canvas& canvas, Point at, double reach) {
+    const platform::Rect b = canvas.bounds();
+    const double margin = reach + canvas.state().pen.width + 2.0;
+    return at.x + margin >= b.left && at.x - margin < b.right && at.y + margin >= b.top &&
+           at.y - margin < b.bottom;
+}
+
 void polylineSpan(Canvas& canvas, const Curve& k, int first, int last) {
     if (last > first) canvas.polyline(std::span<const Point>(k).subspan(first, last - first + 1));
 }
@@ -80,6 +90,8 @@ void coldWarmFront(Canvas& canvas, bool cold, int width, const Curve& k) {
         const int next = nextAtDistance(k, m1, k[m1], s / 2);
         if (next < 0) return;
         const double theta = direction(k[m0], k[m1]);
+        m2 = next;
+        if (!mayBeSeen(canvas, k[m0], 2.0 * distance(k[m0], k[m1]))) continue;
         if (cold) {
             drawTriangle(canvas, k, m0, m1, theta - side * kQuarterPi);
         } else {
@@ -87,7 +99,6 @@ void coldWarmFront(Canvas& canvas, bool cold, int width, const Curve& k) {
             drawBump(canvas, k, m0, m1,
                      offset(k[m0], (q / 2.0) / std::cos(kThirdPi), theta + side * kThirdPi));
         }
-        m2 = next;
     }
 }
 
@@ -100,6 +111,7 @@ struct PairMarks {
 void drawPair(Canvas& canvas, const Curve& k, const PairMarks& m, int sigma, bool sameSide) {
     const double q = distance(k[m.m0], k[m.m1]);
     if (q == 0.0 || distance(k[m.m1], k[m.m2]) == 0.0) return;
+    if (!mayBeSeen(canvas, k[m.m1], 2.0 * (q + distance(k[m.m1], k[m.m2])))) return;
     const double theta = direction(k[m.m0], k[m.m1]);
     drawBump(canvas, k, m.m0, m.m1, offset(k[m.m0], q, theta + sigma * kThirdPi));
     drawTriangle(canvas, k, m.m1, m.m2, theta + (sameSide ? sigma : -sigma) * kQuarterPi);
@@ -152,7 +164,8 @@ void twoColourFront(Canvas& canvas, int width, const Curve& k) {
         }
         const double q = distance(k[m.m0], k[m.m1]);
         const double theta = direction(k[m.m0], k[m.m1]);
-        if (q != 0.0 && distance(k[m.m1], k[m.m2]) != 0.0) {
+        if (q != 0.0 && distance(k[m.m1], k[m.m2]) != 0.0 &&
+            mayBeSeen(canvas, k[m.m1], 2.0 * (q + distance(k[m.m1], k[m.m2])))) {
             useRed();
             drawBump(canvas, k, m.m0, m.m1, offset(k[m.m0], q, theta + sigma * kThirdPi));
             useBlue();
@@ -274,6 +287,8 @@ std::vector<std::pair<int, int>> borderArcs(const Curve& k, int s) {
     return arcs;
 }
 
+constexpr std::size_t kMaxOutlinePoints = std::size_t{1} << 21;
+
 // One scallop: the smoothed curve from a over a control point 60 degrees left of the chord to e.
 Curve scallop(Point a, Point e) {
     const double q = distance(a, e);
@@ -288,6 +303,7 @@ void borderLine(Canvas& canvas, int width, std::span<const Point> points) {
     const Curve k = symbolCurve(points);
     if (k.empty()) return;
     for (const auto& [a, e] : borderArcs(k, symbolStep(width))) {
+        if (!mayBeSeen(canvas, k[a], 2.0 * distance(k[a], k[e]))) continue;
         const Curve arc = scallop(k[a], k[e]);
         if (!arc.empty()) canvas.polyline(arc);
     }
@@ -298,6 +314,12 @@ std::vector<Point> borderOutline(int width, std::span<const Point> points) {
     std::vector<Point> outline;
     if (k.empty()) return outline;
     for (const auto& [a, e] : borderArcs(k, symbolStep(width))) {
+        // Past the budget (only a curve millions of pixels long gets there) the arcs become their chords.
+        if (outline.size() >= kMaxOutlinePoints) {
+            outline.push_back(k[a]);
+            outline.push_back(k[e]);
+            continue;
+        }
         const Curve arc = scallop(k[a], k[e]);
         outline.insert(outline.end(), arc.begin(), arc.end());
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace nephow::drawing {
 
@@ -163,8 +164,17 @@ double distance(Point a, Point b) {
     return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
 }
 
+namespace {
+// A coordinate kept inside the int range: marks built on control points near its ends must not wrap.
+int saturate(double v) {
+    constexpr double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(v, low, high));
+}
+} // namespace
+
 Point offset(Point p, double r, double theta) {
-    return {p.x + roundHalfUp(r * std::cos(theta)), p.y - roundHalfUp(r * std::sin(theta))};
+    return {saturate(p.x + std::floor(r * std::cos(theta) + 0.5)),
+            saturate(p.y - std::floor(r * std::sin(theta) + 0.5))};
 }
 
 double bisector(double a, double b) {

@@ -172,6 +172,33 @@ TEST(FrontLine, MarkPolygonsHoldLongLoopsBetweenMarks) {
     }
 }
 
+TEST(LineSymbols, CurvesFarBeyondTheViewDrawOnlyTheMarksThatCanBeSeen) {
+    // A chart zoomed so far that the control points lie 2e9 pixels apart: the curve keeps its capped sample
+    // count, the marks far outside the canvas are not built, and the fill outline stays bounded.
+    const std::vector<Point> control = {{-2000000000, 240}, {0, 200}, {2000000000, 240}};
+    const Rect view{0, 0, 640, 480};
+    for (const FrontKind kind : {FrontKind::Cold, FrontKind::Warm, FrontKind::Occluded, FrontKind::Stationary,
+                                 FrontKind::TwoColourStationary}) {
+        RecordingCanvas canvas(view);
+        frontLine(canvas, kind, 2, control);
+        const auto polygons = canvas.callsOf<call::Polygon>();
+        EXPECT_LE(polygons.size(), 8u);
+        for (const auto& polygon : polygons) {
+            // Samples lie about 122 000 pixels apart.
+            const bool touches = std::any_of(polygon.points.begin(), polygon.points.end(),
+                                             [](Point p) { return p.x > -600000 && p.x < 600000; });
+            EXPECT_TRUE(touches);
+        }
+    }
+    RecordingCanvas canvas(view);
+    borderLine(canvas, 1, control);
+    EXPECT_LE(canvas.callsOf<call::Polyline>().size(), 8u);
+    const auto outline = borderOutline(1, control);
+    EXPECT_LE(outline.size(), (std::size_t{1} << 21) + 2 * static_cast<std::size_t>(kMaxCurveSamples));
+    EXPECT_EQ(outline.front(), control.front());
+    EXPECT_EQ(outline.back(), control.back());
+}
+
 TEST(FrontLine, TwoColourFrontUsesRedBumpsBlueTrianglesAndRestoresThePen) {
     RecordingCanvas canvas;
     const Pen caller{{0, 128, 0}, 2, PenStyle::Solid};
@@ -305,7 +332,7 @@ TEST(LineSymbols, TroughHasOneCurveOnEachSide) {
 TEST(LineSymbols, BoundaryScallopsBulgeLeftAndItsOutlineIsTheArcsInOrder) {
     for (const Straight& line : kLines) {
         const auto control = line.control();
-        RecordingCanvas canvas;
+        RecordingCanvas canvas({0, 0, 700, 700});
         borderLine(canvas, 2, control);
         const auto arcs = canvas.callsOf<call::Polyline>();
         ASSERT_GE(arcs.size(), 10u) << line.name;
