@@ -3,6 +3,7 @@
 #include "Json.h"
 
 #include "display/output/Picture.h"
+#include "drawing/ChartSymbols.h"
 #include "drawing/PlotSymbols.h"
 #include "platform/ErrorCodes.h"
 #include "platform/qt/QPainterCanvas.h"
@@ -123,10 +124,10 @@ int drawWeatherSheetPanel(Canvas& /*canvas*/, int /*top*/) {
 }
 
 // Every front, line and arrow of the drawing objects at pen widths 1 to 3 and both signs. Returns the
-// height used; the curves are not drawn yet.
-int drawCurvePanel(Canvas& canvas, int top);
-int drawCurvePanel(Canvas& /*canvas*/, int /*top*/) {
-    return 0;
+// height used.
+int drawCurvePanel(Canvas& canvas, int top) {
+    drawing::drawCurveSamplePanel(canvas, kMargin, top);
+    return drawing::curveSamplePanelSize().height + kMargin;
 }
 
 int runSymbols(int argc, char** argv) {
