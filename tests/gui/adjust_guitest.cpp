@@ -2,6 +2,7 @@
 // dialog opens over the shown image, OK moves its frame and the view is drawn again; with Ctrl the
 // resampling mode's frame buttons step the control panel; with nothing shown the command opens nothing.
 #include "Program.h"
+
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
@@ -12,6 +13,7 @@
 #include "shell/CommandTable.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
+#include "support/InProcessProgram.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -61,16 +63,11 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
         wb_ = &program_->workbench();
         display_ = program_->displayWindows();
         QVERIFY(display_ != nullptr);
-        QVERIFY(QTest::qWaitForWindowExposed(program_->mainWindow()));
     }
 
     void greyedWhileNothingIsShown() {

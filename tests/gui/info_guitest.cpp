@@ -4,6 +4,7 @@
 // image's start time, the message panel's hint follows the item, and Ctrl + "制御" opens "衛星位置設定".
 // The program is put together in this process, so that the test reads the windows' state.
 #include "Program.h"
+
 #include "display/Animation.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
@@ -17,6 +18,7 @@
 #include "imagedata/ui/Registrar.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/MessagePanel.h"
+#include "support/InProcessProgram.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -72,12 +74,8 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
         wb_ = &program_->workbench();
         display_ = program_->displayWindows();
         QVERIFY(display_ != nullptr);

@@ -2,6 +2,7 @@
 // command table, the greyed items and hints before and after the demo day is registered, the type keys,
 // hiding the control panel, and the refusal of every command while a zoom area is being set.
 #include "Program.h"
+
 #include "display/Animation.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
@@ -17,6 +18,7 @@
 #include "shell/ui/MemoryWindow.h"
 #include "shell/ui/MessagePanel.h"
 #include "shell/ui/VirtualMemoryWindow.h"
+#include "support/InProcessProgram.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -110,13 +112,8 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<nephow::app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
     }
 
     void cleanupTestCase() { program_.reset(); }

@@ -5,6 +5,7 @@
 // The program is put together in this process, so that the test reads the panel's state; the pointer
 // moves through the server's input.
 #include "Program.h"
+
 #include "display/Animation.h"
 #include "display/FrameBarGeometry.h"
 #include "display/ui/ControlPanel.h"
@@ -14,6 +15,7 @@
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
 #include "shell/ui/MainWindow.h"
+#include "support/InProcessProgram.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -106,13 +108,9 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
+        nephow::testsupport::enterTemporaryHome(home_.path());
         qunsetenv("TZ"); // the local zone is then JST
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        QVERIFY(nephow::testsupport::startInProcess(program_));
         wb_ = &program_->workbench();
         display_ = program_->displayWindows();
         QVERIFY(display_ != nullptr);

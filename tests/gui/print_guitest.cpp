@@ -11,6 +11,7 @@
 #include "shell/ui/MainWindow.h"
 
 #include "support/ImageFileBytes.h"
+#include "support/InProcessProgram.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,13 +87,8 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<nephow::app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
-        QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
     }
 
     void cleanupTestCase() { program_.reset(); }

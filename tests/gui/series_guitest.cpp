@@ -3,6 +3,7 @@
 // shows its outcome line until it closes itself; Backspace puts the view on the X clipboard, where an
 // outside program reads a PNG of the view's size while the program still owns the selection.
 #include "Program.h"
+
 #include "display/output/SeriesOutput.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/QtUserInterface.h"
 #include "shell/ui/MainMenu.h"
 #include "shell/ui/MainWindow.h"
+#include "support/InProcessProgram.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -49,14 +51,9 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
-        program_ = std::make_unique<app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
         wb_ = &program_->workbench();
-        QVERIFY(QTest::qWaitForWindowExposed(program_->mainWindow()));
         std::vector<std::string> files;
         for (const char* name : {"IR20261212.z0100", "IR20261212.z0130", "IR20261212.z0200"})
             files.push_back((demo + "/" + name).toLocal8Bit().toStdString());

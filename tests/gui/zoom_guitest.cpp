@@ -3,6 +3,7 @@
 // set, Ctrl+Shift clicks zoom in and out, and a stored area recalled with Ctrl+"拡大" puts its grid lines
 // on the view's edges. The screenshot of the zoomed window is kept in the build folder.
 #include "Program.h"
+
 #include "display/ViewGeometry.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayWindows.h"
@@ -11,6 +12,7 @@
 #include "imagedata/ImageTypes.h"
 #include "imagedata/ui/Registrar.h"
 #include "shell/ui/MainWindow.h"
+#include "support/InProcessProgram.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -87,10 +89,7 @@ private slots:
         const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
         QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
         QVERIFY(home_.isValid());
-        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toLocal8Bit());
-        qputenv("TMPDIR", home_.path().toLocal8Bit());
-        QDir::setCurrent(home_.path());
+        nephow::testsupport::enterTemporaryHome(home_.path());
         QVERIFY(QDir().mkpath(home_.path() + "/nephow"));
         {
             QFile f(home_.path() + "/nephow/NEPHOW.INI");
@@ -99,8 +98,7 @@ private slots:
             f.write("[ORB_SETUP]\r\nLogo=OFF\r\nMap=ON\r\nGrid=ON\r\nElem=61\r\nIntv=2\r\nDtm=-1\r\n"
                     "Width=640\r\nHeight=480\r\n");
         }
-        program_ = std::make_unique<app::Program>();
-        QCOMPARE(program_->start({"-log-", "-cnf-"}), -1);
+        QVERIFY(nephow::testsupport::startInProcess(program_));
         wb_ = &program_->workbench();
         display_ = program_->displayWindows();
         QVERIFY(display_ != nullptr);

@@ -2,6 +2,8 @@
 #pragma once
 
 int runAdjust(int argc, char** argv);
+int runBarb(int argc, char** argv);
+int runCurve(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
@@ -14,4 +16,5 @@ int runRegister(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
+int runSymbols(int argc, char** argv);
 int runValue(int argc, char** argv);

@@ -16,6 +16,8 @@ constexpr Subcommand kSubcommands[] = {
     // clang-format off
     // One line each, in alphabetical order.
     {"adjust", runAdjust},
+    {"barb", runBarb},
+    {"curve", runCurve},
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},
@@ -27,6 +29,7 @@ constexpr Subcommand kSubcommands[] = {
     {"satview", runSatView},
     {"settings", runSettings},
     {"sun", runSun},
+    {"symbols", runSymbols},
     {"value", runValue},
     // clang-format on
 };
