@@ -5,6 +5,7 @@
 #include "display/output/Picture.h"
 #include "drawing/ChartSymbols.h"
 #include "drawing/PlotSymbols.h"
+#include "drawing/WeatherSymbols.h"
 #include "platform/ErrorCodes.h"
 #include "platform/qt/QPainterCanvas.h"
 
@@ -12,6 +13,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -116,11 +118,36 @@ int drawMarkPanel(Canvas& canvas, int top) {
 
 } // namespace
 
-// The two weather-symbol sheets (present and past weather, clouds; automatic stations) at twice their size
-// with their numbers. Returns the height used; the sheets are not drawn yet.
-int drawWeatherSheetPanel(Canvas& canvas, int top);
-int drawWeatherSheetPanel(Canvas& /*canvas*/, int /*top*/) {
-    return 0;
+// The two weather-symbol sheets (present and past weather, clouds; automatic stations) side by side at twice
+// their size, each symbol on a grey square (so that yellow and black glyphs show) with its number above;
+// cloud symbols take the text colour. Symbol n of a sheet sits in row n / 10, column n % 10 of its grid
+// (n - 200 on sheet two). Returns the height used.
+int drawWeatherSheetPanel(Canvas& canvas, int top) {
+    constexpr int kScale = 2, kCell = drawing::kWeatherCell * kScale;
+    constexpr int kColumn = 44, kRow = 52, kLabel = 16;
+    constexpr int kSheetLeft[] = {60, 60 + 10 * kColumn + 40};
+    constexpr Colour kCellGrey{128, 128, 128};
+    label(canvas, {kMargin, top + kLabel}, "wx");
+    std::array<std::uint8_t, kCell * kCell> mask{};
+    int bottom = top;
+    for (int n = 0; n <= 309; ++n) {
+        const auto cell = drawing::weatherSymbolCell(n);
+        const auto colour = drawing::weatherSymbolColour(n, canvas.state().textColour);
+        if (!cell || !colour) continue;
+        const drawing::WeatherSheet& sheet = drawing::weatherSheet(cell->sheet);
+        const int k = cell->sheet == 2 ? n - 200 : n;
+        const int x = kSheetLeft[cell->sheet - 1] + k % 10 * kColumn, y = top + k / 10 * kRow;
+        label(canvas, {x, y}, std::to_string(n));
+        canvas.fillRect({x, y + kLabel, x + kCell, y + kLabel + kCell},
+                        {kCellGrey, platform::BrushStyle::Solid});
+        for (int my = 0; my < kCell; ++my)
+            for (int mx = 0; mx < kCell; ++mx)
+                mask[static_cast<std::size_t>(my * kCell + mx)] =
+                    sheet.at(cell->rect.left + mx / kScale, cell->rect.top + my / kScale);
+        canvas.fillMask({x, y + kLabel}, kCell, kCell, mask.data(), kCell, *colour);
+        bottom = std::max(bottom, y + kRow);
+    }
+    return bottom - top + 10;
 }
 
 // Every front, line and arrow of the drawing objects at pen widths 1 to 3 and both signs. Returns the
