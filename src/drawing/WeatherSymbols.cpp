@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -1225,6 +1226,11 @@ int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y, Colour
     const auto cell = weatherSymbolCell(number);
     const auto colour = weatherSymbolColour(number, textColour);
     if (!cell || !colour) return 0;
+    // A cell that would reach past the int coordinate range lies far outside any surface.
+    constexpr long long kLow = std::numeric_limits<int>::min(), kHigh = std::numeric_limits<int>::max();
+    if (static_cast<long long>(x) - kCell / 2 < kLow || static_cast<long long>(y) - kCell / 2 < kLow ||
+        static_cast<long long>(x) + kCell > kHigh || static_cast<long long>(y) + kCell > kHigh)
+        return 0;
     const WeatherSheet& sheet = weatherSheet(cell->sheet);
     const std::uint8_t* first =
         sheet.pixels.data() +

@@ -54,7 +54,8 @@ std::optional<platform::Colour> weatherSymbolColour(int number, platform::Colour
 
 // Draws symbol `number` with its cell centred on (x, y): the cell covers x - 8 .. x + 7 and y - 8 .. y + 7.
 // Only the glyph's pixels are set (through Canvas::fillMask); the surface stays as it was under the rest of
-// the cell. Returns 1 when drawn, 0 for a number outside 4..139 and 204..309 (nothing is drawn).
+// the cell. Returns 1 when drawn, 0 for a number outside 4..139 and 204..309 or a cell beyond the int
+// coordinate range (nothing is drawn).
 int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y, platform::Colour textColour);
 // The same with the canvas's current text colour for the cloud symbols.
 int drawWeatherSymbol(platform::Canvas& canvas, int number, int x, int y);

@@ -86,6 +86,23 @@ TEST(WeatherSymbols, NumbersOutsideBothSheetsDrawNothing) {
     }
 }
 
+TEST(WeatherSymbols, CellsThatCannotBeAddressedAreNotDrawn) {
+    struct Case {
+        int x, y, drawn;
+    };
+    for (const Case& c : {Case{INT_MIN, 0, 0}, Case{INT_MIN + 7, 0, 0}, Case{INT_MIN + 8, 0, 1},
+                          Case{0, INT_MIN + 7, 0}, Case{INT_MAX, 0, 0}, Case{INT_MAX - 15, 0, 0},
+                          Case{INT_MAX - 16, INT_MAX - 16, 1}, Case{0, INT_MAX - 15, 0}, Case{-8, -8, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        RecordingCanvas canvas;
+        EXPECT_EQ(drawWeatherSymbol(canvas, 60, c.x, c.y, kText), c.drawn);
+        ASSERT_EQ(canvas.callsOf<FillMask>().size(), static_cast<std::size_t>(c.drawn));
+        if (c.drawn) {
+            EXPECT_EQ(canvas.callsOf<FillMask>()[0].topLeft, (platform::Point{c.x - 8, c.y - 8}));
+        }
+    }
+}
+
 TEST(WeatherSymbols, EverySymbolDrawsItsOwnCellCentredOnThePosition) {
     for (int n : allSymbols()) {
         SCOPED_TRACE(n);
