@@ -806,15 +806,13 @@ void paintHighCloud(Cell& c, int ch) {
         c.line(3, 14, 10, 4);
         c.arc(12, 6, 2.5, 2.5, -60, 150);
         break;
-    case 5: // cirrus and cirrostratus in bands, below 45 degrees
-        c.path({1, 13, 8, 3, 14, 13});
-        c.line(1, 13, 14, 13);
-        c.line(8, 8, 8, 13);
+    case 5: // cirrus and cirrostratus invading the sky, the veil below 45 degrees: a shallow slant
+        c.path({12, 7, 1, 12, 11, 12});
+        c.arc(11, 9, 3, 3, -90, 90);
         break;
-    case 6: // the same, above 45 degrees
-        c.path({1, 13, 8, 3, 14, 13});
-        c.line(1, 13, 14, 13);
-        c.line(4, 8, 12, 8);
+    case 6: // the same, the veil above 45 degrees: a steep slant
+        c.path({6, 2, 1, 12, 11, 12});
+        c.arc(11, 9, 3, 3, -90, 90);
         break;
     case 7: // cirrostratus covering the whole sky
         c.arc(7.5, 11, 6.5, 7, 0, 180);
