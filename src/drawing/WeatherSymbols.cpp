@@ -373,10 +373,8 @@ void paintPresentWeather(Cell& c, int ww) {
     case 17:
         thunder(c, 3, 2, 12, 14);
         break; // thunderstorm, no precipitation
-    case 18:   // squalls
-        c.path({3, 1, 7, 14, 8, 14, 12, 1});
-        c.line(7, 1, 7, 10);
-        c.line(8, 1, 8, 10);
+    case 18:   // squalls: a downward wedge with a notched top
+        c.path({7, 5, 13, 1, 7, 14, 1, 1, 7, 5});
         break;
     case 19: // funnel cloud
         c.arc(1.0, 7.5, 5.5, 7, -65, 65);
