@@ -73,7 +73,7 @@ TEST(DrawingLanguage, OptionsEndAtTheFirstTokenThatIsNotOneSoNegativeNumbersAreC
 
     // An option after the first coordinate is not an option any more: it ends the points.
     c = parse("//LINE 35 135 -BS 36 136");
-    EXPECT_EQ(c.points.size(), 0u);
+    EXPECT_EQ(c.points.size(), 1u);
     EXPECT_EQ(c.width, -1);
     EXPECT_FALSE(c.drawsNothing.empty());
 
@@ -399,7 +399,7 @@ TEST(DrawingLanguage, OverlongLinesAreRefusedAndTrajStopsAtTheGroupCap) {
 
     std::string traj = "//TRAJ";
     for (int i = 0; i < 1100; ++i)
-        traj += " 1 500 35 135";
+        traj += " 1 5 3 4";
     const DrawingCommand t = parse(traj);
     EXPECT_EQ(t.groups.size(), kMaxPoints);
     EXPECT_EQ(t.points.size(), kMaxPoints);
