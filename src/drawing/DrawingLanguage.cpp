@@ -501,6 +501,10 @@ ParsedLine parseCommandLine(std::string_view line) {
     std::size_t at = 0;
     while (at < line.size() && isBlank(line[at]))
         ++at;
+    if (markGroup(line)) {
+        out.reason = "a mark group switch (\"//#n\"), not a drawing command";
+        return out;
+    }
     if (line.substr(at, 2) != "//") {
         out.reason = "not a drawing command (no \"//\")";
         return out;
@@ -539,6 +543,36 @@ ParsedLine parseCommandLine(std::string_view line) {
     }
     parseDrawingOperands(c, tokens, i);
     return out;
+}
+
+int effectiveHatch(const DrawingCommand& c) {
+    if (c.hatch >= 0) return c.hatch;
+    return c.keyword == Keyword::Fill || c.keyword == Keyword::Arrow ? 1 : 0;
+}
+
+std::optional<int> markGroup(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    if (line.substr(at, 3) != "//#") return std::nullopt;
+    at += 3;
+    int n = 0;
+    bool digits = false;
+    while (at < line.size() && isDigit(line[at]) && n < 100000000) {
+        n = n * 10 + (line[at++] - '0');
+        digits = true;
+    }
+    if (!digits) return std::nullopt;
+    return n;
+}
+
+std::string formatPoint(double lat, double lon) {
+    lon = std::fmod(lon, 360.0);
+    if (lon > 180.0) lon -= 360.0;
+    if (lon < -180.0) lon += 360.0;
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%*.3f%*.3f", lat < 0 ? 8 : 7, lat, lon < 0 ? 9 : 8, lon);
+    return buf;
 }
 
 std::vector<NumberedLine> parseDrawingText(std::string_view text) {

@@ -176,6 +176,19 @@ ParsedLine parseCommandLine(std::string_view line);
 // Splits STRING text into plain pieces and marked spans.
 std::vector<TextRun> parseTextSpans(std::string_view text);
 
+// The hatch index a command fills with: "-H" when given, else 0 for CIRCLE and DTCIRCLE and 1 for FILL
+// and the block ARROW.
+int effectiveHatch(const DrawingCommand& c);
+
+// A line "//#n" of a case text switches the current mark group to n; such a line is not a command.
+// Returns n (0 or more), or nothing when the line is not a group switch.
+std::optional<int> markGroup(std::string_view line);
+
+// A coordinate pair as this program writes it into commands: latitude "%7.3f" (width 8 when negative)
+// and the longitude reduced to -180..180 in "%8.3f" (width 9 when negative). Every number therefore starts
+// with a blank and the pairs are appended to a command without separators.
+std::string formatPoint(double lat, double lon);
+
 // Every non-blank line of a drawing text (LF or CR LF), numbered from 1.
 struct NumberedLine {
     int line = 0;

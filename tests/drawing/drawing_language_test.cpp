@@ -410,4 +410,54 @@ TEST(DrawingLanguage, OverlongLinesAreRefusedAndTrajStopsAtTheGroupCap) {
     EXPECT_EQ(parse(many).points.size(), kMaxPoints);
 }
 
+TEST(DrawingLanguage, WrittenPointsReadBackAsTheSamePair) {
+    struct Case {
+        double lat, lon;
+        const char* text;
+    };
+    const Case cases[] = {
+        {35.0, 135.0, " 35.000 135.000"},    {-35.5, -140.25, " -35.500 -140.250"},
+        {5.1234, 200.0, "  5.123 -160.000"}, {-89.9999, -190.0, " -90.000 170.000"},
+        {0.0, 540.0, "  0.000 180.000"},     {12.0, -180.0, " 12.000 -180.000"},
+    };
+    for (const Case& c : cases) {
+        const std::string p = formatPoint(c.lat, c.lon);
+        EXPECT_EQ(p, c.text) << c.lat << " " << c.lon;
+    }
+    // Appended without separators, the pairs parse back (to the written precision).
+    std::string line = "//LINE";
+    for (const Case& c : cases)
+        line += formatPoint(c.lat, c.lon);
+    const DrawingCommand cmd = parse(line);
+    ASSERT_EQ(cmd.points.size(), std::size(cases));
+    for (std::size_t i = 0; i < cmd.points.size(); ++i) {
+        EXPECT_NEAR(cmd.points[i].lat, cases[i].lat, 0.0005) << i;
+        EXPECT_FALSE(cmd.points[i].relative) << i;
+    }
+}
+
+TEST(DrawingLanguage, MarkGroupLinesAndHatchDefaults) {
+    EXPECT_EQ(markGroup("//#3"), 3);
+    EXPECT_EQ(markGroup("  //#12 cold fronts"), 12);
+    EXPECT_EQ(markGroup("//#0"), 0);
+    EXPECT_FALSE(markGroup("// #3"));
+    EXPECT_FALSE(markGroup("//#"));
+    EXPECT_FALSE(markGroup("//LINE 1 2 3 4"));
+    const ParsedLine g = parseCommandLine("//#3");
+    EXPECT_FALSE(g.ok);
+    EXPECT_NE(g.reason.find("group"), std::string::npos);
+
+    struct Case {
+        const char* line;
+        int hatch;
+    };
+    const Case cases[] = {{"//FILL 1 2 3 4 5 6", 1},
+                          {"//ARROW -M1 1 2 3 4", 1},
+                          {"//CIRCLE 1 2 3 4", 0},
+                          {"//DTCIRCLE -H5 1 2 3 4", 5},
+                          {"//FILL -H0 1 2 3 4 5 6", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(effectiveHatch(parse(c.line)), c.hatch) << c.line;
+}
+
 } // namespace
