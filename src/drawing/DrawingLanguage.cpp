@@ -148,11 +148,11 @@ void applyOption(DrawingCommand& c, const Option& o) {
     switch (o.letter) {
     case 'B': {
         const char f = v.empty() ? '\0' : upper(v[0]);
-        if (v.size() == 1 && f == 'T')
+        if (f == 'T')
             c.width = 1;
-        else if (v.size() == 1 && f == 'S')
+        else if (f == 'S')
             c.width = 2;
-        else if (v.size() == 1 && f == 'B')
+        else if (f == 'B')
             c.width = 3;
         else if (const auto n = readInteger(v))
             c.width = std::clamp(*n, 0, 10);
@@ -172,7 +172,7 @@ void applyOption(DrawingCommand& c, const Option& o) {
     }
     case 'S': {
         const bool symbol = c.keyword == Keyword::Mark || c.keyword == Keyword::Wind;
-        const char f = v.size() == 1 ? upper(v[0]) : '\0';
+        const char f = v.empty() ? '\0' : upper(v[0]);
         const int named = f == 'S' ? 1 : f == 'M' ? 2 : f == 'L' ? 3 : f == 'H' ? 4 : 0;
         if (symbol) {
             if (named)

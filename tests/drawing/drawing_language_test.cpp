@@ -105,6 +105,7 @@ TEST(DrawingLanguage, OptionValues) {
         {"//LINE -BT 1 2 3 4", 1, -1, -1, -1},
         {"//LINE -Bb 1 2 3 4", 3, -1, -1, -1},
         {"//LINE -B7 1 2 3 4", 7, -1, -1, -1},
+        {"//LINE -Bthin 1 2 3 4", 1, -1, -1, -1}, // the first letter names the width
         {"//LINE -B99 1 2 3 4", 10, -1, -1, -1},
         {"//LINE -Bx 1 2 3 4", -1, -1, -1, -1}, // not a number: default
         {"//LINE -CBLACK 1 2 3 4", -1, 0, -1, -1},
@@ -218,6 +219,9 @@ TEST(DrawingLanguage, EachKeywordReadsItsOperands) {
         {"//LINE 1 2 3 4 5", 2, true, ""},     // a latitude without its longitude ends the points
         {"//LINE 1 2 3 4 x 6 7", 2, true, ""}, // so does a word
         {"//LINE 1 2 3 4e1 5 6", 3, true, ""},
+        {"//LINE +1 2. .5 -4E-1 5 6", 3, true, ""},
+        {"//LINE 1 2 3 0x4", 1, false, ""}, // decimal only
+        {"//LINE 1 2 3 4e", 1, false, ""},
         {"//LINE 1 2 3 4abc 5 6", 1, false, ""}, // "4abc" is not a number
         {"//DTLINE 1 2 3 4", 2, true, ""},
         {"//SHEAR 1 2 3 4", 2, true, ""},
