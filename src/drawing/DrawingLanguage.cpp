@@ -518,8 +518,7 @@ ParsedLine parseCommandLine(std::string_view line) {
     wordEnd = std::min(wordEnd, line.size());
     const auto kw = matchKeyword(line.substr(at, wordEnd - at));
     if (!kw) {
-        out.reason = "unknown keyword \"" +
-                     std::string(line.substr(at, std::min<std::size_t>(wordEnd - at, 40))) + "\"";
+        out.reason = "unknown keyword \"" + clip(line.substr(at, wordEnd - at), 40) + "\"";
         return out;
     }
     DrawingCommand& c = out.command;
