@@ -75,19 +75,22 @@ void baseLine(Cell& c) {
     bold(c, 1, 13, 14, 13);
 }
 
-// The tropical cyclone: a ring with two arms leaving it on opposite sides, turning counter-clockwise.
-void cyclone(Cell& c, double ring) {
-    boldArc(c, 7.5, 7.5, ring, 0, 360);
-    boldArc(c, 7.5 + ring, 7.5 - 0.5, ring + 0.6, 90, 180);  // the upper arm, curling to the left
-    boldArc(c, 7.5 - ring, 7.5 + 0.5, ring + 0.6, 270, 360); // the lower arm, curling to the right
+// The two arms of the tropical cyclone: from the top of its centre up and away to the right, and from the
+// bottom down and away to the left, the pair turning counter-clockwise. `gap` is how far from the centre
+// they start.
+void cycloneArms(Cell& c, int gap) {
+    c.path({8, 7 - gap, 9, 4 - gap / 2, 10, 2, 12, 1, 14, 1});
+    c.path({7, 7 - gap, 8, 4 - gap / 2, 9, 2, 11, 0, 14, 0});
+    c.path({7, 8 + gap, 6, 11 + gap / 2, 5, 13, 3, 14, 1, 14});
+    c.path({8, 8 + gap, 7, 11 + gap / 2, 6, 13, 4, 15, 1, 15});
 }
 
 void paintMark(Cell& c, int index) {
     switch (index) {
-    case 0: // CI: the cirrus hook
-        bold(c, 1, 12, 9, 12);
-        boldArc(c, 9, 8, 4.5, -90, 90);
-        bold(c, 6, 3, 9, 3);
+    case 0: // CI: the cirrus hook, a rising stroke whose end curls over
+        bold(c, 1, 13, 9, 10);
+        c.path({9, 10, 11, 9, 12, 7, 12, 5, 11, 4, 9, 4, 8, 5});
+        c.path({9, 11, 12, 9, 13, 7, 13, 5, 12, 3, 9, 3, 7, 5});
         break;
     case 1: // CM: slanted strokes standing on a base line
         baseLine(c);
@@ -96,8 +99,10 @@ void paintMark(Cell& c, int index) {
         break;
     case 2: // CU: two heaps side by side on a base line
         baseLine(c);
-        boldArc(c, 4.5, 12.5, 4, 0, 180);
-        boldArc(c, 11, 12.5, 3.5, 0, 180);
+        c.arc(4.5, 13, 3.5, 7, 0, 180);
+        c.arc(4.5, 13, 2.6, 6, 0, 180);
+        c.arc(11, 13, 3, 5.5, 0, 180);
+        c.arc(11, 13, 2.1, 4.6, 0, 180);
         break;
     case 3: // CG: a heap with a tower rising from it
         baseLine(c);
@@ -123,10 +128,10 @@ void paintMark(Cell& c, int index) {
         break;
     case 5: // SC: the outline of a lobed cloud
         bold(c, 3, 12, 12, 12);
-        boldArc(c, 3.5, 9, 3, 90, 270);
-        boldArc(c, 6.5, 6.5, 3, 30, 160);
-        boldArc(c, 10.5, 6.5, 3, 0, 150);
-        boldArc(c, 12, 9, 3, -90, 30);
+        boldArc(c, 3.5, 9.5, 3, 90, 270);
+        boldArc(c, 6, 6.5, 2.8, 0, 180);
+        boldArc(c, 10.5, 5.5, 2.6, 0, 180);
+        boldArc(c, 12.5, 9.5, 3, -90, 90);
         break;
     case 6: // ST: stratus strokes in a Z
         bold(c, 2, 3, 13, 3);
@@ -143,12 +148,14 @@ void paintMark(Cell& c, int index) {
         spiralLine(c, 7.5, 7.5, 90, 330, 3.8, 7.2);
         spiralLine(c, 7.5, 7.5, 90, 320, 3.0, 6.2);
         break;
-    case 9: // TY: the tropical cyclone
-        cyclone(c, 3.5);
-        c.disc(7.5, 7.5, 1.6);
+    case 9: // TY: the tropical cyclone, a filled centre with its arms
+        c.disc(7.5, 7.5, 3.3);
+        cycloneArms(c, 3);
         break;
-    case 10: // TX: the tropical cyclone with a cross in its ring
-        cyclone(c, 3.5);
+    case 10: // TX: the tropical cyclone as a ring with a cross inside
+        c.arc(7.5, 7.5, 4.5, 4.5, 0, 360);
+        c.arc(7.5, 7.5, 3.8, 3.8, 0, 360);
+        cycloneArms(c, 4);
         c.line(7, 5, 7, 10);
         c.line(8, 5, 8, 10);
         c.line(5, 7, 10, 7);

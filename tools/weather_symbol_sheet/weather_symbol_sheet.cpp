@@ -1,13 +1,17 @@
 // Writes both weather symbol sheets as a PNG for review: every symbol at twice its size, in its own colour
-// (cloud symbols in white) on grey, with its number above the cell.
+// (cloud symbols in white) on grey, with its number above the cell. With --marks, writes the 14 built-in
+// drawing marks instead: each at four times its size, black ink on white, with its name above the cell.
 //
 //   weather_symbol_sheet OUT.png
+//   weather_symbol_sheet --marks OUT.png
 #include "display/PngWriter.h"
+#include "drawing/DrawingMarks.h"
 #include "drawing/WeatherSymbols.h"
 #include "platform/Canvas.h"
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -27,7 +31,8 @@ std::uint32_t argb(Colour c) {
 // Draws only masks, each source pixel as a kScale x kScale block at `origin`.
 class ReviewCanvas : public platform::Canvas {
 public:
-    ReviewCanvas(display::Raster& raster, Point origin) : raster_(raster), origin_(origin) {}
+    ReviewCanvas(display::Raster& raster, Point origin, int scale = kScale)
+        : raster_(raster), origin_(origin), scale_(scale) {}
     platform::Rect bounds() const override { return {0, 0, raster_.width, raster_.height}; }
     void line(Point, Point) override {}
     void polyline(std::span<const Point>) override {}
@@ -50,10 +55,10 @@ public:
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 if (mask[y * stride + x])
-                    for (int dy = 0; dy < kScale; ++dy)
-                        for (int dx = 0; dx < kScale; ++dx) {
-                            const int px = origin_.x + (topLeft.x + x) * kScale + dx;
-                            const int py = origin_.y + (topLeft.y + y) * kScale + dy;
+                    for (int dy = 0; dy < scale_; ++dy)
+                        for (int dx = 0; dx < scale_; ++dx) {
+                            const int px = origin_.x + (topLeft.x + x) * scale_ + dx;
+                            const int py = origin_.y + (topLeft.y + y) * scale_ + dy;
                             if (px >= 0 && py >= 0 && px < raster_.width && py < raster_.height)
                                 raster_.pixels[static_cast<std::size_t>(py * raster_.width + px)] =
                                     argb(colour);
@@ -63,6 +68,7 @@ public:
 private:
     display::Raster& raster_;
     Point origin_;
+    int scale_;
 };
 
 void put(display::Raster& r, int x, int y, std::uint32_t c) {
@@ -83,11 +89,53 @@ void label(display::Raster& r, int number, int x, int y) {
                     put(r, x + i * 4 + k, y + row, kWhite);
 }
 
+// A mark's name above its cell in a 3 x 5 letter font (the letters the built-in names use).
+void nameLabel(display::Raster& r, const char* name, int x, int y, std::uint32_t colour) {
+    static constexpr const char* letters = "BCGHILMSTUVWXY";
+    static constexpr std::array<std::uint16_t, 14> font = {0x6BAE, 0x7927, 0x796F, 0x5BED, 0x7497,
+                                                           0x4927, 0x5FED, 0x79CF, 0x7492, 0x5B6F,
+                                                           0x5B6A, 0x5BFD, 0x5AAD, 0x5A92};
+    for (int i = 0; name[i]; ++i) {
+        const char* at = std::strchr(letters, name[i]);
+        if (!at) continue;
+        const std::uint16_t glyph = font[static_cast<std::size_t>(at - letters)];
+        for (int row = 0; row < 5; ++row)
+            for (int k = 0; k < 3; ++k)
+                if (glyph >> (14 - (row * 3 + k)) & 1)
+                    for (int d = 0; d < 4; ++d) // letters at twice their size
+                        put(r, x + i * 8 + k * 2 + d % 2, y + row * 2 + d / 2, colour);
+    }
+}
+
+int markSheet(const char* out) {
+    constexpr int scale = 4, cell = drawing::kMarkCell * scale, block = cell + 24, columns = 7;
+    constexpr std::uint32_t black = 0xFF000000;
+    display::Raster raster;
+    const int rows = (drawing::kBuiltinMarkCount + columns - 1) / columns;
+    if (!raster.resize(columns * block, rows * (block + 12))) return 1;
+    raster.fill(0xFFE0E0E0);
+    for (int i = 0; i < drawing::kBuiltinMarkCount; ++i) {
+        const int bx = i % columns * block, by = i / columns * (block + 12);
+        nameLabel(raster, drawing::builtinMarkNames()[static_cast<std::size_t>(i)], bx + 12, by + 6, black);
+        const int cx = bx + 12, cy = by + 22;
+        for (int y = -1; y <= cell; ++y)
+            for (int x = -1; x <= cell; ++x)
+                put(raster, cx + x, cy + y,
+                    x < 0 || y < 0 || x == cell || y == cell ? kFrame
+                    : (x / scale + y / scale) % 2            ? 0xFFFFFFFF
+                                                             : 0xFFF4F4F4);
+        ReviewCanvas canvas(raster, {cx, cy}, scale);
+        drawing::drawMark(canvas, drawing::builtinMark(i), 1, {8, 8}, {0, 0, 0});
+    }
+    return display::writePng(raster, out) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--marks") == 0) return markSheet(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: weather_symbol_sheet OUT.png\n");
+        std::fprintf(stderr, "usage: weather_symbol_sheet [--marks] OUT.png\n");
         return 2;
     }
     const int rowsOne = 14, rowsTwo = 11, gap = 12;
