@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -551,6 +552,33 @@ TEST(BmpReader, LyingHeadersAreRefusedWithoutReadingOrAllocatingBeyondTheFile) {
     ASSERT_EQ(read(bytes, img), 1);
     EXPECT_EQ(img.at(4, 0), kBlack);
     EXPECT_EQ(img.at(3, 0), base.expected(3, 0));
+}
+
+TEST(BmpReader, AnyDamagedHeaderByteGivesACodeOrAConsistentPicture) {
+    // Every byte of the headers and colour tables set to values that break sizes, counts and offsets; under
+    // AddressSanitizer a read beyond the file fails the test by itself.
+    for (const Fixture& f : fixtures()) {
+        const auto good = bytesOf(f);
+        const std::size_t headers = std::min<std::size_t>(good.size(), 14 + 40 + 16 * 4);
+        for (std::size_t at = 0; at < headers; ++at)
+            for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+                auto bytes = good;
+                bytes[at] = value;
+                BmpImage img;
+                const int result = read(bytes, img);
+                if (result == 1) {
+                    ASSERT_GT(img.width, 0);
+                    ASSERT_GT(img.height, 0);
+                    ASSERT_LE(img.width, kMaxBmpSide);
+                    ASSERT_LE(img.height, kMaxBmpSide);
+                    ASSERT_EQ(img.pixels.size(), static_cast<std::size_t>(img.width) * img.height);
+                } else {
+                    ASSERT_TRUE(result == platform::kErrUnsuitable || result == platform::kErrNotSupported)
+                        << f.name << " byte " << at << " = " << int{value} << ": " << result;
+                    ASSERT_TRUE(img.pixels.empty());
+                }
+            }
+    }
 }
 
 // ---- mark files and where they are found ----
