@@ -29,16 +29,18 @@ std::size_t firstNonBlank(std::string_view line) {
     return std::string_view::npos;
 }
 
-// Calls f(line) for every line of `text` (ended by LF, CR LF or the end), without its line end.
+// Calls f(line) for every line of `text`, without its line end: CR LF, LF or a lone CR (files from other
+// systems) ends a line, and so does the end of the text. Stops when f returns false.
 template <typename F> void forEachLine(std::string_view text, F&& f) {
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!f(line)) return;
+        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t next = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
+        else
+            next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        if (!f(text.substr(start, end - start))) return;
         start = next;
     }
 }

@@ -119,6 +119,43 @@ TEST(DrawingStoreLoad, OverlongLinesAreRejectedByNumber) {
     EXPECT_EQ(objectsOf(s.store), (std::vector<std::string>{"//MARK CI 1 2", largest, "//MARK CU 3 4"}));
 }
 
+// Files that are not drawing files, or damaged ones: whatever is loaded holds only whole lines of at most
+// the command buffer's size, each ended by CR LF, and no stray CR or LF inside a line.
+TEST(DrawingStoreLoad, DamagedFilesLoadOnlyWholeBoundedLines) {
+    std::string everyByte;
+    for (int i = 0; i < 256; ++i)
+        everyByte += static_cast<char>(i);
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<std::string> objects;
+    };
+    const Case cases[] = {
+        {"every byte value", "//" + everyByte + everyByte, {}}, // NUL inside: passed over
+        {"every byte but NUL: only the part before the first line end",
+         "//" + everyByte.substr(1),
+         {"//\x01\x02\x03\x04\x05\x06\x07\x08\t"}},
+        {"lone CRs end lines", "//A\r//B\r\r\n//C\n\r//D", {"//A", "//B", "//C", "//D"}},
+        {"a CP932 lead byte cut off by the end", "//STRING \"\x83", {"//STRING \"\x83"}},
+        {"one line of 40 000 bytes", "//" + std::string(40000, 'L'), {}},
+        {"only line ends", std::string("\r\n\n\r\r\r\n", 7), {}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store s;
+        const DrawingLoad load = s.store.appendDrawingText(c.file, &s.ui);
+        EXPECT_EQ(load.result, 1);
+        const std::vector<std::string> kept = objectsOf(s.store);
+        EXPECT_EQ(kept, c.objects);
+        for (const std::string& line : kept) {
+            EXPECT_LT(line.size(), kCommandTextBytes);
+            EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
+        }
+        EXPECT_LT(s.store.text().size(), kDrawingTextBytes);
+    }
+}
+
 // Fills the text to `bytes` (every line with its CR LF) with lines of 100 bytes and one shorter one.
 void fillTo(DrawingStore& store, std::size_t bytes) {
     BatchUserInterface quiet;
