@@ -46,7 +46,7 @@ template <typename F> void forEachLine(std::string_view text, F&& f) {
 }
 
 bool fitsCommandBuffer(std::string_view line) {
-    return line.size() < kCommandTextBytes && line.find('\0') == std::string_view::npos;
+    return line.size() < kCommandBufferBytes && line.find('\0') == std::string_view::npos;
 }
 
 // d * d, or a value beyond every reachable distance when the square does not fit in 63 bits.
@@ -285,6 +285,41 @@ bool DrawingStore::hasDrawing() const {
     if (current_.empty()) return false;
     if (putOnClipboard) putOnClipboard(current_);
     return true;
+}
+
+ObjectShape::Kind pickKind(Keyword k) {
+    using Kind = ObjectShape::Kind;
+    switch (k) {
+    case Keyword::Line:
+    case Keyword::Arrow:
+    case Keyword::Streak:
+    case Keyword::TvLine:
+    case Keyword::ClLine:
+    case Keyword::DtLine:
+    case Keyword::Shear:
+    case Keyword::Border:
+    case Keyword::CFront:
+    case Keyword::WFront:
+    case Keyword::OFront:
+    case Keyword::SFront:
+    case Keyword::Trough:
+    case Keyword::Ridge:
+    case Keyword::Traj:
+        return Kind::Path;
+    case Keyword::Fill:
+        return Kind::ClosedPath;
+    case Keyword::String:
+        return Kind::Box;
+    case Keyword::Letter:
+    case Keyword::Mark:
+    case Keyword::Wind:
+        return Kind::Point;
+    case Keyword::Circle:
+    case Keyword::DtCircle:
+        return Kind::Ellipse;
+    default:
+        return Kind::None; // the case-only keywords draw nothing to pick
+    }
 }
 
 std::int64_t squaredDistance(const ObjectShape& shape, int x, int y) {

@@ -7,6 +7,7 @@
 // has worked out for each stored line.
 #pragma once
 
+#include "drawing/DrawingLanguage.h"
 #include "platform/Canvas.h"
 
 #include <array>
@@ -29,8 +30,6 @@ namespace nephow::drawing {
 
 // Capacity of the drawing text: the stored text (every line with its CR LF) must stay below this.
 inline constexpr std::size_t kDrawingTextBytes = 32768;
-// The work buffer one command is read into: a line holds at most kCommandTextBytes - 1 bytes.
-inline constexpr std::size_t kCommandTextBytes = 10240;
 inline constexpr const char* kClearDrawingQuestion = "描画線を全消去しますか";
 // The name the drawing file dialogs offer.
 inline constexpr const char* kDrawingFileName = "DRAWLINE";
@@ -147,6 +146,9 @@ struct ObjectShape {
     Kind kind = Kind::None;
     std::vector<platform::Point> points;
 };
+
+// How an object of keyword `k` is picked: the kind its display points are measured as.
+ObjectShape::Kind pickKind(Keyword k);
 
 // Squared distance farther than any reachable one: "no hit".
 inline constexpr std::int64_t kNoHit = INT64_MAX;

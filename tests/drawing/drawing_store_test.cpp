@@ -106,8 +106,8 @@ TEST(DrawingStoreLoad, MissingFileReportsAndChangesNothing) {
 // A line longer than the command buffer is never copied whole: it is passed over and named; the lines
 // around it load. A line of exactly the largest size still loads.
 TEST(DrawingStoreLoad, OverlongLinesAreRejectedByNumber) {
-    const std::string largest = "//LINE" + std::string(kCommandTextBytes - 1 - 6, ' ');
-    const std::string overlong = "//LINE" + std::string(kCommandTextBytes - 6, ' ');
+    const std::string largest = "//LINE" + std::string(kCommandBufferBytes - 1 - 6, ' ');
+    const std::string overlong = "//LINE" + std::string(kCommandBufferBytes - 6, ' ');
     const std::string withNul = std::string("//LINE 1 2\0 3 4", 15);
     Store s;
     const DrawingLoad load = s.store.appendDrawingText("//MARK CI 1 2\r\n" + overlong + "\r\n" + largest +
@@ -149,7 +149,7 @@ TEST(DrawingStoreLoad, DamagedFilesLoadOnlyWholeBoundedLines) {
         const std::vector<std::string> kept = objectsOf(s.store);
         EXPECT_EQ(kept, c.objects);
         for (const std::string& line : kept) {
-            EXPECT_LT(line.size(), kCommandTextBytes);
+            EXPECT_LT(line.size(), kCommandBufferBytes);
             EXPECT_EQ(line.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
         }
         EXPECT_LT(s.store.text().size(), kDrawingTextBytes);
@@ -209,7 +209,7 @@ TEST(DrawingStoreObjects, AddTakesOneLineAndRefusesBrokenOnes) {
     EXPECT_EQ(s.store.addObject("//LINE 1 2 3 4\r\n", &s.ui), 1) << "a given line end is not doubled";
     EXPECT_EQ(s.store.addObject("//LINE 1 2\r\n//LINE 3 4", &s.ui), platform::kErrUnsuitable);
     EXPECT_EQ(s.store.addObject("//LINE 1 2\n3 4", &s.ui), platform::kErrUnsuitable);
-    EXPECT_EQ(s.store.addObject("//LINE" + std::string(kCommandTextBytes, ' '), &s.ui),
+    EXPECT_EQ(s.store.addObject("//LINE" + std::string(kCommandBufferBytes, ' '), &s.ui),
               platform::kErrUnsuitable);
     EXPECT_EQ(s.store.text(), "//LINE 1 2 3 4\r\n");
 }
@@ -416,6 +416,31 @@ TEST(NearestObject, DistanceRulesPerShape) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(squaredDistance(c.shape, c.x, c.y), c.expected) << c.what;
+}
+
+// Each keyword parsed from a drawing line is measured as its drawing is shaped.
+TEST(NearestObject, KeywordsPickAsTheirShapes) {
+    const std::pair<const char*, Kind> cases[] = {
+        {"//LINE 1 2 3 4", Kind::Path},
+        {"//ARROW -M1 1 2 3 4", Kind::Path},
+        {"//CFRONT 1 2 3 4 5 6", Kind::Path},
+        {"//RIDGE 1 2 3 4 5 6", Kind::Path},
+        {"//TRAJ 0 500 1 2 1 500 3 4", Kind::Path},
+        {"//FILL 1 2 3 4 5 6", Kind::ClosedPath},
+        {"//STRING \"x\" 1 2", Kind::Box},
+        {"//LETTER A 1 2", Kind::Point},
+        {"//MARK CI 1 2", Kind::Point},
+        {"//WIND 90 20 1 2", Kind::Point},
+        {"//CIRCLE 1 2 3 4", Kind::Ellipse},
+        {"//DTCIRCLE -M2 1 2 3", Kind::Ellipse},
+        {"//WAIT 3", Kind::None},
+        {"//ZOOM 1 2 3 4", Kind::None},
+    };
+    for (const auto& [line, kind] : cases) {
+        const ParsedLine parsed = parseCommandLine(line);
+        ASSERT_TRUE(parsed.ok) << line << ": " << parsed.reason;
+        EXPECT_EQ(pickKind(parsed.command.keyword), kind) << line;
+    }
 }
 
 TEST(NearestObject, LaterWinsTiesAndReachIsAThousand) {

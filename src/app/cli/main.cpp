@@ -18,6 +18,7 @@ constexpr Subcommand kSubcommands[] = {
     {"adjust", runAdjust},
     {"barb", runBarb},
     {"curve", runCurve},
+    {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},
     {"info", runInfo},
