@@ -46,7 +46,7 @@ struct RasterOverlay {
 
 // What loadDrawingFile did.
 struct DrawingLoad {
-    int result = 0;                 // 1 read (maybe stopped by -24), 0 nothing (raster mode), -23, -24
+    int result = 0; // 1 read; -24 stopped where the text would fill (earlier lines stay); -23; 0 raster mode
     int appended = 0;               // lines added to the drawing
     std::vector<int> rejectedLines; // 1-based numbers of command lines too long for the command buffer
 };
