@@ -2,6 +2,7 @@
 
 #include "display/EnhancementSettings.h"
 #include "display/output/PrintLayout.h"
+#include "drawing/DrawingStore.h"
 #include "geo/PsSettingsSection.h"
 #include "geo/SatelliteSettingsSection.h"
 
@@ -16,6 +17,7 @@ Workbench::Workbench() {
                                          settingsFile.registry());
     // The margins stay in the shell's settings; the print layout owns their read rule.
     display::output::registerPrintSettings(settings.prn, settingsFile.registry());
+    drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
 }
 
 } // namespace nephow::workbench

@@ -11,6 +11,7 @@
 #include "display/Enhancement.h"
 #include "display/ViewGeometry.h"
 #include "display/output/PrintLayout.h"
+#include "drawing/DrawingStore.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
@@ -35,6 +36,8 @@ struct Workbench : shell::ShellState {
     // The unit "ページ設定" shows the margins ("PRN_SETUP", in `settings.prn`) in: kept until the program
     // ends, never stored.
     display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
+    drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
+    drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {

@@ -9,12 +9,14 @@
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
 #include "platform/qt/TerminationSignals.h"
+#include "platform/qt/Text.h"
 #include "shell/CommandLine.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
 #include "workbench/Startup.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -95,6 +97,12 @@ int Program::start(const std::vector<std::string>& words) {
     hooks.saveSettings = [this](shell::ShellState& wb) {
         wb.settingsFile.saveSettings(wb.settingsPath, true, app_ ? &app_->userInterface() : nullptr);
     };
+    // The drawing's text goes to the clipboard as plain text; a drawing not yet saved forces the exit
+    // question, and asking leaves its text on the clipboard, so it survives a "yes".
+    workbench_.drawing.putOnClipboard = [](const std::string& text) {
+        QGuiApplication::clipboard()->setText(platform::fromCp932(text));
+    };
+    hooks.unsavedDrawing = [this] { return workbench_.drawing.hasDrawing(); };
 
     app_ = std::make_unique<shell::ui::Application>(workbench_, std::move(hooks));
     loads_.hooks.processEvents = [] { QCoreApplication::processEvents(); };
