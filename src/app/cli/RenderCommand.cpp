@@ -20,11 +20,14 @@
 #include "display/ViewPaint.h"
 #include "display/output/Picture.h"
 #include "display/ui/ViewPicture.h"
+#include "drawing/DrawingExecutor.h"
 #include "geo/MapData.h"
+#include "geo/Navigation.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/ErrorCodes.h"
+#include "platform/qt/QPainterCanvas.h"
 #include "workbench/Workbench.h"
 
 #include <algorithm>
@@ -39,6 +42,8 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
 namespace {
 
 using namespace nephow;
@@ -49,7 +54,7 @@ constexpr const char* kUsage =
     "       [--path DIR;DIR]) --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH]\n"
     "       [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
-    "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E]\n"
+    "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E] [--draw FILE]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]] [--format BMP|RLE|JPG|PNG|GIF|JP2|TIF|EMF]\n"
     "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
     "  --black-frame: a one-pixel black frame along the picture's edge\n"
@@ -61,6 +66,8 @@ constexpr const char* kUsage =
     "    --names: the place names too (adds 0x40 to the elements and draws the map's elements)\n"
     "  --zoom N,W,S,E: the view zoomed to that area (degrees, read as the stored zoom area \"Zoom\"; a raw\n"
     "    scan's line and pixel), stretched over the picture's size as it is, without \"Rate\"'s proportion\n"
+    "  --draw FILE: the drawing file's objects drawn over the picture, after the overlays, each placed on\n"
+    "    its latitude and longitude in the view\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -93,7 +100,8 @@ struct Options : cli::PictureOptions {
     int every = 0;                     // tenths of hours; 0: the default grid
     int refHour = 0;
     bool refHalf = false, haveRef = false;
-    std::string format; // --format: the series output's names and picture files
+    std::string format;   // --format: the series output's names and picture files
+    std::string drawFile; // --draw: a drawing file loaded into the drawing and drawn over each picture
 
     bool overlays() const { return map || grid || names; }
     bool series() const { return all || firstFrame > 0 || every > 0 || haveRef; }
@@ -180,6 +188,29 @@ int writePicture(const display::Raster& raster, const std::string& path, bool bl
     return display::output::writePictureFile(path, picture);
 }
 
+// The workbench's drawing over the painted view: every object placed on its latitude and longitude by the
+// view's navigation, so that a zoomed view keeps each object on its geographic point.
+void drawDrawingOver(const workbench::Workbench& wb, const ImageFile& image, display::Raster& raster) {
+    if (wb.drawing.text().empty()) return;
+    QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
+                   raster.width * 4, QImage::Format_RGB32);
+    platform::QPainterCanvas canvas(picture);
+    if (!canvas.isActive()) return;
+    const geo::ImageFrame frame = frameOf(image.header());
+    const geo::DisplayView view = wb.geometry.viewFor(raster.width, raster.height);
+    drawing::DrawingPlacement at;
+    at.toDisplay = [&](double lat, double lon) {
+        const geo::IntXY p = geo::geoToDisplay(frame, view, {lat, lon});
+        return platform::Point{p.x, p.y};
+    };
+    at.latitudeAt = [&](platform::Point p) { return geo::displayToGeo(frame, view, p.x, p.y).y / 10000.0; };
+    drawing::DrawingStyle style;
+    const shell::Rgb mark = wb.settings.col.mrkCol;
+    style.defaultColour = {mark.r, mark.g, mark.b};
+    style.defaultWidth = wb.settings.col.mrkWid;
+    drawing::drawDrawingText(canvas, wb.drawing.text(), at, style);
+}
+
 // One picture: the image, the overlays asked for, the picture file. Prints "PREFIX NAME TIME WxH". Returns 0
 // or the exit status of the failure (reported).
 int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
@@ -199,6 +230,7 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
         display::ui::paintViewPicture(wb.displayStores(), type, index, raster);
     if (r.painted != 1) return cli::reportFailure("render", false, r.painted, image.fullName);
     if (r.overlays < 0) return cli::reportFailure("render", false, platform::kErrNoMemory, path);
+    if (!o.drawFile.empty()) drawDrawingOver(wb, image, raster);
     const int written = writePicture(raster, path, o.blackFrame);
     if (written != 1) return cli::reportFailure("render", false, written, path);
     const HeaderTime t =
@@ -248,6 +280,8 @@ int runRender(int argc, char** argv) {
                 if (!v || std::sscanf(v, "%lf,%lf,%lf,%lf%c", &n, &west, &south, &e, &rest) != 4)
                     return false;
                 o.zoom = display::readZoomArea(v);
+            } else if (a == "--draw") {
+                if (!next.text(o.drawFile)) return false;
             } else if (a == "--mode") {
                 const char* v = next();
                 if (!v || !parseMode(v, o.mode)) return false;
@@ -302,7 +336,15 @@ int runRender(int argc, char** argv) {
     platform::UserInterface& ui = setup.ui();
     // Text (grid labels, place names, the date/time stamp) needs Qt only when something is drawn over the
     // picture.
-    if (o.overlays() || wb.settings.orb.dtm >= 0) setup.startQt();
+    if (o.overlays() || wb.settings.orb.dtm >= 0 || !o.drawFile.empty()) setup.startQt();
+    if (!o.drawFile.empty()) {
+        const drawing::DrawingLoad loaded = wb.drawing.loadDrawingFile(o.drawFile, &ui);
+        if (loaded.result < 0 && loaded.result != platform::kErrEditCapacity)
+            return setup.fail(loaded.result, o.drawFile);
+        for (const int line : loaded.rejectedLines)
+            std::fprintf(stderr, "nephow-cli render: %s line %d: longer than a command may be, not drawn\n",
+                         o.drawFile.c_str(), line);
+    }
 
     // Overlays: only those asked for, in the settings' styles.
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;
