@@ -191,6 +191,8 @@ void drawPoints(Context& x, ExecutedObject& out) {
     const bool curve = pts.size() >= 3;
     const Pen solid{x.colour, w, PenStyle::Solid};
     cv.setPen(solid);
+    // The symbols' filled ornaments (front triangles and bumps, arrow heads) take the object's colour.
+    cv.setBrush(Brush{x.colour, BrushStyle::Solid});
     out.shape.kind = pickKind(c.keyword);
     out.shape.points = pts;
     auto lineOrCurve = [&](bool smooth) {

@@ -43,7 +43,7 @@ bool drewAnything(const RecordingCanvas& c) {
     return false;
 }
 
-// The pen colours in effect at every drawing call.
+// The pen, brush and text colours in effect at every drawing call.
 std::vector<Colour> inkColours(const RecordingCanvas& c) {
     std::vector<Colour> out;
     for (std::size_t i = 0; i < c.calls().size(); ++i) {
@@ -52,6 +52,11 @@ std::vector<Colour> inkColours(const RecordingCanvas& c) {
             std::holds_alternative<call::Polygon>(k) || std::holds_alternative<call::Ellipse>(k) ||
             std::holds_alternative<call::Arc>(k))
             out.push_back(c.stateAt(i).pen.colour);
+        // Filled shapes fill in the ink too (hatches in the object's colour).
+        if ((std::holds_alternative<call::Polygon>(k) || std::holds_alternative<call::Ellipse>(k) ||
+             std::holds_alternative<call::Arc>(k)) &&
+            c.stateAt(i).brush.style != platform::BrushStyle::Null)
+            out.push_back(c.stateAt(i).brush.colour);
         if (std::holds_alternative<call::DrawText>(k)) out.push_back(c.stateAt(i).textColour);
         if (const auto* m = std::get_if<call::FillMask>(&k)) out.push_back(m->colour);
     }
