@@ -1,11 +1,14 @@
 // The user's drawing redrawn over every animation step: a full drawing text (just below the 32 768-byte
 // capacity, about 400 objects of every kind: curves, fronts, troughs, fills, ellipses, texts, marks, wind
-// symbols, arrows, trajectories) parsed and drawn over a demo infrared frame painted at 1920 x 1080, each
-// object placed through the view's navigation as the view does it. "x_image" is the time of the drawing as
-// a multiple of the view's own paint of the frame (image, overlays) measured in the same iterations;
+// symbols, arrows, trajectories) over a demo infrared frame painted at 1920 x 1080, each object placed
+// through the view's navigation as the view does it. BM_DrawingOverFrame parses and draws the whole text
+// onto every frame; BM_DrawingLayerOverFrame lays the drawing's layer (drawn once for the unchanged text and
+// view) over every frame, as the view does during an animation. "x_image" is the time of the drawing as a
+// multiple of the view's own paint of the frame (image, overlays) measured in the same iterations;
 // "drawing_ms" and "image_ms" are the times per step, "objects" and "bytes" the size of the drawing.
 #include "display/ui/ViewPicture.h"
 #include "drawing/DrawingExecutor.h"
+#include "drawing/ui/DrawingLayer.h"
 #include "geo/Navigation.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
@@ -119,7 +122,7 @@ std::string mixedDrawing(int& objects) {
     return text;
 }
 
-void BM_DrawingOverFrame(benchmark::State& state) {
+void drawingOverFrame(benchmark::State& state, bool layered) {
     ensureApplication();
     workbench::Workbench wb;
     const std::string frameFile = std::string(NEPHOW_SOURCE_DATA_DIR) + "/demo/jp12/IR20261212.z0300";
@@ -151,6 +154,7 @@ void BM_DrawingOverFrame(benchmark::State& state) {
     };
     at.latitudeAt = [&](platform::Point p) { return geo::displayToGeo(frame, view, p.x, p.y).y / 10000.0; };
     const drawing::DrawingStyle style;
+    drawing::ui::DrawingLayer layer;
 
     double imageTime = 0, drawingTime = 0;
     for (auto _ : state) {
@@ -162,7 +166,9 @@ void BM_DrawingOverFrame(benchmark::State& state) {
         const auto t1 = Clock::now();
         QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), kWidth, kHeight, kWidth * 4,
                        QImage::Format_RGB32);
-        {
+        if (layered) {
+            benchmark::DoNotOptimize(layer.paint(picture, text, "IR", -1, at, style));
+        } else {
             platform::QPainterCanvas canvas(picture);
             const std::vector<drawing::ObjectShape> shapes =
                 drawing::drawDrawingText(canvas, text, at, style);
@@ -180,6 +186,13 @@ void BM_DrawingOverFrame(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["bytes"] = static_cast<double>(text.size());
 }
+void BM_DrawingOverFrame(benchmark::State& state) {
+    drawingOverFrame(state, false);
+}
+void BM_DrawingLayerOverFrame(benchmark::State& state) {
+    drawingOverFrame(state, true);
+}
 BENCHMARK(BM_DrawingOverFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawingLayerOverFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
