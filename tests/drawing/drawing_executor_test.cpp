@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -476,6 +480,48 @@ TEST(DrawingExecutor, DrawingTextShapesSelectTheNearestObject) {
     EXPECT_EQ(store.selected(), 0);
     EXPECT_FALSE(selectAt(store, shapes, x, 50 - 32));
     EXPECT_EQ(store.selected(), -1);
+}
+
+// Damaged command lines (bytes replaced by digits, signs, quotes, braces, backslashes, CP932 lead bytes, or
+// cut short) never crash the executor: each one draws or not, gives a shape exactly when it draws, and
+// leaves the canvas's drawing state as it was.
+TEST(DrawingExecutor, DamagedLinesDrawOrNotButNeverBreak) {
+    std::ifstream in(std::string(NEPHOW_SOURCE_DIR) + "/tests/drawing/fixtures/every-keyword.txt",
+                     std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    std::istringstream split(all.str());
+    for (std::string l; std::getline(split, l);)
+        if (!l.empty()) lines.push_back(l.substr(0, l.find('\r')));
+    ASSERT_GT(lines.size(), 40u);
+    DrawingPlacement clamped;
+    clamped.toDisplay = [](double lat, double lon) {
+        const auto pixel = [](double v) {
+            return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1.0e7, 1.0e7)) : 0;
+        };
+        return Point{pixel((lon - 100) * 16), pixel((60 - lat) * 16)};
+    };
+    const char replacements[] = {'0',  '9', '-',    '.',    '"', '{', '}',
+                                 '\\', ' ', '\x83', '\x95', 'e', 'M', '\0'};
+    std::mt19937 random(12345);
+    const auto next = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
+    int drawn = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string line = lines[next(static_cast<unsigned>(lines.size()))];
+        const int edits = 1 + static_cast<int>(next(4));
+        for (int e = 0; e < edits && !line.empty(); ++e)
+            line[next(static_cast<unsigned>(line.size()))] = replacements[next(sizeof replacements)];
+        if (next(4) == 0) line.resize(next(static_cast<unsigned>(line.size()) + 1));
+        SCOPED_TRACE(line);
+        RecordingCanvas c({0, 0, 1276, 960});
+        const ExecutedObject o = executeLine(c, line, clamped, DrawingStyle{}, next(2) == 0);
+        ASSERT_TRUE(o.drawn == 0 || o.drawn == 1);
+        ASSERT_EQ(o.shape.kind == ObjectShape::Kind::None, o.drawn == 0);
+        ASSERT_EQ(c.state(), platform::CanvasState{});
+        drawn += o.drawn;
+    }
+    EXPECT_GT(drawn, 300);
 }
 
 } // namespace
