@@ -238,6 +238,46 @@ TEST(DrawingExecutor, DefaultsAndHighlight) {
         EXPECT_EQ(c, (Colour{255, 0, 255}));
 }
 
+// Dotted and dash-dot outlines: a pen of the object's width (dashed for the dotted kinds) when wider than one
+// pixel, else a one-pixel dotted or dash-dot pen; always over a transparent background.
+TEST(DrawingExecutor, BrokenLinePens) {
+    using platform::PenStyle;
+    struct Case {
+        std::string line;
+        PenStyle style;
+        int width;
+    };
+    const Case cases[] = {
+        {"//DTLINE 35 135 36 136", PenStyle::Dot, 1},
+        {"//DTLINE -BS 35 135 36 136 35 137", PenStyle::Dash, 2},
+        {"//SHEAR 35 135 36 136", PenStyle::DashDot, 1},
+        {"//SHEAR -B4 35 135 36 136", PenStyle::DashDot, 4},
+        {"//FILL -M1 -BT 35 135 36 136 35 137", PenStyle::Dot, 1},
+        {"//FILL -M1 -BB 35 135 36 136 35 137", PenStyle::Dash, 3},
+        {"//CIRCLE -M1 -BS 35 135 33 137", PenStyle::Dash, 2},
+        {"//CIRCLE -M3 35 135 1", PenStyle::Dot, 1},
+        {"//DTCIRCLE -M2 -BS 35 135 1", PenStyle::Dash, 2},
+        {"//CIRCLE -M2 -BS 35 135 1", PenStyle::Solid, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.line);
+        RecordingCanvas c({0, 0, 200, 200});
+        ASSERT_EQ(run(c, k.line).drawn, 1);
+        int checked = 0;
+        for (std::size_t i = 0; i < c.calls().size(); ++i) {
+            const platform::CanvasCall& call = c.calls()[i];
+            if (!std::holds_alternative<call::Polyline>(call) &&
+                !std::holds_alternative<call::Polygon>(call) && !std::holds_alternative<call::Ellipse>(call))
+                continue;
+            EXPECT_EQ(c.stateAt(i).pen.style, k.style);
+            EXPECT_EQ(c.stateAt(i).pen.width, k.width);
+            EXPECT_EQ(c.stateAt(i).backgroundMode, platform::BackgroundMode::Transparent);
+            ++checked;
+        }
+        EXPECT_EQ(checked, 1);
+    }
+}
+
 // The mean y of the front's filled ornaments relative to the line: positive below it.
 double ornamentSide(const RecordingCanvas& c, int lineY) {
     double sum = 0;
