@@ -4,8 +4,8 @@
 # The same file over a zoomed view keeps its objects on their geographic points: the two crosses of the file
 # (marks "XM" in colours nothing else near them uses) are centred on the display pixels `nav --geo` gives
 # for their latitude and longitude, in the whole view and in the zoomed one. A command line too long for the
-# command buffer is named on stderr and the other lines are still drawn. When the drawing changes on
-# purpose, look at the new picture and replace the golden one with it.
+# command buffer is named on stderr and the other lines are still drawn; a series draws it on every frame.
+# When the drawing changes on purpose, look at the new picture and replace the golden one with it.
 set -u
 . "$2/tests/support/preamble.sh" "$@"
 need_built nephow-cli
@@ -80,6 +80,20 @@ check "$work/zoom.png" "--zoom 320 400 560 720" 35 140 0,0,128
     failed "render --draw of an overlong line failed: $(cat "$work/err")"
 grep -q "line 1:" "$work/err" || failed "the overlong line was not named: $(cat "$work/err")"
 [ -f "$work/long.png" ] && check "$work/long.png" "" 30 135 0,128,0
+
+# A series draws the drawing over every picture; the bitmap files of --format (the images as they are)
+# refuse it.
+"$cli" render "$frame" "$src/data/demo/jp12/IR20261212.z0330" --ini "$work/d.ini" --all --draw "$fixture" \
+    --out "$work/series" >/dev/null 2>"$work/err" || failed "render --all --draw failed: $(cat "$work/err")"
+for f in 1 2; do
+    if [ -f "$work/series/frame_000$f.png" ]; then
+        check "$work/series/frame_000$f.png" "" 30 135 0,128,0
+    else
+        failed "the series wrote no frame_000$f.png"
+    fi
+done
+"$cli" render "$frame" --all --format PNG --draw "$fixture" --out "$work/f" >/dev/null 2>&1
+[ $? -eq 2 ] || failed "--draw with --format was not a usage error"
 
 # A drawing file that cannot be read is a failure, not an empty drawing.
 "$cli" render "$frame" --ini "$work/d.ini" --draw "$work/missing.txt" --out "$work/m.png" >/dev/null 2>&1 &&

@@ -67,7 +67,7 @@ constexpr const char* kUsage =
     "  --zoom N,W,S,E: the view zoomed to that area (degrees, read as the stored zoom area \"Zoom\"; a raw\n"
     "    scan's line and pixel), stretched over the picture's size as it is, without \"Rate\"'s proportion\n"
     "  --draw FILE: the drawing file's objects drawn over the picture, after the overlays, each placed on\n"
-    "    its latitude and longitude in the view\n"
+    "    its latitude and longitude in the view (every picture of a series; not with --format)\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -329,6 +329,8 @@ int runRender(int argc, char** argv) {
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
     if (o.series() && (o.frame || o.haveTime)) return usage();
     if (!o.format.empty() && !o.series()) return usage();
+    // The bitmap files of --format are the images as they are, without anything drawn over them.
+    if (!o.format.empty() && !o.drawFile.empty()) return usage();
 
     cli::PictureSetup setup("render");
     if (const int rc = setup.start(o.ini)) return rc;
