@@ -18,22 +18,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
-
-template <typename T> void whenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (w == nullptr) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
-} // namespace
+namespace {} // namespace
 
 class DrawingGuiTest : public QObject {
     Q_OBJECT
@@ -63,7 +48,7 @@ private slots:
         // "表示": the trail byte of the first character is a backslash in CP932.
         QCOMPARE(wb.drawing.addObject("//STRING \"\x95\x5C\x8E\xA6\" 35 135", &quiet), 1);
         QString asked, clipboardAtQuestion;
-        whenModal<QMessageBox>([&](QMessageBox* box) {
+        nephow::testsupport::whenModal<QMessageBox>([&](QMessageBox* box) {
             asked = box->text();
             clipboardAtQuestion = QGuiApplication::clipboard()->text();
             box->reject(); // the close box: "no"

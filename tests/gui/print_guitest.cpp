@@ -33,20 +33,6 @@ using nephow::shell::Command;
 
 namespace {
 
-// Runs `act` once on the first modal window of type T that comes up (polling the event loop).
-template <typename T> void whenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (w == nullptr) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
 // An outside program's standard output (empty when it fails).
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -100,26 +86,28 @@ private slots:
         QStringList messages;
         bool stayedOpen = false;
         bool seen = false;
-        whenModal<nephow::display::ui::PageSetupDialog>([&](nephow::display::ui::PageSetupDialog* d) {
-            seen = true;
-            // The manual's picture of the dialog as it opens (NEPHOW_MANUAL_IMAGES=manual/images).
-            const QString images = qEnvironmentVariable("NEPHOW_MANUAL_IMAGES");
-            if (!images.isEmpty())
-                QVERIFY(QDir().mkpath(images) && d->grab().save(images + QStringLiteral("/page-setup.png")));
-            auto* right = d->field(Field::Right);
-            right->setFocus();
-            right->selectAll();
-            QTest::keyClicks(right, QStringLiteral("400"));
-            whenModal<QMessageBox>([&](QMessageBox* box) {
-                messages << box->text();
-                box->done(QMessageBox::Ok);
+        nephow::testsupport::whenModal<nephow::display::ui::PageSetupDialog>(
+            [&](nephow::display::ui::PageSetupDialog* d) {
+                seen = true;
+                // The manual's picture of the dialog as it opens (NEPHOW_MANUAL_IMAGES=manual/images).
+                const QString images = qEnvironmentVariable("NEPHOW_MANUAL_IMAGES");
+                if (!images.isEmpty())
+                    QVERIFY(QDir().mkpath(images) &&
+                            d->grab().save(images + QStringLiteral("/page-setup.png")));
+                auto* right = d->field(Field::Right);
+                right->setFocus();
+                right->selectAll();
+                QTest::keyClicks(right, QStringLiteral("400"));
+                nephow::testsupport::whenModal<QMessageBox>([&](QMessageBox* box) {
+                    messages << box->text();
+                    box->done(QMessageBox::Ok);
+                });
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
+                stayedOpen = d->isVisible();
+                QTest::mouseClick(d->inchButton(), Qt::LeftButton);
+                QTest::mouseClick(d->initialButton(), Qt::LeftButton);
+                QTest::mouseClick(d->okButton(), Qt::LeftButton);
             });
-            QTest::mouseClick(d->okButton(), Qt::LeftButton);
-            stayedOpen = d->isVisible();
-            QTest::mouseClick(d->inchButton(), Qt::LeftButton);
-            QTest::mouseClick(d->initialButton(), Qt::LeftButton);
-            QTest::mouseClick(d->okButton(), Qt::LeftButton);
-        });
         window().activateWindow();
         QTest::keyClick(&window(), Qt::Key_U, Qt::ControlModifier);
         QTRY_VERIFY(seen);
@@ -150,7 +138,7 @@ private slots:
         program_->workbench().settings.prn.left = 1200;
         const QString pdf = home_.filePath(QStringLiteral("view.pdf"));
         EnabledWatcher watcher(window());
-        whenModal<QPrintDialog>([&](QPrintDialog* d) {
+        nephow::testsupport::whenModal<QPrintDialog>([&](QPrintDialog* d) {
             // The file printer of the dialog, named as a person types it.
             for (QComboBox* c : d->findChildren<QComboBox*>()) {
                 const int pdfEntry = c->findText(QStringLiteral("PDF"), Qt::MatchContains);
@@ -180,7 +168,7 @@ private slots:
 
     void printingTheScreenFitsItsWorkAreaToThePage() {
         const QString pdf = home_.filePath(QStringLiteral("screen.pdf"));
-        whenModal<QPrintDialog>([&](QPrintDialog* d) {
+        nephow::testsupport::whenModal<QPrintDialog>([&](QPrintDialog* d) {
             for (QComboBox* c : d->findChildren<QComboBox*>()) {
                 const int pdfEntry = c->findText(QStringLiteral("PDF"), Qt::MatchContains);
                 if (pdfEntry >= 0) c->setCurrentIndex(pdfEntry);

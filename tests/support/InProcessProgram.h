@@ -5,10 +5,13 @@
 
 #include "Program.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QString>
+#include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace nephow::testsupport {
@@ -26,6 +29,21 @@ inline bool startInProcess(std::unique_ptr<app::Program>& program) {
     program = std::make_unique<app::Program>();
     if (program->start({"-log-", "-cnf-"}) != -1) return false;
     return QTest::qWaitForWindowExposed(program->mainWindow());
+}
+
+// Runs `act` once on the first modal window of type T that comes up, polling the event loop, so a test can
+// answer a dialog that the command it runs next opens and waits in.
+template <typename T> void whenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (w == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
 }
 
 } // namespace nephow::testsupport
