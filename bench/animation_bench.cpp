@@ -24,6 +24,8 @@
 #include "platform/BatchUserInterface.h"
 #include "workbench/Workbench.h"
 
+#include "BenchApplication.h"
+
 #include <QGuiApplication>
 
 #include <sys/resource.h>
@@ -46,16 +48,6 @@ using namespace nephow;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kSteps = 400;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "animation_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
 
 // A workbench with the maps and the demo day registered (the infrared frames, or with `compressed` the
 // whole day kept compressed), showing infrared.
@@ -158,7 +150,7 @@ void histogramCounters(benchmark::State& state, const std::vector<double>& steps
 }
 
 void stepBench(benchmark::State& state, const ViewCase& viewCase, bool compressed) {
-    ensureApplication();
+    bench::ensureApplication();
     Day day(compressed);
     workbench::Workbench& wb = day.wb;
     display::ui::DisplayController view(wb.displayStores(), nullptr);

@@ -17,6 +17,8 @@
 #include "platform/qt/QPainterCanvas.h"
 #include "workbench/Workbench.h"
 
+#include "BenchApplication.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -34,16 +36,6 @@ using namespace nephow;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "drawing_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
 
 // A drawing of mixed objects over 10..55N, 105..170E, filled up to just below the text's capacity.
 std::string mixedDrawing(int& objects) {
@@ -123,7 +115,7 @@ std::string mixedDrawing(int& objects) {
 }
 
 void drawingOverFrame(benchmark::State& state, bool layered) {
-    ensureApplication();
+    bench::ensureApplication();
     workbench::Workbench wb;
     const std::string frameFile = std::string(NEPHOW_SOURCE_DATA_DIR) + "/demo/jp12/IR20261212.z0300";
     platform::BatchUserInterface ui([](const std::string&) {});

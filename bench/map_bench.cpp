@@ -15,6 +15,8 @@
 #include "shell/files/FileTable.h"
 #include "workbench/Workbench.h"
 
+#include "BenchApplication.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -139,13 +141,7 @@ void run(benchmark::State& state, const Scene& sc, bool cached) {
 // The view's own overlays over the painted picture, through a workbench holding the maps and an image
 // whose frame is the scene's.
 void viewRun(benchmark::State& state, const Scene& sc, bool cached) {
-    static int argc = 1;
-    static char name[] = "map_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
+    bench::ensureApplication();
     workbench::Workbench wb;
     wb.maps.files = maps();
     wb.settings.orb.map = 1;

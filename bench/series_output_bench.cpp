@@ -15,6 +15,8 @@
 #include "platform/BatchUserInterface.h"
 #include "workbench/Workbench.h"
 
+#include "BenchApplication.h"
+
 #include <QGuiApplication>
 
 #include <sys/resource.h>
@@ -33,16 +35,6 @@
 namespace {
 
 using namespace nephow;
-
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "series_output_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
-}
 
 // The demo day's infrared frames registered with the maps, infrared shown, map and grid on.
 struct Day {
@@ -141,7 +133,7 @@ void report(benchmark::State& state, const Run& r) {
 }
 
 void BM_SeriesPipelined(benchmark::State& state) {
-    ensureApplication();
+    bench::ensureApplication();
     static Day day;
     writeSeries(day, true); // the first run pays for the fonts, the map mask and the folder
     double speedup = 0;
@@ -159,7 +151,7 @@ void BM_SeriesPipelined(benchmark::State& state) {
 }
 
 void BM_SeriesOneThread(benchmark::State& state) {
-    ensureApplication();
+    bench::ensureApplication();
     static Day day;
     writeSeries(day, false);
     for (auto _ : state)

@@ -6,6 +6,8 @@
 #include "drawing/PlotSymbols.h"
 #include "platform/qt/QPainterCanvas.h"
 
+#include "BenchApplication.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -50,13 +52,7 @@ std::vector<Wind> windField(int width, int height) {
 }
 
 void BM_WindField(benchmark::State& state) {
-    static int argc = 1;
-    static char name[] = "symbols_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QGuiApplication>(argc, argv);
-    }();
+    bench::ensureApplication();
     constexpr int kWidth = 1920, kHeight = 1080;
     QImage picture(kWidth, kHeight, QImage::Format_RGB32);
     picture.fill(0xFF808080u);

@@ -17,15 +17,6 @@ namespace {
 
 using Field = PageSetupValues::Field;
 
-shell::PrnSetup margins(int top, int left, int right, int bottom) {
-    shell::PrnSetup m;
-    m.top = top;
-    m.left = left;
-    m.right = right;
-    m.bottom = bottom;
-    return m;
-}
-
 // The margins as the workbench reads them from a settings file holding `section`.
 shell::PrnSetup readThroughWorkbench(const std::string& section) {
     workbench::Workbench wb;
@@ -49,7 +40,7 @@ TEST(PrintMargins, ValuesOutsideTheRangeBecomeTwelveMillimetres) {
 
 TEST(PrintMargins, WrittenBackAsStored) {
     workbench::Workbench wb;
-    wb.settings.prn = margins(500, 600, 700, 29999);
+    wb.settings.prn = shell::PrnSetup{500, 600, 700, 29999};
     shell::ProfileFile profile;
     wb.settingsFile.registry().exchangeOwners(profile, true, false);
     workbench::Workbench back;
@@ -62,7 +53,7 @@ TEST(PrintMargins, WrittenBackAsStored) {
 
 // A4 at 600 dpi with 12 mm margins: 12 mm = 283.46 px, 186 mm = 4393.7 px, 273 mm = 6448.8 px.
 const PrinterPage kA4{210.0, 297.0, 600, 600};
-const shell::PrnSetup kTwelve = margins(1200, 1200, 1200, 1200);
+const shell::PrnSetup kTwelve = shell::PrnSetup{1200, 1200, 1200, 1200};
 const FontCell kCell{100, 50};
 
 TEST(PrintLayout, PrintableAreaIsThePaperLessTheMarginsAtThePrinterResolution) {
@@ -70,9 +61,9 @@ TEST(PrintLayout, PrintableAreaIsThePaperLessTheMarginsAtThePrinterResolution) {
     // Unequal margins and resolutions: left 10 mm at 300 dpi = 118.1, top 25.4 mm at 200 dpi = 200,
     // width 210 - 30 mm = 2125.98 px, height 297 - 50.8 mm = 1938.9 px.
     const PrinterPage odd{210.0, 297.0, 300, 200};
-    EXPECT_EQ(printableArea(odd, margins(2540, 1000, 2000, 2540)), (PrintRect{118, 200, 2126, 1939}));
+    EXPECT_EQ(printableArea(odd, shell::PrnSetup{2540, 1000, 2000, 2540}), (PrintRect{118, 200, 2126, 1939}));
     // Margins wider than the paper leave nothing.
-    EXPECT_LE(printableArea(kA4, margins(0, 15000, 15000, 0)).width, 0);
+    EXPECT_LE(printableArea(kA4, shell::PrnSetup{0, 15000, 15000, 0}).width, 0);
 }
 
 TEST(PrintLayout, PictureTextAndFittedLayouts) {
@@ -146,7 +137,7 @@ TEST(PrintLayout, PictureTextAndFittedLayouts) {
         {"text too wide", textLayout(area, 88, 1, kCell), platform::kErrPaperSize, {}, PrintLayoutKind::Text},
         {"text too long", textLayout(area, 1, 65, kCell), platform::kErrPaperSize, {}, PrintLayoutKind::Text},
         {"no area left",
-         textLayout(printableArea(kA4, margins(0, 15000, 15000, 0)), 0, 0, kCell),
+         textLayout(printableArea(kA4, shell::PrnSetup{0, 15000, 15000, 0}), 0, 0, kCell),
          platform::kErrPaperSize,
          {},
          PrintLayoutKind::Text},
@@ -169,7 +160,7 @@ TEST(PrintLayout, FittedLayoutKeepsTheProportionsAtLargeSizes) {
 }
 
 TEST(PageSetupValues, ShowsStoredMarginsInEitherUnit) {
-    const shell::PrnSetup m = margins(1250, 1200, 2540, 0); // top 12.5 mm, right one inch
+    const shell::PrnSetup m = shell::PrnSetup{1250, 1200, 2540, 0}; // top 12.5 mm, right one inch
     PageSetupValues mm(m, MarginUnit::Millimetre);
     EXPECT_EQ(mm.text(Field::Left), "12");
     EXPECT_EQ(mm.text(Field::Top), "13") << "half a millimetre rounds up";
@@ -182,7 +173,7 @@ TEST(PageSetupValues, ShowsStoredMarginsInEitherUnit) {
 }
 
 TEST(PageSetupValues, UnitSwitchConvertsAndComesBackUnchanged) {
-    PageSetupValues v(margins(1200, 1200, 1200, 1200), MarginUnit::Millimetre);
+    PageSetupValues v(shell::PrnSetup{1200, 1200, 1200, 1200}, MarginUnit::Millimetre);
     v.setValue(Field::Right, 254);
     v.setUnit(MarginUnit::Inch);
     EXPECT_EQ(v.unit(), MarginUnit::Inch);
@@ -197,7 +188,7 @@ TEST(PageSetupValues, UnitSwitchConvertsAndComesBackUnchanged) {
 }
 
 TEST(PageSetupValues, InitialStepsAndLimits) {
-    PageSetupValues v(margins(0, 0, 0, 0), MarginUnit::Inch);
+    PageSetupValues v(shell::PrnSetup{0, 0, 0, 0}, MarginUnit::Inch);
     v.setInitial();
     EXPECT_DOUBLE_EQ(v.value(Field::Bottom), 0.47244096);
     shell::PrnSetup out;
@@ -217,7 +208,7 @@ TEST(PageSetupValues, InitialStepsAndLimits) {
     v.step(Field::Right, 1);
     EXPECT_DOUBLE_EQ(v.value(Field::Right), PageSetupValues::kInchLimit);
 
-    PageSetupValues mm(margins(1200, 1200, 1200, 1200), MarginUnit::Millimetre);
+    PageSetupValues mm(shell::PrnSetup{1200, 1200, 1200, 1200}, MarginUnit::Millimetre);
     mm.step(Field::Left, 3);
     EXPECT_EQ(mm.text(Field::Left), "18");
     mm.setValue(Field::Left, 299.0);
@@ -248,9 +239,9 @@ TEST(PageSetupValues, OkRefusesValuesOutsideTheLimitAndStoresNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        PageSetupValues v(margins(1200, 1200, 1200, 1200), c.unit);
+        PageSetupValues v(shell::PrnSetup{1200, 1200, 1200, 1200}, c.unit);
         v.setValue(Field::Bottom, c.value);
-        shell::PrnSetup out = margins(1, 2, 3, 4);
+        shell::PrnSetup out = shell::PrnSetup{1, 2, 3, 4};
         EXPECT_EQ(v.store(out), c.code);
         if (c.code == 1) {
             EXPECT_EQ(out.bottom, c.stored);
@@ -267,7 +258,7 @@ TEST(PageSetupValues, OkRefusesValuesOutsideTheLimitAndStoresNothing) {
 TEST(PageSetupValues, TextsUseAPointInEveryLocale) {
     nephow::testing::NumericLocale comma(nephow::testing::kDecimalCommaLocale);
     ASSERT_TRUE(comma.ok()) << "the decimal-comma locale is missing (./test.sh installs it)";
-    PageSetupValues v(margins(1200, 1200, 1200, 1200), MarginUnit::Inch);
+    PageSetupValues v(shell::PrnSetup{1200, 1200, 1200, 1200}, MarginUnit::Inch);
     EXPECT_EQ(v.text(Field::Left), "0.5");
 }
 

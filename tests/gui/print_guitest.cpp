@@ -33,6 +33,19 @@ using nephow::shell::Command;
 
 namespace {
 
+// Answers the print dialog the next command opens: its file printer, named as a person types it.
+void answerPrintDialogWithPdf(const QString& pdf) {
+    nephow::testsupport::whenModal<QPrintDialog>([pdf](QPrintDialog* d) {
+        for (QComboBox* c : d->findChildren<QComboBox*>()) {
+            const int pdfEntry = c->findText(QStringLiteral("PDF"), Qt::MatchContains);
+            if (pdfEntry >= 0) c->setCurrentIndex(pdfEntry);
+        }
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (name != nullptr) name->setText(pdf);
+        d->accept();
+    });
+}
+
 // An outside program's standard output (empty when it fails).
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -138,16 +151,7 @@ private slots:
         program_->workbench().settings.prn.left = 1200;
         const QString pdf = home_.filePath(QStringLiteral("view.pdf"));
         EnabledWatcher watcher(window());
-        nephow::testsupport::whenModal<QPrintDialog>([&](QPrintDialog* d) {
-            // The file printer of the dialog, named as a person types it.
-            for (QComboBox* c : d->findChildren<QComboBox*>()) {
-                const int pdfEntry = c->findText(QStringLiteral("PDF"), Qt::MatchContains);
-                if (pdfEntry >= 0) c->setCurrentIndex(pdfEntry);
-            }
-            auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
-            if (name != nullptr) name->setText(pdf);
-            d->accept();
-        });
+        answerPrintDialogWithPdf(pdf);
         QVERIFY(menu().execute(Command::PrintImage, {}));
         QTRY_VERIFY(QFileInfo::exists(pdf));
         QVERIFY(window().isEnabled());
@@ -168,15 +172,7 @@ private slots:
 
     void printingTheScreenFitsItsWorkAreaToThePage() {
         const QString pdf = home_.filePath(QStringLiteral("screen.pdf"));
-        nephow::testsupport::whenModal<QPrintDialog>([&](QPrintDialog* d) {
-            for (QComboBox* c : d->findChildren<QComboBox*>()) {
-                const int pdfEntry = c->findText(QStringLiteral("PDF"), Qt::MatchContains);
-                if (pdfEntry >= 0) c->setCurrentIndex(pdfEntry);
-            }
-            auto* name = d->findChild<QLineEdit*>(QStringLiteral("filename"));
-            if (name != nullptr) name->setText(pdf);
-            d->accept();
-        });
+        answerPrintDialogWithPdf(pdf);
         QVERIFY(menu().execute(Command::PrintWindow, {}));
         QTRY_VERIFY(QFileInfo::exists(pdf));
         const QRect work = window().screen()->availableGeometry();

@@ -1,6 +1,8 @@
 #include "display/ui/Printing.h"
 
-#include "display/ui/ViewPicture.h"
+#include "display/output/PictureKinds.h"
+#include "display/ui/PictureOutput.h"
+
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 
@@ -119,12 +121,8 @@ QImage pictureImage(const output::Picture& picture) {
 }
 
 QImage viewPicture(const DisplayStores& stores, int width, int height) {
-    if (!stores.display.shows() || width <= 0 || height <= 0) return {};
     output::Picture picture;
-    if (!picture.rgb.resize(width, height)) return {};
-    const ViewPictureResult r =
-        paintViewPicture(stores, stores.display.type, stores.display.index, picture.rgb);
-    if (r.painted != 1) return {};
+    if (renderPicture(output::kKindView, stores, nullptr, width, height, false, picture) != 1) return {};
     return pictureImage(picture);
 }
 

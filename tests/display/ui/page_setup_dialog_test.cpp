@@ -17,15 +17,6 @@ namespace {
 
 using Field = output::PageSetupValues::Field;
 
-shell::PrnSetup margins(int top, int left, int right, int bottom) {
-    shell::PrnSetup m;
-    m.top = top;
-    m.left = left;
-    m.right = right;
-    m.bottom = bottom;
-    return m;
-}
-
 QString shownText(PageSetupDialog& d, Field f) {
     return d.field(f)->text();
 }
@@ -64,7 +55,7 @@ TEST(PageSetupDialog, LabelsCarryTheirAccessLetters) {
 }
 
 TEST(PageSetupDialog, UnitSwitchConvertsTheFieldsAndIsKept) {
-    shell::PrnSetup m = margins(1200, 2540, 1250, 0);
+    shell::PrnSetup m = shell::PrnSetup{1200, 2540, 1250, 0};
     output::MarginUnit unit = output::MarginUnit::Millimetre;
     platform::BatchUserInterface ui;
     {
@@ -98,7 +89,7 @@ TEST(PageSetupDialog, UnitSwitchConvertsTheFieldsAndIsKept) {
 }
 
 TEST(PageSetupDialog, SpinButtonsAndInitialValues) {
-    shell::PrnSetup m = margins(0, 0, 0, 0);
+    shell::PrnSetup m = shell::PrnSetup{0, 0, 0, 0};
     output::MarginUnit unit = output::MarginUnit::Millimetre;
     platform::BatchUserInterface ui;
     PageSetupDialog d(m, unit, ui);
@@ -123,7 +114,7 @@ TEST(PageSetupDialog, SpinButtonsAndInitialValues) {
 }
 
 TEST(PageSetupDialog, OkRefusesAMarginBeyondTheLimitAndStaysOpen) {
-    shell::PrnSetup m = margins(1200, 1200, 1200, 1200);
+    shell::PrnSetup m = shell::PrnSetup{1200, 1200, 1200, 1200};
     output::MarginUnit unit = output::MarginUnit::Millimetre;
     platform::BatchUserInterface ui;
     PageSetupDialog d(m, unit, ui);
@@ -152,7 +143,7 @@ TEST(PageSetupDialog, OkRefusesAMarginBeyondTheLimitAndStaysOpen) {
 }
 
 TEST(PageSetupDialog, CancelStoresNothing) {
-    shell::PrnSetup m = margins(1200, 1200, 1200, 1200);
+    shell::PrnSetup m = shell::PrnSetup{1200, 1200, 1200, 1200};
     output::MarginUnit unit = output::MarginUnit::Millimetre;
     platform::BatchUserInterface ui;
     PageSetupDialog d(m, unit, ui);

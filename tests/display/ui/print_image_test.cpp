@@ -15,15 +15,6 @@
 namespace nephow::display::ui {
 namespace {
 
-shell::PrnSetup margins(int top, int left, int right, int bottom) {
-    shell::PrnSetup m;
-    m.top = top;
-    m.left = left;
-    m.right = right;
-    m.bottom = bottom;
-    return m;
-}
-
 void pdfPrinter(QPrinter& printer, const std::string& path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
@@ -66,7 +57,7 @@ TEST(PrintImage, CodesOfEveryOutcome) {
         QPrinter printer(QPrinter::HighResolution);
         pdfPrinter(printer, tmp.file("ok.pdf"));
         EXPECT_EQ(printImage(printer, picture(60, 40), output::PrintLayoutKind::Picture,
-                             margins(1200, 1200, 1200, 1200)),
+                             shell::PrnSetup{1200, 1200, 1200, 1200}),
                   1);
         EXPECT_TRUE(isPdf(tmp.file("ok.pdf")));
     }
@@ -75,7 +66,7 @@ TEST(PrintImage, CodesOfEveryOutcome) {
         QPrinter printer(QPrinter::HighResolution);
         pdfPrinter(printer, tmp.file("wide.pdf"));
         EXPECT_EQ(printImage(printer, picture(60, 40), output::PrintLayoutKind::Fitted,
-                             margins(1200, 15000, 15000, 1200)),
+                             shell::PrnSetup{1200, 15000, 15000, 1200}),
                   platform::kErrPaperSize);
         EXPECT_FALSE(std::filesystem::exists(tmp.file("wide.pdf")));
     }
@@ -84,7 +75,7 @@ TEST(PrintImage, CodesOfEveryOutcome) {
         QPrinter printer(QPrinter::HighResolution);
         pdfPrinter(printer, tmp.file("strip.pdf"));
         EXPECT_EQ(printImage(printer, picture(20000, 2), output::PrintLayoutKind::Picture,
-                             margins(1200, 1200, 1200, 1200)),
+                             shell::PrnSetup{1200, 1200, 1200, 1200}),
                   platform::kErrPaperSize);
     }
     {
@@ -92,15 +83,16 @@ TEST(PrintImage, CodesOfEveryOutcome) {
         QPrinter printer(QPrinter::HighResolution);
         pdfPrinter(printer, tmp.file("no-such-folder/x.pdf"));
         EXPECT_EQ(printImage(printer, picture(60, 40), output::PrintLayoutKind::Picture,
-                             margins(1200, 1200, 1200, 1200)),
+                             shell::PrnSetup{1200, 1200, 1200, 1200}),
                   platform::kErrPrinting);
     }
     {
         SCOPED_TRACE("no picture: -1");
         QPrinter printer(QPrinter::HighResolution);
         pdfPrinter(printer, tmp.file("none.pdf"));
-        EXPECT_EQ(printImage(printer, QImage(), output::PrintLayoutKind::Picture, margins(0, 0, 0, 0)),
-                  platform::kErrNoMemory);
+        EXPECT_EQ(
+            printImage(printer, QImage(), output::PrintLayoutKind::Picture, shell::PrnSetup{0, 0, 0, 0}),
+            platform::kErrNoMemory);
     }
 }
 
@@ -114,20 +106,22 @@ TEST(PrintImage, TextListingFitsOrFails) {
     QStringList lines;
     for (int i = 0; i < fit + 2; ++i)
         lines << QStringLiteral("%1 画像ヘッダ").arg(i);
-    EXPECT_EQ(printText(printer, lines, margins(1200, 1200, 1200, 1200)), platform::kErrPaperSize);
+    EXPECT_EQ(printText(printer, lines, shell::PrnSetup{1200, 1200, 1200, 1200}), platform::kErrPaperSize);
     EXPECT_FALSE(std::filesystem::exists(tmp.file("text.pdf")));
     for (int i = 0; i < 3; ++i)
         lines.removeLast();
-    EXPECT_EQ(printText(printer, lines, margins(1200, 1200, 1200, 1200)), 1);
+    EXPECT_EQ(printText(printer, lines, shell::PrnSetup{1200, 1200, 1200, 1200}), 1);
     EXPECT_TRUE(isPdf(tmp.file("text.pdf")));
     // A line wider than the paper fails whatever its length in lines.
     QPrinter wide(QPrinter::HighResolution);
     pdfPrinter(wide, tmp.file("wide.pdf"));
     const int columns = static_cast<int>(186.0 / 25.4 * printer.resolution()) / cell.charWidth;
-    EXPECT_EQ(printText(wide, {QString(columns / 2 + 1, QChar(0x6F22))}, margins(1200, 1200, 1200, 1200)),
-              platform::kErrPaperSize)
+    EXPECT_EQ(
+        printText(wide, {QString(columns / 2 + 1, QChar(0x6F22))}, shell::PrnSetup{1200, 1200, 1200, 1200}),
+        platform::kErrPaperSize)
         << "a double-width character takes two columns";
-    EXPECT_EQ(printText(wide, {QString(columns / 2, QChar(0x6F22))}, margins(1200, 1200, 1200, 1200)), 1);
+    EXPECT_EQ(printText(wide, {QString(columns / 2, QChar(0x6F22))}, shell::PrnSetup{1200, 1200, 1200, 1200}),
+              1);
 }
 
 } // namespace nephow::display::ui
