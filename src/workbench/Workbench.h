@@ -5,6 +5,7 @@
 // A later subsystem adds its store here and registers its settings sections in the constructor.
 #pragma once
 
+#include "analysis/Readouts.h"
 #include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/DisplayStores.h"
@@ -38,6 +39,7 @@ struct Workbench : shell::ShellState {
     display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
+    analysis::Measurement measurement; // the measurement points, switches ("MSR_SETUP") and graph ranges
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
