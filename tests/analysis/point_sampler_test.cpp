@@ -141,6 +141,41 @@ TEST(PointSampler, CompressedRowsAreExpandedOnlyUpToThePosition) {
     EXPECT_EQ(fx.images.pixels.slotsInUse(), 0);
 }
 
+// Damaged compressed rows (cut short, or with every byte after the head overwritten) give no value and
+// read nothing outside the block (the test runs under AddressSanitizer).
+TEST(PointSampler, DamagedCompressedRowsGiveNoValue) {
+    for (const bool lzss : {true, false}) {
+        SCOPED_TRACE(lzss ? "LZSS" : "run-length");
+        gRuns = !lzss;
+        testing::MeasureFixture fx;
+        ImageSpec s = testing::gridSpec();
+        s.pixel = fieldCount;
+        fx.add({testing::buildImageFile(s)}, true, lzss);
+        gRuns = false;
+        imagedata::ImageFile& image = fx.images.store.at(0);
+        ASSERT_NE(image.flags() & imagedata::kFlagCompressed, 0);
+        const auto rows = static_cast<std::size_t>(image.rowsOffset());
+        PointSampler sampler(fx.images);
+        // Cut: the southern rows are still there, the northern ones are not.
+        image.block.resize(rows + (image.block.size() - rows) / 3);
+        EXPECT_EQ(sampler.value(image, 5, 0), kNoValue);
+        EXPECT_EQ(sampler.value(image, testing::kGridWidth - 1, 0), kNoValue);
+        // Overwritten: whatever comes out stays inside the image's values or is refused.
+        for (std::size_t i = rows + 5; i < image.block.size(); ++i)
+            image.block[i] = static_cast<std::uint8_t>(i * 37u);
+        for (int line : {0, 50, 200}) {
+            const double v = sampler.value(image, 100, line);
+            EXPECT_TRUE(v == kNoValue ||
+                        (v >= kelvinOf(0) - 273.15 - 1e-3 && v <= kelvinOf(254) - 273.15 + 1e-3))
+                << v;
+        }
+        // No stream at all.
+        image.block.resize(rows);
+        EXPECT_EQ(sampler.value(image, 0, testing::kGridHeight - 1), kNoValue);
+        EXPECT_EQ(sampler.value(image, 3, 3), kNoValue);
+    }
+}
+
 // The same raster as a GeoTIFF (bounds widened by half a cell: the header's corners are cell centres).
 TEST(PointSampler, CellsAgreeWithGdal) {
     ASSERT_TRUE(testing::requireTool("gdal_translate"));
