@@ -1,7 +1,9 @@
 // The time series at one point over 240 registered frames with compressed rows, against painting one
 // 1920 x 1080 frame of the same images in the same run: with its rows expanded first (as the view paints
 // a compressed frame) and with rows already expanded. Counters: "x_paint" and "x_paint_only" are the
-// series time as a multiple of each (target 5 for the first).
+// series time as a multiple of each (target 5 for the first). "Cold" walks the rows of every frame from
+// the start; "Warm" keeps the resume points between series, as the measurement state does while the
+// result window is redrawn, at a point different from the one the resume points were made for.
 #include "analysis/Graphs.h"
 #include "display/Animation.h"
 #include "display/Palette.h"
@@ -117,7 +119,7 @@ using Clock = std::chrono::steady_clock;
 
 // One iteration: the series at a point `northFraction` of the way down from the image's top, then one
 // paint with its expansion, then one paint of rows already expanded.
-void seriesAgainstPaint(benchmark::State& state, double lineFraction) {
+void seriesAgainstPaint(benchmark::State& state, double lineFraction, bool warm) {
     Workload& w = workload();
     display::Raster r;
     r.resize(1920, 1080);
@@ -129,9 +131,16 @@ void seriesAgainstPaint(benchmark::State& state, double lineFraction) {
     const geo::GeoE4XY at{geo::toGeoE4(131.3), geo::toGeoE4(lat)};
     double series = 0, paint = 0, paintOnly = 0;
     int frame = 0;
+    analysis::RowIndexCache rows;
+    if (warm) {
+        // Resume points left by a series at the northern edge.
+        analysis::PointSampler first(w.images, &rows);
+        analysis::sampleTimeSeries(first, w.images.store, *w.anim, {geo::toGeoE4(100.2), geo::toGeoE4(59.9)});
+    }
     for (auto _ : state) {
+        if (!warm) rows.clear();
         const auto t0 = Clock::now();
-        analysis::PointSampler sampler(w.images);
+        analysis::PointSampler sampler(w.images, &rows);
         const analysis::TimeSeries ts = analysis::sampleTimeSeries(sampler, w.images.store, *w.anim, at);
         benchmark::DoNotOptimize(ts.frames.data());
         if (ts.frames.size() != kFrames || ts.frames[7].value == analysis::kNoValue)
@@ -168,19 +177,27 @@ void seriesAgainstPaint(benchmark::State& state, double lineFraction) {
         100.0 * static_cast<double>(w.packedBytes) / static_cast<double>(w.rawBytes);
 }
 
-// Rows are stored from the south, so the series costs most at the northern edge.
-void BM_SeriesMiddleVsPaint(benchmark::State& state) {
-    seriesAgainstPaint(state, 0.5);
+// Rows are stored from the south, so a cold series costs most at the northern edge.
+void BM_ColdSeriesSouthVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.9, false);
 }
-void BM_SeriesSouthVsPaint(benchmark::State& state) {
-    seriesAgainstPaint(state, 0.9);
+void BM_ColdSeriesMiddleVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.5, false);
 }
-void BM_SeriesNorthVsPaint(benchmark::State& state) {
-    seriesAgainstPaint(state, 0.05);
+void BM_ColdSeriesNorthVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.05, false);
+}
+void BM_WarmSeriesMiddleVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.5, true);
+}
+void BM_WarmSeriesNorthVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.05, true);
 }
 
 } // namespace
 
-BENCHMARK(BM_SeriesSouthVsPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeriesMiddleVsPaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SeriesNorthVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdSeriesSouthVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdSeriesMiddleVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmSeriesMiddleVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);

@@ -3,53 +3,12 @@
 #include "geo/Navigation.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/HeaderGeography.h"
-#include "shell/codec/Lzss.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace nephow::analysis {
-namespace {
-
-constexpr std::uint8_t kRunHead1[] = {'R', 'L', 'E', 0};
-constexpr std::uint8_t kRunHead2[] = {'R', 'L', 'E', '2', 0};
-
-bool startsWith(const std::uint8_t* p, std::size_t size, const std::uint8_t* head, std::size_t headSize) {
-    return size >= headSize && std::memcmp(p, head, headSize) == 0;
-}
-
-// Walks run-length rows (a value alone, or a pair of equal values and a count of further copies) without
-// writing them out, and copies the `bytes` bytes at output `offset` into `out`. False when the stream
-// ends first or is damaged. A run never splits a value, so a pixel lies within one run.
-bool runLengthPick(const std::uint8_t* in, std::size_t size, int bpv, std::uint64_t offset, int bytes,
-                   std::uint8_t* out) {
-    const auto width = static_cast<std::size_t>(bpv);
-    std::uint64_t produced = 0;
-    std::size_t p = 0;
-    while (p + width <= size) {
-        const std::uint8_t* value = in + p;
-        std::uint64_t run = 1;
-        if (p + 2 * width < size && std::memcmp(value, in + p + width, width) == 0) {
-            run = 2 + std::uint64_t{in[p + 2 * width]};
-            p += 2 * width + 1;
-        } else {
-            p += width;
-        }
-        const std::uint64_t end = produced + run * width;
-        if (offset < end) {
-            // The pixel starts on a value boundary, so it is one whole copy of `value`.
-            if ((offset - produced) % width != 0 || static_cast<std::size_t>(bytes) != width) return false;
-            std::memcpy(out, value, width);
-            return true;
-        }
-        produced = end;
-    }
-    return false;
-}
-
-} // namespace
-
 bool PointSampler::isPlaceholder(const imagedata::ImageFile& image) {
     return (image.flags() & imagedata::kFlagPlaceholder) != 0;
 }
@@ -75,24 +34,17 @@ const std::uint8_t* PointSampler::pixelBytes(const imagedata::ImageFile& image, 
         if (offset + bytes > blockSize - rowsOffset) return nullptr;
         return stream + offset;
     }
-    if (startsWith(stream, streamSize, kRunHead1, sizeof kRunHead1))
-        return runLengthPick(stream + sizeof kRunHead1, streamSize - sizeof kRunHead1, 1,
-                             static_cast<std::uint64_t>(offset), bytes, pixel_)
-                   ? pixel_
-                   : nullptr;
-    if (startsWith(stream, streamSize, kRunHead2, sizeof kRunHead2))
-        return runLengthPick(stream + sizeof kRunHead2, streamSize - sizeof kRunHead2, 2,
-                             static_cast<std::uint64_t>(offset), bytes, pixel_)
-                   ? pixel_
-                   : nullptr;
-    // LZSS refers back into what it produced, so the rows are expanded from the first stored row (the
-    // southern one) up to the pixel and no further.
-    const auto need = static_cast<std::size_t>(offset + bytes);
-    if (scratch_.size() < need) scratch_.resize(need);
-    const std::size_t got = shell::codec::lzssExpand(stream, streamSize, scratch_.data(), need);
-    expanded_ += got;
-    if (got != need) return nullptr;
-    return scratch_.data() + offset;
+    // LZSS refers back into what it produced and run-length runs have no fixed size, so the rows are
+    // walked from the first stored row (the southern one), or from the nearest resume point before the
+    // pixel, up to the pixel and no further.
+    RowIndex& index = rows_->of(image, stream, streamSize);
+    const std::size_t head = index.headBytes();
+    if (head > streamSize) return nullptr;
+    const std::uint64_t before = index.bytesWalked();
+    const bool ok = index.read(stream + head, streamSize - head, static_cast<std::uint64_t>(offset), bytes,
+                               pixel_, scratch_);
+    expanded_ += index.bytesWalked() - before;
+    return ok ? pixel_ : nullptr;
 }
 
 std::optional<std::uint32_t> PointSampler::count(const imagedata::ImageFile& image, std::int64_t pixel,

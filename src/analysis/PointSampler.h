@@ -3,6 +3,7 @@
 // are filled through the expanded-pixel cache; compressed rows are expanded only as far as the position.
 #pragma once
 
+#include "analysis/RowIndex.h"
 #include "geo/GeoCorners.h"
 #include "imagedata/ImageData.h"
 
@@ -17,8 +18,12 @@ inline constexpr double kNoValue = 9999.0;
 
 class PointSampler {
 public:
-    // `images` (its slots, its cache for generated placeholders) must outlive the sampler.
-    explicit PointSampler(imagedata::ImageData& images) : images_(images) {}
+    // `images` (its slots, its cache for generated placeholders) must outlive the sampler. `rows` keeps the
+    // resume points of compressed rows between samplers (the measurement state holds one, so that a
+    // graph redrawn after every frame step does not walk the rows again); without it the sampler keeps
+    // its own.
+    explicit PointSampler(imagedata::ImageData& images, RowIndexCache* rows = nullptr)
+        : images_(images), rows_(rows ? rows : &ownRows_) {}
 
     // The count stored at (pixel, line) (line 0 the northern line), or nothing outside the image or
     // when the rows cannot be read.
@@ -34,15 +39,17 @@ public:
     // True for a placeholder (dummy) image, whose values stand in for a missing time.
     static bool isPlaceholder(const imagedata::ImageFile& image);
 
-    // Bytes of compressed rows expanded so far (the cost a time series must keep low).
+    // Bytes of compressed rows walked through so far (the cost a time series must keep low).
     std::uint64_t bytesExpanded() const { return expanded_; }
 
 private:
     const std::uint8_t* pixelBytes(const imagedata::ImageFile& image, std::int64_t offset, int bytes);
 
     imagedata::ImageData& images_;
-    std::vector<std::uint8_t> scratch_; // a compressed image's rows up to the position asked for
-    std::uint8_t pixel_[2]{};           // one pixel taken out of run-length rows
+    RowIndexCache ownRows_;
+    RowIndexCache* rows_;
+    std::vector<std::uint8_t> scratch_; // the rows one read walks through
+    std::uint8_t pixel_[2]{};           // one pixel taken out of compressed rows
     std::uint64_t expanded_ = 0;
 };
 

@@ -18,11 +18,13 @@ enum class MeasureMode {
     Frequency = 5
 };
 
-// The measurement tools' state: settings, the clicked points, the run-time graph ranges.
+// The measurement tools' state: settings, the clicked points, the run-time graph ranges, the resume points
+// in the compressed rows read so far (PointSampler's `rows`).
 struct Measurement {
     MeasureSettings settings;
     MeasurementPoints points;
     GraphRanges ranges;
+    RowIndexCache rows;
     MeasureMode mode = MeasureMode::Value;
 };
 
