@@ -175,6 +175,8 @@ void seriesAgainstPaint(benchmark::State& state, double lineFraction, bool warm)
     state.counters["x_paint_only"] = paintOnly > 0 ? series / paintOnly : 0;
     state.counters["packed_pct"] =
         100.0 * static_cast<double>(w.packedBytes) / static_cast<double>(w.rawBytes);
+    // What the resume points take, against the 240 frames' 345.6 MB of expanded rows.
+    state.counters["index_MB"] = static_cast<double>(rows.memoryBytes()) / 1e6;
 }
 
 // Rows are stored from the south, so a cold series costs most at the northern edge.
