@@ -36,7 +36,7 @@ const RowIndex::Point& RowIndex::startFor(std::uint64_t offset) const {
 }
 
 std::size_t RowIndex::memoryBytes() const {
-    return points_.capacity() * sizeof(Point) + history_.capacity() * 4096;
+    return points_.capacity() * sizeof(Point) + history_.size() * 4096;
 }
 
 bool RowIndex::read(const std::uint8_t* in, std::size_t size, std::uint64_t offset, int bytes,

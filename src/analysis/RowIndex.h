@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +52,8 @@ private:
 
     Kind kind_;
     std::vector<Point> points_{Point{}}; // ascending op; the start of the stream first
-    std::vector<std::array<std::uint8_t, 4096>> history_;
+    // One block each (a growing vector would hold up to twice what it needs while the walk goes on).
+    std::deque<std::array<std::uint8_t, 4096>> history_;
     std::uint64_t walked_ = 0;
 };
 
