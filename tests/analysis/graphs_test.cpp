@@ -171,6 +171,31 @@ TEST(TimeSeries, LocalTimeAndKelvinInTheExport) {
     EXPECT_EQ(lines[1].substr(17), v);
 }
 
+TEST(TimeSeries, FollowsTheAnimationsDirectionAndMarks) {
+    SixFrames fx;
+    ASSERT_TRUE(fx.anim.setMark(imagedata::kIR, display::Mark::Start, 2));
+    ASSERT_TRUE(fx.anim.setMark(imagedata::kIR, display::Mark::End, 5));
+    fx.anim.setDirection(display::Direction::Backward);
+    fx.anim.selectFrame(3);
+    PointSampler sampler(fx.images);
+    const TimeSeries ts =
+        sampleTimeSeries(sampler, fx.images.store, fx.anim, {geo::toGeoE4(130.0), geo::toGeoE4(35.0)});
+    ASSERT_EQ(ts.result, 1);
+    std::vector<int> frames;
+    for (const SeriesFrame& f : ts.frames)
+        frames.push_back(f.frame);
+    EXPECT_EQ(frames, (std::vector<int>{5, 4, 3, 2}));
+    EXPECT_EQ(ts.shownIndex, 2);
+    // While an animation runs without "Synch" the shown frame's line is grey.
+    GraphRanges ranges;
+    GraphOptions o;
+    o.shownFrameRed = false;
+    const ResultDocument doc = timeSeriesDocument(ts, fx.images, ranges, o);
+    const auto shown = doc.linesOf(LineRole::ShownFrame);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->colour, kGrey);
+}
+
 TEST(TimeSeries, OneFrameRangeIsRefused) {
     SixFrames fx(1);
     PointSampler sampler(fx.images);
