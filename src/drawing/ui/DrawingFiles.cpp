@@ -1,5 +1,7 @@
 #include "drawing/ui/DrawingFiles.h"
 
+#include "drawing/DrawingExecutor.h"
+
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "shell/FileDialogKinds.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace nephow::drawing::ui {
@@ -60,6 +63,24 @@ int saveDrawingWithDialog(const DrawingStore& store, shell::ShellState& shell, p
                                                                  QString::fromLatin1(kDrawingFileName));
     if (chosen.status != shell::ui::ChooseStatus::Chosen) return 0;
     return store.saveDrawingFile(chosen.buffer, &ui);
+}
+
+bool askDeleteAt(QWidget* view, QPoint at) {
+    QMenu popup(view);
+    popup.setObjectName(QStringLiteral("deletePopup"));
+    QAction* remove = popup.addAction(tr("削除"));
+    return popup.exec(view ? view->mapToGlobal(at) : at) == remove;
+}
+
+int deleteNearestWithPopup(DrawingStore& store, std::span<const ObjectShape> shapes, QWidget* view, QPoint at,
+                           const std::function<void()>& redraw,
+                           const std::function<bool(QWidget*, QPoint)>& answer) {
+    if (store.rasterMode() || !selectAt(store, shapes, at.x(), at.y())) return 0;
+    if (redraw) redraw();
+    const bool confirmed = answer ? answer(view, at) : askDeleteAt(view, at);
+    const int deleted = store.deleteSelected(confirmed);
+    if (redraw) redraw();
+    return deleted == 1 ? 1 : 0;
 }
 
 } // namespace nephow::drawing::ui

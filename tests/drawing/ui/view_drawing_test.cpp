@@ -12,9 +12,13 @@
 #include "platform/BatchUserInterface.h"
 #include "workbench/Workbench.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -180,6 +184,89 @@ TEST(ViewDrawing, RasterOverlayIsStretchedLikeTheImageWithBlackTransparent) {
     RasterOverlay broken{4, 3, std::vector<std::uint32_t>(5, 0xFFFFFF)};
     compositeOverlay(broken, display::wholeImage(4, 3), raster);
     EXPECT_EQ(raster.at(3, 3), 0xFF808080u);
+}
+
+TEST(ViewDrawing, AClickDeletesTheNearestObjectOnlyWhenThePopUpIsAnswered) {
+    Shown s(360, 240);
+    ASSERT_EQ(s.wb.drawing.addObject("//LINE -CRED 30 120 30 160", &s.ui), 1);
+    ASSERT_EQ(s.wb.drawing.addObject("//MARK -CRED XM 45 110", &s.ui), 1);
+    s.wb.settings.orb.line = true;
+    s.view.refreshView();
+    const platform::Point mark = s.at(45, 110);
+    const QPoint click(mark.x + 2, mark.y + 1);
+
+    // Declined: nothing deleted; while asked, the mark was the selected (highlighted) object.
+    int redraws = 0;
+    int selectedWhenAsked = -2;
+    QPoint askedAt;
+    const auto redraw = [&] {
+        ++redraws;
+        s.view.refreshView();
+    };
+    EXPECT_EQ(deleteNearestWithPopup(s.wb.drawing, s.drawing.shapes(), nullptr, click, redraw,
+                                     [&](QWidget*, QPoint at) {
+                                         selectedWhenAsked = s.wb.drawing.selected();
+                                         askedAt = at;
+                                         return false;
+                                     }),
+              0);
+    EXPECT_EQ(selectedWhenAsked, 1);
+    EXPECT_EQ(askedAt, click);
+    EXPECT_EQ(redraws, 2);
+    EXPECT_EQ(s.wb.drawing.selected(), -1);
+    EXPECT_EQ(s.wb.drawing.objects().size(), 2u);
+
+    // Far from everything: no question at all.
+    bool asked = false;
+    const platform::Point empty = s.at(55, 170);
+    EXPECT_EQ(deleteNearestWithPopup(s.wb.drawing, s.drawing.shapes(), nullptr, QPoint(empty.x, empty.y),
+                                     redraw, [&](QWidget*, QPoint) { return asked = true; }),
+              0);
+    EXPECT_FALSE(asked);
+
+    // Confirmed: the mark goes, the line stays, and undo brings the mark back.
+    EXPECT_EQ(deleteNearestWithPopup(s.wb.drawing, s.drawing.shapes(), nullptr, click, redraw,
+                                     [](QWidget*, QPoint) { return true; }),
+              1);
+    ASSERT_EQ(s.wb.drawing.objects().size(), 1u);
+    EXPECT_EQ(s.wb.drawing.objects()[0], "//LINE -CRED 30 120 30 160");
+    s.wb.drawing.undo();
+    EXPECT_EQ(s.wb.drawing.objects().size(), 2u);
+}
+
+TEST(ViewDrawing, ThePopUpOffersDeleteAtTheClick) {
+    QWidget view;
+    view.resize(200, 150);
+    view.show();
+    for (const bool choose : {true, false}) {
+        SCOPED_TRACE(choose);
+        QString offered;
+        QPoint shownAt;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMenu* menu = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<QMenu*>(w);
+                    m && m->isVisible() && m->objectName() == "deletePopup")
+                    menu = m;
+            if (!menu || !offered.isEmpty()) return;
+            offered = menu->actions().value(0) ? menu->actions().value(0)->text() : QString("?");
+            shownAt = menu->pos();
+            if (choose) {
+                menu->setActiveAction(menu->actions().value(0));
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        poll.start();
+        const bool answered = askDeleteAt(&view, QPoint(40, 30));
+        poll.stop();
+        EXPECT_EQ(answered, choose);
+        EXPECT_EQ(offered, QString::fromUtf8("削除"));
+        EXPECT_EQ(shownAt, view.mapToGlobal(QPoint(40, 30)));
+    }
 }
 
 TEST(ViewDrawing, RejectedLinesAreNamed) {
