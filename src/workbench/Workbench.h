@@ -12,6 +12,7 @@
 #include "display/Enhancement.h"
 #include "display/ViewGeometry.h"
 #include "display/output/PrintLayout.h"
+#include "drawing/DrawingMarks.h"
 #include "drawing/DrawingStore.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
@@ -40,10 +41,14 @@ struct Workbench : shell::ShellState {
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
     analysis::Measurement measurement; // the measurement points, switches ("MSR_SETUP") and graph ranges
+    drawing::MarkLibrary marks; // the user marks loaded at start-up and the mark files met since
+    // What the subsystems above the display lay over every picture of the view (the drawing, once the
+    // program's composition has put it there).
+    display::PictureLayers pictureLayers;
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
-        return {settings, images, maps, animation, enhancement, display, satellite, geometry};
+        return {settings, images, maps, animation, enhancement, display, satellite, geometry, &pictureLayers};
     }
 };
 
