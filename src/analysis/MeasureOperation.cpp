@@ -43,8 +43,9 @@ const char* resultTitle(MeasureMode mode) {
     return "";
 }
 
-MeasureOperation::MeasureOperation(Measurement& m, imagedata::ImageData& images, display::Animation& animation,
-                                   drawing::DrawingStore& drawing, const shell::ShellSettings& settings)
+MeasureOperation::MeasureOperation(Measurement& m, imagedata::ImageData& images,
+                                   display::Animation& animation, drawing::DrawingStore& drawing,
+                                   const shell::ShellSettings& settings)
     : m_(m), images_(images), animation_(animation), drawing_(drawing), settings_(settings) {}
 
 void MeasureOperation::choose(MeasureMode mode) {
@@ -91,8 +92,8 @@ int MeasureOperation::click(const geo::DisplayView& view, int x, int y, platform
     if (m_.mode == MeasureMode::Movement && m_.points.current == 1) {
         // The end point: the motion goes to the clipboard and, with "WndDrw", into the drawing.
         Motion motion;
-        movementReadout(pointImage(0), m_.points.point[0], pointImage(1), m_.points.point[1], readoutOptions(),
-                        &motion);
+        movementReadout(pointImage(0), m_.points.point[0], pointImage(1), m_.points.point[1],
+                        readoutOptions(), &motion);
         const MeasureSettings& s = m_.settings;
         const MotionCommands commands =
             motionCommands(motion, commandStyle, {s.wndDrw, s.msrWnd, drawing_.rasterMode(), false});
@@ -128,7 +129,8 @@ ResultDocument MeasureOperation::document(const CellMetrics& metrics) {
     case MeasureMode::Movement:
         if (!m_.points.isSet(0)) return errorDocument(mode, 0);
         doc = movementReadout(pointImage(0), m_.points.point[0],
-                              m_.points.current == 1 ? pointImage(1) : nullptr, m_.points.point[1], ro, nullptr);
+                              m_.points.current == 1 ? pointImage(1) : nullptr, m_.points.point[1], ro,
+                              nullptr);
         break;
     case MeasureMode::TimeSeries: {
         if (!m_.points.isSet(current)) return errorDocument(mode, 0);
@@ -140,7 +142,8 @@ ResultDocument MeasureOperation::document(const CellMetrics& metrics) {
     }
     case MeasureMode::CrossSection: {
         if (!m_.points.isSet(0) || !m_.points.isSet(1)) return errorDocument(mode, 0);
-        const CrossSection section = sampleCrossSection(sampler, *shown, m_.points.point[0], m_.points.point[1]);
+        const CrossSection section =
+            sampleCrossSection(sampler, *shown, m_.points.point[0], m_.points.point[1]);
         if (section.result != 1) return errorDocument(mode, section.result);
         doc = crossSectionDocument(section, *shown, images_, m_.ranges, go);
         break;
@@ -159,7 +162,8 @@ MeasureMarks MeasureOperation::marks(const geo::DisplayView& view) const {
     if (!chosen_ || shown == nullptr) return marks;
     const geo::ImageFrame frame = imagedata::frameOf(shown->header());
     const auto at = [&](int k) {
-        const geo::IntXY p = geo::geoToDisplay(frame, view, degrees(m_.points.point[static_cast<std::size_t>(k)]));
+        const geo::IntXY p =
+            geo::geoToDisplay(frame, view, degrees(m_.points.point[static_cast<std::size_t>(k)]));
         return platform::Point{p.x, p.y};
     };
     const int current = m_.points.current;

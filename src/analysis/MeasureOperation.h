@@ -29,7 +29,7 @@ const char* resultTitle(MeasureMode mode);
 
 // What the view marks for the measurement, in display pixels.
 struct MeasureMarks {
-    std::vector<platform::Point> crosses;              // value, time series, a movement's start
+    std::vector<platform::Point> crosses;                // value, time series, a movement's start
     std::optional<std::array<platform::Point, 2>> arrow; // a movement from start to end
     std::optional<std::array<platform::Point, 2>> line;  // a cross-section
     std::optional<std::array<platform::Point, 2>> box;   // a contour area's corners

@@ -2,7 +2,6 @@
 
 #include "analysis/ui/ResultWindow.h"
 #include "display/ViewOperations.h"
-#include "platform/ErrorCodes.h"
 #include "display/output/Picture.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
@@ -10,6 +9,7 @@
 #include "display/ui/Printing.h"
 #include "drawing/ChartSymbols.h"
 #include "drawing/PlotSymbols.h"
+#include "platform/ErrorCodes.h"
 #include "platform/qt/QPainterCanvas.h"
 #include "platform/qt/QtUserInterface.h"
 #include "shell/ShellState.h"
@@ -18,8 +18,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRadioButton>
@@ -37,9 +37,12 @@ struct ModeButton {
     MeasureMode mode;
 };
 constexpr ModeButton kModes[] = {
-    {"輝度", "valueMode", MeasureMode::Value},          {"移動", "movementMode", MeasureMode::Movement},
-    {"時系列", "timeSeriesMode", MeasureMode::TimeSeries}, {"断面", "crossSectionMode", MeasureMode::CrossSection},
-    {"等値線", "contourMode", MeasureMode::Contour},      {"度数", "frequencyMode", MeasureMode::Frequency},
+    {"輝度", "valueMode", MeasureMode::Value},
+    {"移動", "movementMode", MeasureMode::Movement},
+    {"時系列", "timeSeriesMode", MeasureMode::TimeSeries},
+    {"断面", "crossSectionMode", MeasureMode::CrossSection},
+    {"等値線", "contourMode", MeasureMode::Contour},
+    {"度数", "frequencyMode", MeasureMode::Frequency},
 };
 
 shell::MeasureMode hintMode(MeasureMode m) {
@@ -60,15 +63,11 @@ shell::MeasureMode hintMode(MeasureMode m) {
     return shell::MeasureMode::None;
 }
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("nephow::analysis::ui::MeasureTool", text);
-}
-
 } // namespace
 
 MeasureTool::MeasureTool(Measurement& m, imagedata::ImageData& images, display::Animation& animation,
-                         drawing::DrawingStore& drawing, shell::ShellState& shell, platform::QtUserInterface& ui,
-                         QObject* parent)
+                         drawing::DrawingStore& drawing, shell::ShellState& shell,
+                         platform::QtUserInterface& ui, QObject* parent)
     : QObject(parent), op_(m, images, animation, drawing, shell.settings), m_(m), images_(images),
       animation_(animation), shell_(shell), ui_(ui) {
     panel_ = new QGroupBox(tr("測定"));
@@ -85,7 +84,11 @@ MeasureTool::MeasureTool(Measurement& m, imagedata::ImageData& images, display::
         connect(b, &QRadioButton::clicked, this, [this, mode] { choose(mode); });
     }
     window_ = new ResultWindow(nullptr);
-    connect(window_, &ResultWindow::closedByUser, this, [this] { op_.unchoose(); emit changed(); refresh(); });
+    connect(window_, &ResultWindow::closedByUser, this, [this] {
+        op_.unchoose();
+        emit changed();
+        refresh();
+    });
     buildMenu();
 }
 
@@ -138,14 +141,15 @@ void MeasureTool::clicked(QPoint at) {
 }
 
 void MeasureTool::refresh() {
-    const bool active =
-        controlPanel_ && controlPanel_->operation() == display::kOpMeasure && op_.chosen() && animation_.shownType() >= 0;
+    const bool active = controlPanel_ && controlPanel_->operation() == display::kOpMeasure && op_.chosen() &&
+                        animation_.shownType() >= 0;
     if (!active) {
         window_->hide();
         return;
     }
     // While an animation runs without "動画同期" the value stays with the frame it was measured on.
-    if (op_.mode() == MeasureMode::Value && animation_.autoRunning() && !m_.settings.synch && window_->isVisible())
+    if (op_.mode() == MeasureMode::Value && animation_.autoRunning() && !m_.settings.synch &&
+        window_->isVisible())
         return;
     window_->setDocument(op_.document(window_->metrics()));
     synch_->setVisible(op_.mode() == MeasureMode::Value);
@@ -244,8 +248,8 @@ void MeasureTool::saveBitmap() {
         return;
     }
     for (int y = 0; y < image.height(); ++y)
-        std::memcpy(picture.rgb.pixels.data() + static_cast<std::size_t>(y) * image.width(), image.constScanLine(y),
-                    static_cast<std::size_t>(image.width()) * 4);
+        std::memcpy(picture.rgb.pixels.data() + static_cast<std::size_t>(y) * image.width(),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
     const int written = display::output::writePictureFile(path, picture);
     if (written != 1) ui_.reportError(written);
 }
@@ -253,7 +257,8 @@ void MeasureTool::saveBitmap() {
 void MeasureTool::print() {
     const QImage image = window_->picture();
     const int r = display::ui::printWithDialog(window_, window_->windowTitle(), [&](QPrinter& printer) {
-        return display::ui::printImage(printer, image, display::output::PrintLayoutKind::Picture, shell_.settings.prn);
+        return display::ui::printImage(printer, image, display::output::PrintLayoutKind::Picture,
+                                       shell_.settings.prn);
     });
     if (r < 0) ui_.reportError(r);
 }

@@ -431,14 +431,17 @@ void ControlPanel::setOperationPanel(int operation, QWidget* panel, std::functio
     }
     operationPanels_.at(k) = panel;
     operationClicks_.at(k) = std::move(click);
+    ops_.provide(operation);
 }
 
 QWidget* ControlPanel::operationPanel(int operation) const {
-    return operation >= 0 && operation < 5 ? operationPanels_.at(static_cast<std::size_t>(operation)) : nullptr;
+    return operation >= 0 && operation < 5 ? operationPanels_.at(static_cast<std::size_t>(operation))
+                                           : nullptr;
 }
 
 void ControlPanel::viewClicked(QPoint at) {
-    if (const int op = ops_.operation(); op >= 0 && op < 5 && operationClicks_.at(static_cast<std::size_t>(op))) {
+    if (const int op = ops_.operation();
+        op >= 0 && op < 5 && operationClicks_.at(static_cast<std::size_t>(op))) {
         operationClicks_.at(static_cast<std::size_t>(op))(at);
         return;
     }
