@@ -20,4 +20,10 @@ Workbench::Workbench() {
     drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
 }
 
+imagedata::ModelGridReader Workbench::modelGridReader() {
+    return [this](shell::files::FileTable& table, platform::UserInterface& ui, const std::string& path,
+                  const std::string& name, bool sameRun,
+                  bool sameName) { return gpv.registerFile(table, ui, path, name, sameRun, sameName); };
+}
+
 } // namespace nephow::workbench

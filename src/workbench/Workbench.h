@@ -15,7 +15,9 @@
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
+#include "gpv/GpvStore.h"
 #include "imagedata/ImageData.h"
+#include "imagedata/Registration.h"
 #include "shell/ShellState.h"
 
 namespace nephow::workbench {
@@ -38,6 +40,10 @@ struct Workbench : shell::ShellState {
     display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
+    gpv::GpvStore gpv;                               // the GPV slots: model runs and the external grid
+
+    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
+    imagedata::ModelGridReader modelGridReader();
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
