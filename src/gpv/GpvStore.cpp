@@ -71,21 +71,27 @@ bool fieldAtHour(const GpvFile& file, int serial, std::int64_t hour, std::vector
     return true;
 }
 
-std::int16_t interpolateRaw(std::int16_t before, std::int16_t after, InterpolationWeights w) {
-    const std::int64_t den = std::int64_t{w.w0} + w.w1;
-    if (den == 0) return before;
-    const std::int64_t num = den / 2 + std::int64_t{after} * w.w0 + std::int64_t{before} * w.w1;
-    const std::int64_t v = num / den;
-    return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                              std::numeric_limits<std::int16_t>::max()));
-}
-
 namespace {
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
+
+} // namespace
+
+std::int16_t interpolateRaw(std::int16_t before, std::int16_t after, InterpolationWeights w) {
+    const std::int64_t den = std::int64_t{w.w0} + w.w1;
+    if (den == 0) return before;
+    const std::int64_t num = den / 2 + std::int64_t{after} * w.w0 + std::int64_t{before} * w.w1;
+    // Rounded down, not toward zero: with the half added first, the mean of -4 and -6 stays -5 and a
+    // field below zero is not pulled up by one.
+    const std::int64_t v = floorDiv(num, den);
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
+                                                              std::numeric_limits<std::int16_t>::max()));
+}
+
+namespace {
 
 // The field at `minute` when it falls on a whole hour that has one.
 bool fieldAtMinute(const FieldSource& source, std::int64_t minute, std::vector<std::int16_t>& out) {

@@ -78,7 +78,7 @@ struct InterpolationWeights {
 inline InterpolationWeights interpolationWeights(int n0, int n1, int m) {
     return {50 * n0 + m, 50 * n1 - m};
 }
-// ((w0 + w1) / 2 + after * w0 + before * w1) / (w0 + w1), integer division truncating toward zero.
+// ((w0 + w1) / 2 + after * w0 + before * w1) / (w0 + w1) in integers, the quotient rounded down.
 std::int16_t interpolateRaw(std::int16_t before, std::int16_t after, InterpolationWeights w);
 
 // The rows and columns of a grid covering a latitude/longitude box, with one grid spacing of margin,
