@@ -389,6 +389,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
                     skip = true;
                     break;
                 }
+                if (sw.ignr) ui.beep(); // "無視": a bad model-grid file gives only the warning sound
             }
             if (code == 0) {
                 type = isRadarArchive(header)

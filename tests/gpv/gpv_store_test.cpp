@@ -316,6 +316,23 @@ TEST(GpvRegistration, ModelGridFilesReachTheirSlots) {
     EXPECT_TRUE(wb.gpv.slots[2][0].fileBigEndian);
     EXPECT_TRUE(wb.gpv.slots[3].empty());
     EXPECT_EQ(ui.reportedCodes().size(), 0u);
+    EXPECT_EQ(ui.beeps(), 0);
+
+    // With "無視" the bad files are passed over with the warning sound alone, no question.
+    workbench::Workbench quiet;
+    quiet.images.types.switches().ignr = true;
+    platform::BatchUserInterface silent;
+    imagedata::RegistrationScope q{quiet.images, quiet.files, quiet.settings, silent, quiet.satellite,
+                                   {},           {}};
+    q.readModelGrid = quiet.modelGridReader();
+    imagedata::RegistrationResult r3;
+    imagedata::registerFiles(q, imagedata::RegistrationMode::FileList,
+                             {dir.file("UP2026121212s"), dir.file("MD2026121212"), dir.file("UP2026121200")},
+                             r3);
+    EXPECT_EQ(r3.failed.size(), 2u);
+    EXPECT_EQ(r3.modelGrids.size(), 1u);
+    EXPECT_EQ(silent.beeps(), 2);
+    EXPECT_TRUE(silent.questions().empty());
 
     // Without the hook the files are passed over as before.
     workbench::Workbench bare;
