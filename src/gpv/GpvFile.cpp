@@ -138,20 +138,34 @@ bool gridFits(const GpvHeader& g) {
            g.recordCount >= 1;
 }
 
+// The records are read in pieces of about a megabyte (whole records), the interrupt asked between pieces.
+constexpr std::int64_t kPieceBytes = std::int64_t{1} << 20;
+
+void swapWords(std::uint8_t* p, std::int64_t bytes) {
+    for (std::int64_t i = 0; i + 1 < bytes; i += 2) {
+        std::uint16_t w;
+        std::memcpy(&w, p + i, 2);
+        w = static_cast<std::uint16_t>(w << 8 | w >> 8);
+        std::memcpy(p + i, &w, 2);
+    }
+}
+
 int readRecords(const ByteSource& read, std::int64_t firstRecord, bool swap, GpvFile& out,
                 const std::function<bool()>& keepGoing) {
     const GpvHeader& g = out.header;
     std::uint8_t* records = out.block.data() + kHeaderBytes + g.tableLength;
-    for (std::int64_t r = 0; r < g.recordCount; ++r) {
+    const std::int64_t perPiece = std::max<std::int64_t>(1, kPieceBytes / g.recordLength);
+    for (std::int64_t r = 0; r < g.recordCount; r += perPiece) {
         if (keepGoing && !keepGoing()) return kGpvStopped;
-        std::uint8_t* rec = records + r * g.recordLength;
-        if (!read(firstRecord + r * g.recordLength, rec, static_cast<std::size_t>(g.recordLength)))
+        const std::int64_t n = std::min(perPiece, g.recordCount - r);
+        std::uint8_t* piece = records + r * g.recordLength;
+        if (!read(firstRecord + r * g.recordLength, piece, static_cast<std::size_t>(n * g.recordLength)))
             return kErrFileInvalid;
-        if (swap)
-            for (std::int64_t i = 0; i < g.recordLength; i += 2)
-                std::swap(rec[i], rec[i + 1]);
-        const int ser = native16u(rec + 2);
-        if (ser < 1 || ser > g.elementCount) return kErrHeader;
+        if (swap) swapWords(piece, n * g.recordLength);
+        for (std::int64_t k = 0; k < n; ++k) {
+            const int ser = native16u(piece + k * g.recordLength + 2);
+            if (ser < 1 || ser > g.elementCount) return kErrHeader;
+        }
     }
     return kGpvRead;
 }

@@ -347,6 +347,8 @@ TEST(GpvRegistration, InterruptBetweenRecordsStopsTheRegistration) {
     nephow::testing::TempFolder dir;
     Fixture f;
     f.steps = 20;
+    f.nx = 300; // records of 120 kB: the file is read in several pieces, the interrupt asked between them
+    f.ny = 200;
     f.fillRecords();
     writeFile(dir.file("UP2026121200"), writeVersion10(f));
     writeFile(dir.file("UP2026121212"), writeVersion10(f));
