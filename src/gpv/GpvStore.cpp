@@ -80,6 +80,21 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
 
 } // namespace
 
+FieldSource slotFieldSource(const std::vector<GpvFile>& files, int chosen, int level, int kind,
+                            const SelectOptions& options) {
+    return [&files, chosen, level, kind, options](std::int64_t hour, std::vector<std::int16_t>& out) {
+        const auto from = [&](int index) {
+            if (index < 0 || index >= static_cast<int>(files.size())) return false;
+            const GpvFile& f = files[static_cast<std::size_t>(index)];
+            const int serial = f.findElement(level, kind);
+            return serial != 0 && fieldAtHour(f, serial, hour, out);
+        };
+        if (from(chosen)) return true;
+        const int other = selectFile(files, hour, SelectOptions{options.latest, false});
+        return other != chosen && from(other);
+    };
+}
+
 std::int16_t interpolateRaw(std::int16_t before, std::int16_t after, InterpolationWeights w) {
     const std::int64_t den = std::int64_t{w.w0} + w.w1;
     if (den == 0) return before;

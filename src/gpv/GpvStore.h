@@ -61,6 +61,11 @@ bool fieldAtHour(const GpvFile& file, int serial, std::int64_t hour, std::vector
 // A field found at whole hours (since 1970): false when there is none.
 using FieldSource = std::function<bool(std::int64_t hour, std::vector<std::int16_t>& out)>;
 
+// The fields of element (level, kind) a slot offers for interpolation: those of run `chosen`, and for an
+// hour that run does not hold, those of the run selectFile chooses for that hour with `options`.
+FieldSource slotFieldSource(const std::vector<GpvFile>& files, int chosen, int level, int kind,
+                            const SelectOptions& options);
+
 // The field at `minute` (minutes since 1970, on the half hour) interpolated in time from the fields
 // `source` finds 30-minute steps before and after, with the display's time offset `offsetHundredths`
 // (hundredths of an hour; its whole hours shift the time, the rest weighs the two fields). Integer

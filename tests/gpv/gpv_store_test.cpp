@@ -142,6 +142,34 @@ TEST(GpvInterpolation, ThreeOClockFromTheRunValidAtZeroAndSix) {
     EXPECT_FALSE(interpolatedField(source, at(11, 23) * 60, 0, v));
 }
 
+TEST(GpvInterpolation, AnotherRunOfTheSlotFillsTheTimeAfter) {
+    // Run A valid 00 and 06; run B from 06 valid 06 and 12. At 09:00 A has the field before (06) but not
+    // the one after; B gives 12:00.
+    Fixture a;
+    a.steps = 2;
+    a.fillRecords();
+    for (FixtureRecord& r : a.records)
+        r.values.assign(6, static_cast<std::int16_t>(r.ft * 10)); // 0 at 00, 60 at 06
+    Fixture b = a;
+    b.hour = 6;
+    b.fillRecords();
+    for (FixtureRecord& r : b.records)
+        r.values.assign(6, static_cast<std::int16_t>(1000 + r.ft * 10)); // 1000 at 06, 1060 at 12
+    std::vector<GpvFile> runs(2);
+    const std::vector<std::uint8_t> ba = writeVersion10(a), bb = writeVersion10(b);
+    ASSERT_EQ(readGpvBytes(ba.data(), ba.size(), "UPa", runs[0]), kGpvRead);
+    ASSERT_EQ(readGpvBytes(bb.data(), bb.size(), "UPb", runs[1]), kGpvRead);
+    std::vector<std::int16_t> v;
+    // The earlier run chosen ("最新初期" off): its own 06 field before, B's 12 field after.
+    ASSERT_TRUE(interpolatedField(slotFieldSource(runs, 0, 500, 4, {false, true}), at(12, 9) * 60, 0, v));
+    EXPECT_EQ(v[0], 560); // (60 + 1060) / 2
+    // The file alone has nothing after 06.
+    const FieldSource alone = [&](std::int64_t hour, std::vector<std::int16_t>& out) {
+        return fieldAtHour(runs[0], 1, hour, out);
+    };
+    EXPECT_FALSE(interpolatedField(alone, at(12, 9) * 60, 0, v));
+}
+
 TEST(GpvSubGrid, BoxesNearTheEdgesAndAcross180) {
     GpvHeader g;
     g.nx = 61;
