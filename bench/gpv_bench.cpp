@@ -170,7 +170,7 @@ void derive(benchmark::State& state) {
     platform::BatchUserInterface ui;
     const std::string& f = runs().files.front();
     store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), false, false);
-    const gpv::GpvFile& file = store.slots[2].front();
+    const gpv::GpvFile& file = store.runs[2].front();
     const std::vector<int> inputs = kind == 9 ? std::vector<int>{4, 11} : std::vector<int>{23, 24};
     double deriving = 0, reading = 0;
     for (auto _ : state) {

@@ -187,7 +187,7 @@ int GpvStore::registerFile(shell::files::FileTable& files, platform::UserInterfa
     const int slot = slotForName(name);
     if (slot < 0) return platform::kErrHeader;
     if (sameName)
-        for (const GpvFile& f : slots[static_cast<std::size_t>(slot)])
+        for (const GpvFile& f : runs[static_cast<std::size_t>(slot)])
             if (f.fullName == name) return kGpvSameName;
     const std::int64_t length = files.dataFileLength(path);
     const int n = files.openDataFile(path);
@@ -217,7 +217,7 @@ int GpvStore::addFile(int slot, GpvFile&& file, bool sameRun, bool sameName) {
     if (slot < 0 || slot >= kModelSlotCount) return platform::kErrHeader;
     const bool surface = file.header.dataClass == DataClass::Surface;
     if (surface != (slot == 1)) return platform::kErrHeader;
-    std::vector<GpvFile>& list = slots[static_cast<std::size_t>(slot)];
+    std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
     for (const GpvFile& f : list) {
         if (sameName && f.fullName == file.fullName) return kGpvSameName;
         if (sameRun && f.initialHour() == file.initialHour() &&
@@ -231,7 +231,7 @@ int GpvStore::addFile(int slot, GpvFile&& file, bool sameRun, bool sameName) {
 
 int GpvStore::eraseAll() {
     int removed = 0;
-    for (std::vector<GpvFile>& list : slots) {
+    for (std::vector<GpvFile>& list : runs) {
         removed += static_cast<int>(list.size());
         list.clear();
     }
@@ -241,7 +241,7 @@ int GpvStore::eraseAll() {
 
 std::int64_t GpvStore::memoryBytes() const {
     std::int64_t total = 0;
-    for (const std::vector<GpvFile>& list : slots)
+    for (const std::vector<GpvFile>& list : runs)
         for (const GpvFile& f : list)
             total += static_cast<std::int64_t>(f.block.size());
     return total;

@@ -101,7 +101,8 @@ std::optional<std::int64_t> nearestPoint(const GpvHeader& grid, double lat, doub
 
 class GpvStore {
 public:
-    std::array<std::vector<GpvFile>, kModelSlotCount> slots;
+    // The runs of each model slot in registration order (not "slots": a word Qt takes).
+    std::array<std::vector<GpvFile>, kModelSlotCount> runs;
     std::optional<ExternalGrid> external;
 
     // Registration of one file read through `files` into the slot its name chooses (see ModelGridReader

@@ -266,7 +266,7 @@ TEST(GpvStore, SlotsByNameClassAndTheRestrictRule) {
     EXPECT_EQ(store.addFile(2, std::move(copy), false, true), kGpvSameName);
     copy = upper;
     EXPECT_EQ(store.addFile(2, std::move(copy), false, false), kGpvAdded);
-    EXPECT_EQ(store.slots[2].size(), 2u);
+    EXPECT_EQ(store.runs[2].size(), 2u);
 
     // A full slot takes no more.
     GpvStore full;
@@ -339,10 +339,10 @@ TEST(GpvRegistration, ModelGridFilesReachTheirSlots) {
     ASSERT_EQ(r.failed.size(), 2u);
     EXPECT_EQ(r.failed[0].code, platform::kErrHeader);
     EXPECT_EQ(r.failed[1].code, platform::kErrHeader); // size mismatch: the control part
-    EXPECT_EQ(wb.gpv.slots[0].size(), 1u);
-    EXPECT_EQ(wb.gpv.slots[2].size(), 1u);
-    EXPECT_TRUE(wb.gpv.slots[2][0].fileBigEndian);
-    EXPECT_TRUE(wb.gpv.slots[3].empty());
+    EXPECT_EQ(wb.gpv.runs[0].size(), 1u);
+    EXPECT_EQ(wb.gpv.runs[2].size(), 1u);
+    EXPECT_TRUE(wb.gpv.runs[2][0].fileBigEndian);
+    EXPECT_TRUE(wb.gpv.runs[3].empty());
     EXPECT_EQ(ui.reportedCodes().size(), 0u);
     EXPECT_EQ(ui.beeps(), 0);
 
@@ -368,7 +368,7 @@ TEST(GpvRegistration, ModelGridFilesReachTheirSlots) {
     imagedata::RegistrationResult r2;
     imagedata::registerFiles(plain, imagedata::RegistrationMode::FileList, {dir.file("UP2026121200")}, r2);
     EXPECT_EQ(r2.skippedFor(imagedata::SkipReason::GpvFile), 1);
-    EXPECT_TRUE(bare.gpv.slots[0].empty());
+    EXPECT_TRUE(bare.gpv.runs[0].empty());
 }
 
 TEST(GpvRegistration, InterruptBetweenRecordsStopsTheRegistration) {
@@ -390,7 +390,7 @@ TEST(GpvRegistration, InterruptBetweenRecordsStopsTheRegistration) {
     imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
                              {dir.file("UP2026121200"), dir.file("UP2026121212")}, r);
     EXPECT_TRUE(r.interrupted);
-    EXPECT_TRUE(wb.gpv.slots[0].empty());
+    EXPECT_TRUE(wb.gpv.runs[0].empty());
     ASSERT_FALSE(ui.questions().empty());
     EXPECT_EQ(ui.questions().back(), "データ登録を中断しますか");
     EXPECT_EQ(r.outcome, "データ登録を中断しました.");
