@@ -110,6 +110,16 @@ check_info(little, "Little", "1.0")
 check_points(big)
 check_points(little)
 
+# The same run SZDD-compressed (Debian's mscompress writes NAME_), read through the expansion.
+packed = write("UP2026071412.sz", version10(">"))
+subprocess.run(["/usr/bin/mscompress", packed], check=True, stdout=subprocess.DEVNULL)
+os.replace(packed + "_", packed)
+with open(packed, "rb") as fh:
+    if fh.read(4) != b"SZDD":
+        failures.append("mscompress did not write an SZDD file")
+check_info(packed, "Big", "1.0")
+check_points(packed)
+
 # The whole field, and a field derived from the winds (vorticity) that the file does not store.
 rc, out, err = run("gpv", big, "--element", "4", "--level", "500", "--time", "12", "--json")
 field = json.loads(out) if rc == 0 else {}
