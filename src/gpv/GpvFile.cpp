@@ -141,13 +141,17 @@ bool gridFits(const GpvHeader& g) {
 // The records are read in pieces of about a megabyte (whole records), the interrupt asked between pieces.
 constexpr std::int64_t kPieceBytes = std::int64_t{1} << 20;
 
+// Swaps the bytes of every 16-bit word, four words at a time.
 void swapWords(std::uint8_t* p, std::int64_t bytes) {
-    for (std::int64_t i = 0; i + 1 < bytes; i += 2) {
-        std::uint16_t w;
-        std::memcpy(&w, p + i, 2);
-        w = static_cast<std::uint16_t>(w << 8 | w >> 8);
-        std::memcpy(p + i, &w, 2);
+    std::int64_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        x = (x & 0x00FF00FF00FF00FFull) << 8 | (x >> 8 & 0x00FF00FF00FF00FFull);
+        std::memcpy(p + i, &x, 8);
     }
+    for (; i + 1 < bytes; i += 2)
+        std::swap(p[i], p[i + 1]);
 }
 
 int readRecords(const ByteSource& read, std::int64_t firstRecord, bool swap, GpvFile& out,
