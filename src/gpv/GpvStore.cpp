@@ -229,6 +229,21 @@ int GpvStore::addFile(int slot, GpvFile&& file, bool sameRun, bool sameName) {
     return kGpvAdded;
 }
 
+bool GpvStore::removeRun(int slot, int index) {
+    if (slot < 0 || slot >= kModelSlotCount) return false;
+    std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
+    if (index < 0 || index >= static_cast<int>(list.size())) return false;
+    list.erase(list.begin() + index);
+    return true;
+}
+
+bool GpvStore::offers(int slot, int level, int kind) const {
+    if (slot < 0 || slot >= kModelSlotCount) return false;
+    for (const GpvFile& f : runs[static_cast<std::size_t>(slot)])
+        if (f.findElement(level, kind) != 0) return true;
+    return false;
+}
+
 int GpvStore::eraseAll() {
     int removed = 0;
     for (std::vector<GpvFile>& list : runs) {

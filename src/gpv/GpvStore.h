@@ -113,6 +113,12 @@ public:
     // "SF" slot), a full slot takes no more (-9), and the "制限" rule.
     int addFile(int slot, GpvFile&& file, bool sameRun, bool sameName);
 
+    // The GPV list's "&Del": run `index` of `slot` removed; false when there is no such run.
+    bool removeRun(int slot, int index);
+    // Whether a run of `slot` holds element `kind` at `level` (any level in the surface slot): what the
+    // display's available-element flags are made of.
+    bool offers(int slot, int level, int kind) const;
+
     // "全GPV": every model run and the external grid removed; how many runs were removed.
     int eraseAll();
     // Bytes held by the runs of every slot.

@@ -267,6 +267,15 @@ TEST(GpvStore, SlotsByNameClassAndTheRestrictRule) {
     copy = upper;
     EXPECT_EQ(store.addFile(2, std::move(copy), false, false), kGpvAdded);
     EXPECT_EQ(store.runs[2].size(), 2u);
+    EXPECT_TRUE(store.offers(2, 500, 4));
+    EXPECT_FALSE(store.offers(2, 850, 4));
+    EXPECT_FALSE(store.offers(0, 500, 4));
+    EXPECT_TRUE(store.offers(1, 0, 1)); // the surface slot finds by kind
+    EXPECT_FALSE(store.removeRun(2, 2));
+    EXPECT_TRUE(store.removeRun(2, 0));
+    EXPECT_EQ(store.runs[2].size(), 1u);
+    EXPECT_TRUE(store.removeRun(2, 0));
+    EXPECT_FALSE(store.offers(2, 500, 4));
 
     // A full slot takes no more.
     GpvStore full;
