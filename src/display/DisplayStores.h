@@ -13,7 +13,23 @@
 #include "imagedata/ImageData.h"
 #include "shell/Settings.h"
 
+#include <functional>
+
+namespace nephow::imagedata {
+struct ImageFile;
+}
+
 namespace nephow::display {
+
+struct Raster;
+
+// What subsystems above the display lay over the view's picture, after the map and grid and before the
+// date/time stamp: the user's drawing. The program's composition fills it; left empty, the picture has none.
+struct PictureLayers {
+    // Draws over `raster`, the picture of `image` as `view` shows it.
+    std::function<void(const imagedata::ImageFile& image, const geo::DisplayView& view, Raster& raster)>
+        overOverlays;
+};
 
 struct DisplayStores {
     shell::ShellSettings& settings;
@@ -22,8 +38,9 @@ struct DisplayStores {
     Animation& animation;
     Enhancement& enhancement;
     DisplayState& display;
-    geo::SatellitePosition& satellite; // follows the shown image's header; the "情報" pop-up reads it
-    ViewGeometry& geometry;            // the view's raster size, zoom and scroll state
+    geo::SatellitePosition& satellite;     // follows the shown image's header; the "情報" pop-up reads it
+    ViewGeometry& geometry;                // the view's raster size, zoom and scroll state
+    const PictureLayers* layers = nullptr; // laid over every picture of the view; none when null
 };
 
 } // namespace nephow::display

@@ -26,46 +26,55 @@ std::vector<MenuNode> buildMenuBar() {
                                           item("登録設定(Sｾ)...", Command::RegistrationSettings),
                                           item("終了(Qｵ)", Command::ExitFromMenu),
                                       }));
-    bar.push_back(submenu(
-        "ｵﾌﾟｼｮﾝ(Oｵ)", {
-                          item("データ一覧(Lﾁ)...\tCtrl+L", Command::DataList, {"Ctrl+L"}),
-                          item("鳥瞰図表示(Yｳ)", Command::BirdsEye),
-                          submenu("一覧図表示(Vﾗ)",
-                                  {
-                                      item("画種一覧(Sｶ)\tCtrl+J", Command::TypeList, {"Ctrl+J"}),
-                                      item("時系列一覧(Tｹ)\tCtrl+V", Command::TimeSeriesList, {"Ctrl+V"}),
-                                      item("GPV一覧(Gｼ)\tCtrl+G", Command::GpvList, {"Ctrl+G"}),
-                                  }),
-                          item("地形図表示(Gｹ)", Command::Terrain),
-                          submenu("消去(Eｼ)",
-                                  {
-                                      item("表示データ(Dﾃ)\tDel", Command::EraseShown, {"Del"}),
-                                      item("全データ(Aｾ)\tCtrl+Del", Command::EraseAll, {"Ctrl+Del"}),
-                                      item("全RADAR(Rﾀ)", Command::EraseAllRadar),
-                                      item("全GPV(Gｼ)", Command::EraseAllGpv),
-                                  }),
-                          submenu("印刷(Pｲ)",
-                                  {
-                                      item("画像印刷(Pｶ)\tCtrl+P", Command::PrintImage, {"Ctrl+P"}),
-                                      item("全面印刷(Dﾒ)\tCtrl+H", Command::PrintWindow, {"Ctrl+H"}),
-                                      item("ページ設定(Uﾍ)...\tCtrl+U", Command::PageSetup, {"Ctrl+U"}),
-                                  }),
-                          item("ﾋﾞｯﾄﾏｯﾌﾟ出力(Bﾋ)\tCtrl+O", Command::BitmapOutput, {"Ctrl+O", "Shift+Ctrl+O"}),
-                          item("画像コピー(Oｺ)\tBS", Command::ImageCopy, {"Backspace", "Shift+Backspace"}),
-                          item("位置微調整(Aｾ)...\tCtrl+Y", Command::FineAdjust, {"Ctrl+Y"}),
-                          item("画面サイズ(Zｻ)...\tCtrl+Z", Command::ScreenSize, {"Ctrl+Z"}),
-                          item("線色設定(Cﾛ)...\tCtrl+C", Command::LineColours, {"Ctrl+C"}),
-                          item("日時設定(Tﾆ)...\tCtrl+K", Command::DateTime, {"Ctrl+K"}),
-                          item("地図設定(Mﾁ)...\tCtrl+Q", Command::MapSettings, {"Ctrl+Q"}),
-                          submenu("パネル表示(Nﾈ)",
-                                  {
-                                      item("操作パネル(Oｿ)", Command::ToggleControlPanel),
-                                      item("ﾒｯｾｰｼﾞパネル(Mﾒ)", Command::ToggleMessagePanel),
-                                  }),
-                          item("縦横等倍率(Sﾊ)", Command::ToggleRate),
-                          item("拡大移動(Rｽ)", Command::ToggleZsrl),
-                          item("設定値保存(Wﾎ)", Command::SaveSettings),
-                      }));
+    bar.push_back(
+        submenu("ｵﾌﾟｼｮﾝ(Oｵ)",
+                {
+                    item("データ一覧(Lﾁ)...\tCtrl+L", Command::DataList, {"Ctrl+L"}),
+                    item("鳥瞰図表示(Yｳ)", Command::BirdsEye),
+                    submenu("一覧図表示(Vﾗ)",
+                            {
+                                item("画種一覧(Sｶ)\tCtrl+J", Command::TypeList, {"Ctrl+J"}),
+                                item("時系列一覧(Tｹ)\tCtrl+V", Command::TimeSeriesList, {"Ctrl+V"}),
+                                item("GPV一覧(Gｼ)\tCtrl+G", Command::GpvList, {"Ctrl+G"}),
+                            }),
+                    item("地形図表示(Gｹ)", Command::Terrain),
+                    submenu("消去(Eｼ)",
+                            {
+                                item("表示データ(Dﾃ)\tDel", Command::EraseShown, {"Del"}),
+                                item("全データ(Aｾ)\tCtrl+Del", Command::EraseAll, {"Ctrl+Del"}),
+                                item("全RADAR(Rﾀ)", Command::EraseAllRadar),
+                                item("全GPV(Gｼ)", Command::EraseAllGpv),
+                            }),
+                    submenu("印刷(Pｲ)",
+                            {
+                                item("画像印刷(Pｶ)\tCtrl+P", Command::PrintImage, {"Ctrl+P"}),
+                                item("全面印刷(Dﾒ)\tCtrl+H", Command::PrintWindow, {"Ctrl+H"}),
+                                item("ページ設定(Uﾍ)...\tCtrl+U", Command::PageSetup, {"Ctrl+U"}),
+                            }),
+                    item("ﾋﾞｯﾄﾏｯﾌﾟ出力(Bﾋ)\tCtrl+O", Command::BitmapOutput, {"Ctrl+O", "Shift+Ctrl+O"}),
+                    item("画像コピー(Oｺ)\tBS", Command::ImageCopy, {"Backspace", "Shift+Backspace"}),
+                    item("位置微調整(Aｾ)...\tCtrl+Y", Command::FineAdjust, {"Ctrl+Y"}),
+                    item("画面サイズ(Zｻ)...\tCtrl+Z", Command::ScreenSize, {"Ctrl+Z"}),
+                    item("線色設定(Cﾛ)...\tCtrl+C", Command::LineColours, {"Ctrl+C"}),
+                    item("日時設定(Tﾆ)...\tCtrl+K", Command::DateTime, {"Ctrl+K"}),
+                    item("地図設定(Mﾁ)...\tCtrl+Q", Command::MapSettings, {"Ctrl+Q"}),
+                    submenu("描画線(Dﾋ)",
+                            {
+                                item("読込(Lﾖ)...", Command::DrawingLoad),
+                                item("保存(Sﾎ)...", Command::DrawingSave),
+                                item("コピー(Cｺ)", Command::DrawingCopy),
+                                item("元に戻す(Uﾓ)", Command::DrawingUndo),
+                                item("全消去(Eｾ)", Command::DrawingClear),
+                            }),
+                    submenu("パネル表示(Nﾈ)",
+                            {
+                                item("操作パネル(Oｿ)", Command::ToggleControlPanel),
+                                item("ﾒｯｾｰｼﾞパネル(Mﾒ)", Command::ToggleMessagePanel),
+                            }),
+                    item("縦横等倍率(Sﾊ)", Command::ToggleRate),
+                    item("拡大移動(Rｽ)", Command::ToggleZsrl),
+                    item("設定値保存(Wﾎ)", Command::SaveSettings),
+                }));
     bar.push_back(MenuNode{Kind::BarCommand, storedMenuText("終了(Qｵ)"), Command::Exit, {}, {}});
     bar.push_back(
         submenu("ﾍﾙﾌﾟ(Hﾍ)", {

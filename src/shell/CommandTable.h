@@ -39,6 +39,12 @@ enum class Command {
     LineColours,
     DateTime,
     MapSettings,
+    // ｵﾌﾟｼｮﾝ ▸ 描画線: the drawing file and the drawing's undo, clear and copy
+    DrawingLoad,
+    DrawingSave,
+    DrawingCopy,
+    DrawingUndo,
+    DrawingClear,
     ToggleControlPanel,
     ToggleMessagePanel,
     ToggleRate,

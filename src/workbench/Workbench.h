@@ -11,6 +11,7 @@
 #include "display/Enhancement.h"
 #include "display/ViewGeometry.h"
 #include "display/output/PrintLayout.h"
+#include "drawing/DrawingMarks.h"
 #include "drawing/DrawingStore.h"
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
@@ -40,14 +41,18 @@ struct Workbench : shell::ShellState {
     display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
-    gpv::GpvStore gpv;                               // the GPV slots: model runs and the external grid
+    drawing::MarkLibrary marks; // the user marks loaded at start-up and the mark files met since
+    // What the subsystems above the display lay over every picture of the view (the drawing, once the
+    // program's composition has put it there).
+    display::PictureLayers pictureLayers;
+    gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
 
     // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
     imagedata::ModelGridReader modelGridReader();
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {
-        return {settings, images, maps, animation, enhancement, display, satellite, geometry};
+        return {settings, images, maps, animation, enhancement, display, satellite, geometry, &pictureLayers};
     }
 };
 

@@ -20,14 +20,13 @@
 #include "display/ViewPaint.h"
 #include "display/output/Picture.h"
 #include "display/ui/ViewPicture.h"
-#include "drawing/DrawingExecutor.h"
+#include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
 #include "geo/Navigation.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/ErrorCodes.h"
-#include "platform/qt/QPainterCanvas.h"
 #include "workbench/Workbench.h"
 
 #include <algorithm>
@@ -42,7 +41,6 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
 
 namespace {
 
@@ -66,8 +64,9 @@ constexpr const char* kUsage =
     "    --names: the place names too (adds 0x40 to the elements and draws the map's elements)\n"
     "  --zoom N,W,S,E: the view zoomed to that area (degrees, read as the stored zoom area \"Zoom\"; a raw\n"
     "    scan's line and pixel), stretched over the picture's size as it is, without \"Rate\"'s proportion\n"
-    "  --draw FILE: the drawing file's objects drawn over the picture, after the overlays, each placed on\n"
-    "    its latitude and longitude in the view (every picture of a series; not with --format)\n"
+    "  --draw FILE: the drawing file's objects drawn over the picture, after the overlays and under the\n"
+    "    date/time stamp, each placed on its latitude and longitude in the view; mark files are looked for\n"
+    "    in the program folder (every picture of a series; not with --format)\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -188,29 +187,6 @@ int writePicture(const display::Raster& raster, const std::string& path, bool bl
     return display::output::writePictureFile(path, picture);
 }
 
-// The workbench's drawing over the painted view: every object placed on its latitude and longitude by the
-// view's navigation, so that a zoomed view keeps each object on its geographic point.
-void drawDrawingOver(const workbench::Workbench& wb, const ImageFile& image, display::Raster& raster) {
-    if (wb.drawing.text().empty()) return;
-    QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
-                   raster.width * 4, QImage::Format_RGB32);
-    platform::QPainterCanvas canvas(picture);
-    if (!canvas.isActive()) return;
-    const geo::ImageFrame frame = frameOf(image.header());
-    const geo::DisplayView view = wb.geometry.viewFor(raster.width, raster.height);
-    drawing::DrawingPlacement at;
-    at.toDisplay = [&](double lat, double lon) {
-        const geo::IntXY p = geo::geoToDisplay(frame, view, {lat, lon});
-        return platform::Point{p.x, p.y};
-    };
-    at.latitudeAt = [&](platform::Point p) { return geo::displayToGeo(frame, view, p.x, p.y).y / 10000.0; };
-    drawing::DrawingStyle style;
-    const shell::Rgb mark = wb.settings.col.mrkCol;
-    style.defaultColour = {mark.r, mark.g, mark.b};
-    style.defaultWidth = wb.settings.col.mrkWid;
-    drawing::drawDrawingText(canvas, wb.drawing.text(), at, style);
-}
-
 // One picture: the image, the overlays asked for, the picture file. Prints "PREFIX NAME TIME WxH". Returns 0
 // or the exit status of the failure (reported).
 int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, const std::string& path,
@@ -230,7 +206,6 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
         display::ui::paintViewPicture(wb.displayStores(), type, index, raster);
     if (r.painted != 1) return cli::reportFailure("render", false, r.painted, image.fullName);
     if (r.overlays < 0) return cli::reportFailure("render", false, platform::kErrNoMemory, path);
-    if (!o.drawFile.empty()) drawDrawingOver(wb, image, raster);
     const int written = writePicture(raster, path, o.blackFrame);
     if (written != 1) return cli::reportFailure("render", false, written, path);
     const HeaderTime t =
@@ -339,7 +314,12 @@ int runRender(int argc, char** argv) {
     // Text (grid labels, place names, the date/time stamp) needs Qt only when something is drawn over the
     // picture.
     if (o.overlays() || wb.settings.orb.dtm >= 0 || !o.drawFile.empty()) setup.startQt();
+    // The drawing is one of the view's layers: drawn over the map and grid, under the date/time stamp.
+    drawing::ui::ViewDrawing drawingLayer(wb.drawing, wb, wb.marks);
     if (!o.drawFile.empty()) {
+        wb.marks.loadUserMarks(wb.programFolder);
+        drawingLayer.install(wb.pictureLayers);
+        wb.settings.orb.line = true;
         const drawing::DrawingLoad loaded = wb.drawing.loadDrawingFile(o.drawFile, &ui);
         if (loaded.result < 0 && loaded.result != platform::kErrEditCapacity)
             return setup.fail(loaded.result, o.drawFile);

@@ -11,6 +11,7 @@
 #include "display/ui/Printing.h"
 #include "display/ui/ViewSizeDialog.h"
 #include "display/ui/ViewZoom.h"
+#include "drawing/ui/DrawingFiles.h"
 #include "geo/GeoLabel.h"
 #include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
@@ -397,6 +398,24 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         repaintAllWindows();
     });
     menu->setHandler(Command::MapSettings, [p](CommandModifiers m) { mapSettingsCommand(p, m); });
+    // ｵﾌﾟｼｮﾝ ▸ 描画線: what changes the drawing shows at once when the view shows an image.
+    const auto redrawDrawing = [p] {
+        if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
+    };
+    menu->setHandler(Command::DrawingLoad, [p, redrawDrawing](CommandModifiers) {
+        if (drawing::ui::loadDrawingWithDialog(p.wb.drawing, p.wb, p.ui, &p.window) != 0) redrawDrawing();
+    });
+    menu->setHandler(Command::DrawingSave, [p](CommandModifiers) {
+        drawing::ui::saveDrawingWithDialog(p.wb.drawing, p.wb, p.ui, &p.window);
+    });
+    menu->setHandler(Command::DrawingCopy, [p](CommandModifiers) { p.wb.drawing.copyToClipboard(); });
+    menu->setHandler(Command::DrawingUndo, [p, redrawDrawing](CommandModifiers) {
+        p.wb.drawing.undo();
+        redrawDrawing();
+    });
+    menu->setHandler(Command::DrawingClear, [p, redrawDrawing](CommandModifiers) {
+        if (p.wb.drawing.clear(p.ui) == 1) redrawDrawing();
+    });
     // "位置微調整": with Ctrl the resampling mode, whose frame buttons step the panel's frames.
     menu->setHandler(Command::FineAdjust, [p, &panel](CommandModifiers m) {
         display::ui::FineAdjustmentDialog dialog(p.wb.displayStores(), p.ui, m.ctrl, &p.window, &p.wb);

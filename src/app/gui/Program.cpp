@@ -3,6 +3,7 @@
 #include "MainCommands.h"
 #include "Version.h"
 #include "display/ui/DisplayWindows.h"
+#include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
@@ -40,6 +41,8 @@ Program::Program() = default;
 
 Program::~Program() {
     finish();
+    // The drawing layer goes before the windows that paint through it.
+    workbench_.pictureLayers = {};
 }
 
 shell::ui::MainWindow* Program::mainWindow() const {
@@ -122,6 +125,12 @@ int Program::start(const std::vector<std::string>& words) {
         app_->userInterface().reportError(platform::kErrMapData);
         return 1;
     }
+
+    // The user marks "EXTMARK1.BMP".."EXTMARK8.BMP" of the program folder, and the drawing over every
+    // picture.
+    workbench_.marks.loadUserMarks(workbench_.programFolder);
+    drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
+    drawing_->install(workbench_.pictureLayers);
 
     // Installed before the window shows, so that a request to end never meets the default handler.
     termination_ = std::make_unique<platform::TerminationSignals>();

@@ -24,6 +24,9 @@ class Registrar;
 namespace nephow::display::ui {
 class DisplayWindows;
 }
+namespace nephow::drawing::ui {
+class ViewDrawing;
+}
 
 namespace nephow::app {
 
@@ -58,6 +61,7 @@ private:
     std::unique_ptr<shell::ui::Application> app_;
     std::unique_ptr<imagedata::ui::Registrar> registrar_;
     std::unique_ptr<platform::TerminationSignals> termination_;
+    std::unique_ptr<drawing::ui::ViewDrawing> drawing_; // the drawing as a layer of the view's picture
     display::ui::DisplayWindows* display_ = nullptr;
     shell::ui::MainMenu* menu_ = nullptr;
     bool finished_ = false;

@@ -263,9 +263,14 @@ void ControlPanel::build() {
     layout->addLayout(overlays);
     // "解説" stays disabled until a case with images is open.
     commentary_->setEnabled(false);
-    for (QCheckBox* box : {commentary_, line_, gpv_, radar_, wind_})
+    for (QCheckBox* box : {commentary_, gpv_, radar_, wind_})
         connect(box, &QCheckBox::clicked, this,
                 [this, box](bool checked) { unsupportedSwitch(box, checked); });
+    // "線画": the user's drawing among the overlays ("Line").
+    connect(line_, &QCheckBox::clicked, this, [this](bool checked) {
+        stores_.settings.orb.line = checked;
+        if (anim_.shownType() != kNoType) controller_.refreshView();
+    });
 
     // Operations, deselectable like the type buttons, then "拡大".
     auto* ops = new QGridLayout;

@@ -77,7 +77,8 @@ int renderPicture(int kind, const DisplayStores& stores, QWidget* owner, int vie
             natural.zoomOff();
             natural.setSize(size.width, size.height);
             DisplayStores at{stores.settings,    stores.images,  stores.maps,      stores.animation,
-                             stores.enhancement, stores.display, stores.satellite, natural};
+                             stores.enhancement, stores.display, stores.satellite, natural,
+                             stores.layers};
             painted = paintViewPicture(at, stores.display.type, stores.display.index, picture.rgb);
         }
         if (painted.painted != 1)

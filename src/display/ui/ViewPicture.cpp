@@ -22,6 +22,8 @@ ViewPictureResult paintViewPicture(const DisplayStores& stores, int type, int in
                    raster.width * 4, QImage::Format_RGB32);
     const imagedata::ImageFile& image = stores.images.store.at(index);
     r.overlays = drawViewOverlays(stores, image, picture);
+    if (stores.layers && stores.layers->overOverlays)
+        stores.layers->overOverlays(image, stores.geometry.viewFor(raster.width, raster.height), raster);
     // Last, over everything else: the date/time stamp.
     if (const std::optional<display::DateStamp> stamp =
             dateStampLayout(stores.settings, image.header(), stores.images.types.switches().e30m,

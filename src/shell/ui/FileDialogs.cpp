@@ -49,7 +49,8 @@ FileDialogFolders freshFolders() {
     return f;
 }
 
-ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder);
+ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder,
+                    const QString& initialName = {});
 
 } // namespace
 
@@ -116,9 +117,10 @@ QString chooseFolder(QWidget* owner, const QString& title, ShellState& shell) {
     return folder;
 }
 
-ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity, ShellState& shell) {
-    ChooseResult r =
-        choose(kind, owner, capacity, nativeFolder(fileDialogStartFolder(kind, fileDialogFolders(shell))));
+ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity, ShellState& shell,
+                        const QString& initialName) {
+    ChooseResult r = choose(kind, owner, capacity,
+                            nativeFolder(fileDialogStartFolder(kind, fileDialogFolders(shell))), initialName);
     // Whatever was chosen (also a selection too large to hand back) moves the dialogs' folder there.
     if (!r.chosenPath.empty()) rememberDialogChoice(shell, r.chosenPath);
     return r;
@@ -136,7 +138,8 @@ ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity) {
 
 namespace {
 
-ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder) {
+ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QString& startFolder,
+                    const QString& initialName) {
     ChooseResult result;
     FileDialogKind k;
     if (!fileDialogKind(kind, k)) {
@@ -144,6 +147,7 @@ ChooseResult choose(int kind, QWidget* owner, std::size_t capacity, const QStrin
         return result;
     }
     std::unique_ptr<QFileDialog> dialog(makeFileDialog(kind, owner, startFolder));
+    if (!initialName.isEmpty()) dialog->selectFile(initialName);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return result;
     const QStringList files = dialog->selectedFiles();
     result.chosenPath = QFile::encodeName(files.first()).toStdString();

@@ -31,8 +31,9 @@ struct ChooseResult {
 // Shows the open (kind > 0), multiple open (kind 0) or save (kind < 0) dialog of `kind`; `capacity` is the
 // room the caller has for the result, terminating NULs included. Starts where
 // shell::fileDialogStartFolder says for the shell's folders, and a choice moves the shell's dialog folder
-// there for the next dialog.
-ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity, ShellState& shell);
+// there for the next dialog. A save dialog offers `initialName` as the file's name when one is given.
+ChooseResult chooseFile(int kind, QWidget* owner, std::size_t capacity, ShellState& shell,
+                        const QString& initialName = {});
 // The bool form: true when a file was chosen and fitted.
 bool chooseFile(int kind, QWidget* owner, std::size_t capacity, std::string& result, ShellState& shell);
 // The same for a caller that does not hold the shell's part: the dialog starts at its kind's home on the

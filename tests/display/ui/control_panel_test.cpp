@@ -407,14 +407,14 @@ TEST(ControlPanelLabels, TimeInUtcOrLocalAndTheStampCorner) {
     }
 }
 
-TEST(ControlPanelSwitches, ToolsNotThereYetReportAndGoBack) {
+TEST(ControlPanelSwitches, ToolsNotThereYetReportAndGoBackTheLineSwitchSwitches) {
     Panel p;
     p.wb.settings.orb.line = 1;
     p.panel->refresh();
     EXPECT_TRUE(p.child<QCheckBox>("lineBox")->isChecked());
     EXPECT_FALSE(p.child<QCheckBox>("commentaryBox")->isEnabled()); // no case open
 
-    for (const char* name : {"lineBox", "gpvBox", "radarBox", "windBox"}) {
+    for (const char* name : {"gpvBox", "radarBox", "windBox"}) {
         SCOPED_TRACE(name);
         auto* box = p.child<QCheckBox>(name);
         const bool before = box->isChecked();
@@ -424,8 +424,16 @@ TEST(ControlPanelSwitches, ToolsNotThereYetReportAndGoBack) {
         ASSERT_EQ(p.ui.reportedCodes().size(), reported + 1);
         EXPECT_EQ(p.ui.reportedCodes().back(), platform::kErrNotSupported);
     }
-    EXPECT_EQ(p.wb.settings.orb.line, 1);
     EXPECT_FALSE(p.wb.animation.gpvMode());
+
+    // "線画" is there: it switches "Line" both ways without a message.
+    const std::size_t reported = p.ui.reportedCodes().size();
+    clickIndicator(p.child<QCheckBox>("lineBox"));
+    EXPECT_EQ(p.wb.settings.orb.line, 0);
+    EXPECT_FALSE(p.child<QCheckBox>("lineBox")->isChecked());
+    clickIndicator(p.child<QCheckBox>("lineBox"));
+    EXPECT_EQ(p.wb.settings.orb.line, 1);
+    EXPECT_EQ(p.ui.reportedCodes().size(), reported);
 
     EXPECT_EQ(p.child<QCheckBox>("windBox")->text(), QStringLiteral("Wind"));
     p.wb.settings.orb.trk = 1;
