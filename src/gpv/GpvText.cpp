@@ -21,17 +21,21 @@ std::string hemisphere(double v, char positive, char negative) {
     return format("%.2f%c", std::fabs(v), v < 0 ? negative : positive);
 }
 
+// The initial time as shown, and the name of its zone.
+GpvTime shownTime(const GpvTime& initial, const TimeDisplay& time, std::string& zone) {
+    zone = "UTC";
+    if (!time.local) return initial;
+    zone = time.zoneName;
+    const std::int64_t minutes = hourIndex(initial) * 60 + time.offsetMinutes;
+    return timeOfHour(minutes >= 0 ? minutes / 60 : (minutes - 59) / 60);
+}
+
 } // namespace
 
 std::string headerText(const GpvFile& file, const TimeDisplay& time) {
     const GpvHeader& h = file.header;
-    GpvTime t = h.initial;
-    std::string zone = "UTC";
-    if (time.local) {
-        const std::int64_t minutes = hourIndex(h.initial) * 60 + time.offsetMinutes;
-        t = timeOfHour(minutes >= 0 ? minutes / 60 : (minutes - 59) / 60);
-        zone = time.zoneName;
-    }
+    std::string zone;
+    const GpvTime t = shownTime(h.initial, time, zone);
     std::string s;
     s += "バージョン：" + h.version + "\t" + "エンディアン：" + (file.fileBigEndian ? "Big" : "Little") +
          "\r\n";
@@ -71,6 +75,22 @@ std::string recordText(const GpvFile& file, bool headings) {
         s += (r % 3 == 2 || r + 1 == file.recordCount()) ? "\r\n" : "\t";
     }
     return s;
+}
+
+RunListRow runListRow(const GpvFile& file, int index, const TimeDisplay& time) {
+    const GpvHeader& h = file.header;
+    std::string zone;
+    const GpvTime t = shownTime(h.initial, time, zone);
+    RunListRow row;
+    row.number = format("%d", index + 1);
+    row.initial = format("%4d-%02d-%02d %02d", t.year, t.month, t.day, t.hour);
+    row.interval = format("%d", h.interval);
+    row.count = format("%d", h.steps);
+    const double south = static_cast<double>(h.lat0) - (h.ny - 1) * static_cast<double>(h.dlat);
+    const double east = static_cast<double>(h.lon0) + (h.nx - 1) * static_cast<double>(h.dlon);
+    row.northWest = hemisphere(h.lat0, 'N', 'S') + " " + hemisphere(h.lon0, 'E', 'W');
+    row.southEast = hemisphere(south, 'N', 'S') + " " + hemisphere(east, 'E', 'W');
+    return row;
 }
 
 } // namespace nephow::gpv

@@ -20,4 +20,10 @@ std::string headerText(const GpvFile& file, const TimeDisplay& time = {});
 std::string elementText(const GpvFile& file, bool headings = false);
 std::string recordText(const GpvFile& file, bool headings = false);
 
+// One line of the GPV list ("GPVリスト"): the columns "No.", "初期値日時", "間隔", "数", "北西端", "南東端".
+struct RunListRow {
+    std::string number, initial, interval, count, northWest, southEast;
+};
+RunListRow runListRow(const GpvFile& file, int index, const TimeDisplay& time = {});
+
 } // namespace nephow::gpv

@@ -312,6 +312,30 @@ TEST(GpvText, HeaderElementsAndRecordsMatchTheExpectedText) {
     EXPECT_NE(local.find("初期日時：2026-12-13 03 JST\r\n"), std::string::npos) << local;
 }
 
+TEST(GpvText, RunListRows) {
+    Fixture f;
+    f.hour = 18;
+    f.lat0 = 10.0f;
+    f.lon0 = 170.0f;
+    f.dlat = 2.5f;
+    f.dlon = 5.0f; // 3 x 2 points: to 7.5N, 180.0E
+    f.fillRecords();
+    const std::vector<std::uint8_t> bytes = writeVersion10(f);
+    GpvFile g;
+    ASSERT_EQ(readGpvBytes(bytes.data(), bytes.size(), "UP", g), kGpvRead);
+    const RunListRow utc = runListRow(g, 4);
+    EXPECT_EQ(utc.number, "5");
+    EXPECT_EQ(utc.initial, "2026-12-12 18");
+    EXPECT_EQ(utc.interval, "6");
+    EXPECT_EQ(utc.count, "3");
+    EXPECT_EQ(utc.northWest, "10.00N 170.00E");
+    EXPECT_EQ(utc.southEast, "7.50N 180.00E");
+    EXPECT_EQ(runListRow(g, 0, {true, 540, "JST"}).initial, "2026-12-13 03");
+    g.header.lat0 = -5.0f;
+    g.header.lon0 = -20.0f;
+    EXPECT_EQ(runListRow(g, 0).southEast, "7.50S 10.00W");
+}
+
 // Registration hands files with a model-grid name to the store the workbench holds.
 TEST(GpvRegistration, ModelGridFilesReachTheirSlots) {
     nephow::testing::TempFolder dir;
