@@ -24,6 +24,9 @@ std::int16_t toRaw(double value, const GpvElement& e) {
 }
 
 std::optional<GridField> storedField(const GpvFile& file, int forecastHours, int level, int kind) {
+    // Precipitation is an amount since the run began: nothing at its start, whatever a record holds.
+    if (forecastHours == 0 && (kind == kPrecipitationSurface || kind == kPrecipitationUpper))
+        return std::nullopt;
     const int serial = file.findElement(level, kind);
     if (serial == 0) return std::nullopt;
     const std::int64_t r = file.findRecord(forecastHours, serial);

@@ -36,11 +36,13 @@ enum Kind : int {
     kAbsoluteVorticity = 31,
     kDivergence = 34,
     kVerticalShear = 45,
+    kPrecipitationSurface = 49,
     kVorticityAdvection = 95,
     kTemperatureAdvection = 96,
     kPotentialVorticity = 97,
     kCape = 98,
     kRichardsonNumber = 99,
+    kPrecipitationUpper = 201,
     kLevelDifference = 999,
 };
 
@@ -76,7 +78,7 @@ struct DerivedField {
     double value(std::size_t k) const;
 };
 
-// A stored element of the run decoded: all points valid.
+// A stored element of the run decoded: all points valid. Precipitation (49, 201) has none at forecast time 0.
 std::optional<GridField> storedField(const GpvFile& file, int forecastHours, int level, int kind);
 
 // A derived kind at `level` and forecast time; nothing when the run lacks the inputs or the kind is not

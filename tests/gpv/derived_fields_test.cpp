@@ -379,6 +379,18 @@ TEST(DerivedFields, ThermodynamicKindsAndTheGuard) {
     EXPECT_FALSE(deriveField(file, 0, 850, 77).has_value());
 }
 
+TEST(DerivedFields, PrecipitationHasNoValueAtTheStart) {
+    Fixture f;
+    f.elements = {{0, 201, 0, 10}, {0, 4, 0, 10}};
+    f.fillRecords(); // records at 0, 6 and 12 h for both
+    const std::vector<std::uint8_t> bytes = testing::writeVersion10(f);
+    GpvFile g;
+    ASSERT_EQ(readGpvBytes(bytes.data(), bytes.size(), "UP", g), kGpvRead);
+    EXPECT_FALSE(storedField(g, 0, 0, kPrecipitationUpper).has_value());
+    EXPECT_TRUE(storedField(g, 6, 0, kPrecipitationUpper).has_value());
+    EXPECT_TRUE(storedField(g, 0, 0, kTemperature).has_value());
+}
+
 TEST(DerivedFields, CapeAndShowalterFields) {
     const Grid g{2, 1};
     // Point 0: moist and warm below, cold aloft; point 1: warming upward.

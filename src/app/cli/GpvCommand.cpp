@@ -150,7 +150,9 @@ int runGpv(int argc, char** argv) {
     // A stored element first, else a derived one.
     gpv::DerivedField field;
     const int serial = f.findElement(level, kind);
-    const std::int64_t record = serial ? f.findRecord(ft, serial) : -1;
+    const bool precipitationAtStart =
+        ft == 0 && (kind == gpv::kPrecipitationSurface || kind == gpv::kPrecipitationUpper);
+    const std::int64_t record = serial && !precipitationAtStart ? f.findRecord(ft, serial) : -1;
     if (record >= 0) {
         field.element = f.elements[static_cast<std::size_t>(serial - 1)];
         f.rawValues(record, field.raw);
