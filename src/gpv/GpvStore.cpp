@@ -3,11 +3,13 @@
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "shell/files/FileTable.h"
+#include "shell/files/PathText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <new>
 
 namespace nephow::gpv {
 
@@ -227,6 +229,31 @@ int GpvStore::addFile(int slot, GpvFile&& file, bool sameRun, bool sameName) {
     if (static_cast<int>(list.size()) >= kMostFilesPerSlot) return platform::kErrStoreFull;
     list.push_back(std::move(file));
     return kGpvAdded;
+}
+
+int GpvStore::loadExternal(shell::files::FileTable& files, const std::string& path,
+                           const ExternalLayout* layout) {
+    const std::int64_t length = files.dataFileLength(path);
+    const int n = files.openDataFile(path);
+    if (n < 0 || length < 0) {
+        files.closeDataFile(n);
+        return platform::kErrFileNotFound;
+    }
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+        files.closeDataFile(n);
+        return platform::kErrNoMemory;
+    }
+    const bool whole = files.readDataFile(n, bytes.data(), bytes.size()) == length;
+    files.closeDataFile(n);
+    if (!whole) return platform::kErrFileInvalid;
+    ExternalGrid grid;
+    const int rc = readExternalGrid(bytes.data(), bytes.size(), layout,
+                                    std::string(shell::files::fileNamePart(path)), grid);
+    if (rc == 1) external = std::move(grid);
+    return rc;
 }
 
 bool GpvStore::removeRun(int slot, int index) {

@@ -113,6 +113,10 @@ public:
     // "SF" slot), a full slot takes no more (-9), and the "制限" rule.
     int addFile(int slot, GpvFile&& file, bool sameRun, bool sameName);
 
+    // The external grid of the fifth slot read from `path` (plain or SZDD) with its own header, else in
+    // `layout`; the grid held before is kept when the file is refused. 1 or a negative code.
+    int loadExternal(shell::files::FileTable& files, const std::string& path, const ExternalLayout* layout);
+
     // The GPV list's "&Del": run `index` of `slot` removed; false when there is no such run.
     bool removeRun(int slot, int index);
     // Whether a run of `slot` holds element `kind` at `level` (any level in the surface slot): what the

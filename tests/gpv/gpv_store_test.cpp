@@ -7,6 +7,7 @@
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
+#include "shell/files/FileTable.h"
 #include "workbench/Workbench.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,25 @@ TEST(GpvText, HeaderElementsAndRecordsMatchTheExpectedText) {
     const std::string local = headerText(g, {true, 540, "JST"});
     EXPECT_NE(local.find("エンディアン：Little"), std::string::npos);
     EXPECT_NE(local.find("初期日時：2026-12-13 03 JST\r\n"), std::string::npos) << local;
+}
+
+TEST(GpvStore, ExternalGridFromAFile) {
+    nephow::testing::TempFolder dir;
+    const std::string csv = "CIRRAN-GPV CSV,2,1,130,45,1,1,-99,0,1\n3,4\n";
+    writeFile(dir.file("ext.csv"), std::vector<std::uint8_t>(csv.begin(), csv.end()));
+    writeFile(dir.file("bad.csv"), std::vector<std::uint8_t>(csv.begin(), csv.begin() + 20));
+    GpvStore store;
+    shell::files::FileTable files;
+    EXPECT_EQ(store.loadExternal(files, dir.file("ext.csv"), nullptr), 1);
+    ASSERT_TRUE(store.external.has_value());
+    EXPECT_EQ(store.external->fullName, "ext.csv");
+    EXPECT_DOUBLE_EQ(store.external->at(1, 0), 4);
+    // A refused file keeps the grid held.
+    EXPECT_EQ(store.loadExternal(files, dir.file("bad.csv"), nullptr), platform::kErrHeader);
+    EXPECT_EQ(store.loadExternal(files, dir.file("none.csv"), nullptr), platform::kErrFileNotFound);
+    ASSERT_TRUE(store.external.has_value());
+    EXPECT_DOUBLE_EQ(store.external->at(0, 0), 3);
+    EXPECT_EQ(files.openCount(), 0);
 }
 
 TEST(GpvText, RunListRows) {
