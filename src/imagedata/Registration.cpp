@@ -372,10 +372,24 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             else
                 n = openImageHeader(scope.files, path, name, header, gpv);
             int code = n < 0 && !fromLoaded ? n : 0;
-            if (gpv) {
+            if (gpv && !scope.readModelGrid) {
                 result.skipped.push_back({path, SkipReason::GpvFile});
                 skip = true;
                 break;
+            }
+            if (gpv) {
+                // A header not starting with 256 under a model-grid name: the model-grid store reads it.
+                code = scope.readModelGrid(scope.files, ui, path, name, sw.date, sw.date && sw.nchk);
+                if (code == kReadAdded || code == kReadSkipped || code == kModelGridSameName ||
+                    code == kReadStop) {
+                    if (code == kReadAdded) result.modelGrids.push_back(path);
+                    if (code == kReadSkipped) result.skipped.push_back({path, SkipReason::SameTime});
+                    if (code == kModelGridSameName) result.skipped.push_back({path, SkipReason::SameName});
+                    if (code == kReadStop) result.interrupted = true;
+                    skip = true;
+                    break;
+                }
+                if (sw.ignr) ui.beep(); // "無視": a bad model-grid file gives only the warning sound
             }
             if (code == 0) {
                 type = isRadarArchive(header)
@@ -400,6 +414,7 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             skip = true;
             break;
         }
+        if (result.interrupted) break; // asked while a model-grid file was read
         if (skip) continue;
 
         // 6. The reader's answer.

@@ -34,6 +34,16 @@ enum class RegistrationMode : int {
     Dropped = 3,      // files dropped on the main window
 };
 
+// Reads a file that is no image data file but whose name carries a model-grid tag into the model-grid
+// store, which lives above this folder; the workbench fills it. `sameRun`: "制限" ("Date") is on, a run
+// already held is passed over; `sameName`: "Date" and "Nchk" are on, a file name already held is passed
+// over. Returns kReadAdded, kReadSkipped (same run), kModelGridSameName, kReadStop (the user
+// interrupted) or a negative code of the error table, which the registration asks about.
+using ModelGridReader =
+    std::function<int(shell::files::FileTable& files, platform::UserInterface& ui, const std::string& path,
+                      const std::string& name, bool sameRun, bool sameName)>;
+inline constexpr int kModelGridSameName = 6;
+
 // The pieces of the workbench a registration works on.
 struct RegistrationScope {
     ImageData& images;
@@ -48,6 +58,8 @@ struct RegistrationScope {
     // Gives the work buffer a registration holds while it runs (kRegistrationWorkBytes); null when the
     // memory is not there. Empty: from the heap.
     std::function<std::unique_ptr<std::uint8_t[]>(std::size_t bytes)> allocateWork = {};
+    // Model-grid files; empty: they are passed over (SkipReason::GpvFile).
+    ModelGridReader readModelGrid = {};
 };
 
 // The work buffer taken when a registration starts: without it the registration reports -1 and
@@ -68,8 +80,9 @@ struct RegisteredImage {
 enum class SkipReason {
     Folder,    // a folder in the list
     SameName,  // "Date" and "Nchk": a registered image has this file name
-    SameTime,  // "Date": same type, nominal time and satellite as a registered image
-    GpvFile,   // a model-grid file: its reader is not part of this build
+    SameTime,  // "Date": same type, nominal time and satellite as a registered image; or a model-grid run
+               // with the initial time and first forecast time of one held
+    GpvFile,   // a model-grid file with no model-grid store to take it
     RadarFile, // a radar file: likewise
 };
 
@@ -86,6 +99,7 @@ struct FailedFile {
 struct RegistrationResult {
     int total = 0;                           // names in the list
     std::vector<RegisteredImage> registered; // in registration order
+    std::vector<std::string> modelGrids;     // model-grid files read into their store, in order
     std::vector<SkippedFile> skipped;
     std::vector<FailedFile>
         failed;               // skipped after an error (ignore mode or "無視"), or the one that stopped it

@@ -21,4 +21,10 @@ Workbench::Workbench() {
     analysis::registerMeasureSettings(measurement.settings, settingsFile.registry());
 }
 
+imagedata::ModelGridReader Workbench::modelGridReader() {
+    return [this](shell::files::FileTable& table, platform::UserInterface& ui, const std::string& path,
+                  const std::string& name, bool sameRun,
+                  bool sameName) { return gpv.registerFile(table, ui, path, name, sameRun, sameName); };
+}
+
 } // namespace nephow::workbench

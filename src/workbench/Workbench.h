@@ -17,7 +17,9 @@
 #include "geo/MapOverlay.h"
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
+#include "gpv/GpvStore.h"
 #include "imagedata/ImageData.h"
+#include "imagedata/Registration.h"
 #include "shell/ShellState.h"
 
 namespace nephow::workbench {
@@ -45,6 +47,10 @@ struct Workbench : shell::ShellState {
     // What the subsystems above the display lay over every picture of the view (the drawing, once the
     // program's composition has put it there).
     display::PictureLayers pictureLayers;
+    gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
+
+    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
+    imagedata::ModelGridReader modelGridReader();
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {

@@ -8,6 +8,7 @@ int runDrawing(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
+int runGpv(int argc, char** argv);
 int runInfo(int argc, char** argv);
 int runMotion(int argc, char** argv);
 int runNav(int argc, char** argv);
@@ -20,5 +21,12 @@ int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
 int runSymbols(int argc, char** argv);
+int runThermo(int argc, char** argv);
 int runTimeSeries(int argc, char** argv);
 int runValue(int argc, char** argv);
+
+#include <string>
+
+// `info` of a model-grid file: one whose name begins with a model tag or that starts with the magic.
+bool looksLikeModelGrid(const std::string& path);
+int runInfoGpv(const std::string& path, bool json);

@@ -1,6 +1,6 @@
 // nephow-cli info FILE [--json] [--calibration]: what NEPHOW reads from an image data file (plain or
 // SZDD), read through the same path as registration: header, image type, ImageFile flags, calibration
-// and the normalised counts with their CRC-32.
+// and the normalised counts with their CRC-32. A model-grid file is described by runInfoGpv.
 #include "Commands.h"
 #include "Json.h"
 #include "Operands.h"
@@ -181,6 +181,8 @@ int runInfo(int argc, char** argv) {
     if (files.readDataFile(n, header, kHeaderSize) != static_cast<std::int64_t>(kHeaderSize) ||
         loadInt(header) != 256) {
         files.closeDataFile(n);
+        // A header not starting with 256: a model-grid file when its name or its magic says so.
+        if (looksLikeModelGrid(path)) return runInfoGpv(path, json);
         return failure(json, platform::kErrHeader, path);
     }
     if (isRadarArchive(header)) {

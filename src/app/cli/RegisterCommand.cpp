@@ -174,7 +174,8 @@ int runRegister(int argc, char** argv) {
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 
-    RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+    RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
+                            {},        {},       wb.modelGridReader()};
     RegistrationResult result;
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);

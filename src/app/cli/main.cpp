@@ -21,6 +21,7 @@ constexpr Subcommand kSubcommands[] = {
     {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},
+    {"gpv", runGpv},
     {"info", runInfo},
     {"motion", runMotion},
     {"nav", runNav},
@@ -34,6 +35,7 @@ constexpr Subcommand kSubcommands[] = {
     {"settings", runSettings},
     {"sun", runSun},
     {"symbols", runSymbols},
+    {"thermo", runThermo},
     {"value", runValue},
     // clang-format on
 };

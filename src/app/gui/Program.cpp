@@ -116,6 +116,7 @@ int Program::start(const std::vector<std::string>& words) {
                                                    &workbench_.animation, app_->userInterface(), loads_);
     // "Edel": the registrar fills the bracket's erase hooks with its "全データ".
     registrar_->localOffsetMinutes = [this] { return workbench_.animation.zone.offsetMinutes; };
+    registrar_->readModelGrid = workbench_.modelGridReader();
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();

@@ -50,8 +50,8 @@ Registrar::~Registrar() {
 }
 
 RegistrationScope Registrar::scopeFor(platform::UserInterface& ui) {
-    return RegistrationScope{images_,    shell_.files,   shell_.settings, ui,
-                             satellite_, prepareContext, makePlaceholders};
+    return RegistrationScope{images_,          shell_.files, shell_.settings, ui, satellite_, prepareContext,
+                             makePlaceholders, {},           readModelGrid};
 }
 
 RegistrationResult Registrar::registerList(RegistrationMode mode, const std::vector<std::string>& given) {

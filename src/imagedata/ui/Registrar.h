@@ -44,6 +44,8 @@ public:
     std::function<void(ReadContext&)> prepareContext;
     // Placeholder images after a registration ("Dmy"); unset until they exist.
     std::function<void()> makePlaceholders;
+    // Reads the model-grid files of a list (the workbench's model-grid store); empty: they are passed over.
+    ModelGridReader readModelGrid;
     // The program's local zone (local time minus UTC, minutes): the first "月報" offers the local day
     // before; unset: UTC+9.
     std::function<int()> localOffsetMinutes;

@@ -1,0 +1,193 @@
+// Model-grid runs: registering four runs (201 x 161 points, 12 levels, 5 elements, 5 forecast times, about
+// 16 MB each) from the page cache against reading the same files as `cat` does ("x_cat": the registration's
+// time over the plain reading); and deriving θe and the relative vorticity of one level over the whole
+// grid against one pass that decodes the inputs those fields read ("x_read").
+#include "gpv/DerivedFields.h"
+#include "gpv/GpvStore.h"
+#include "platform/BatchUserInterface.h"
+#include "shell/files/FileTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace nephow;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kNx = 201, kNy = 161, kSteps = 5;
+constexpr int kLevels[] = {100, 150, 200, 250, 300, 400, 500, 600, 700, 850, 925, 1000};
+constexpr int kKinds[] = {2, 4, 11, 23, 24};
+
+void put16(std::vector<char>& b, int v) {
+    b.push_back(static_cast<char>((v >> 8) & 0xFF));
+    b.push_back(static_cast<char>(v & 0xFF));
+}
+void put32(std::vector<char>& b, std::int64_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(static_cast<char>((v >> s) & 0xFF));
+}
+void putFloat(std::vector<char>& b, float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    put32(b, u);
+}
+
+// A big-endian run with smooth fields (a trough and a warm tongue) so that the formulas do real work.
+std::vector<char> run(int hour) {
+    std::vector<char> b;
+    const int elements = static_cast<int>(std::size(kLevels) * std::size(kKinds));
+    b.insert(b.end(), {'C', 'I', 'R', 'R', 'A', 'N', '-', 'G', 'P', 'V', ' ', '1', '.', '0', 0, 0});
+    put32(b, 128);
+    put32(b, 8 * elements);
+    put32(b, 4 + 2 * kNx * kNy);
+    put32(b, static_cast<std::int64_t>(elements) * kSteps);
+    for (int v : {2026, 12, 12, hour, kSteps, 0, 6, 1})
+        put16(b, v);
+    put32(b, kNx);
+    put32(b, kNy);
+    for (float f : {60.0f, 100.0f, 0.25f, 0.25f})
+        putFloat(b, f);
+    put16(b, elements);
+    put16(b, 0);
+    b.resize(128, 0);
+    for (int l : kLevels)
+        for (int k : kKinds) {
+            put16(b, l);
+            put16(b, k);
+            put16(b, k == 2 ? 5000 : 0);
+            put16(b, k == 2 ? 1 : 10);
+        }
+    for (int s = 0; s < kSteps; ++s)
+        for (std::size_t e = 0; e < std::size(kLevels) * std::size(kKinds); ++e) {
+            put16(b, s * 6);
+            put16(b, static_cast<int>(e) + 1);
+            const int level = kLevels[e / std::size(kKinds)], kind = kKinds[e % std::size(kKinds)];
+            for (int j = 0; j < kNy; ++j)
+                for (int i = 0; i < kNx; ++i) {
+                    const double x = std::sin(i * 0.05 + s) * std::cos(j * 0.04);
+                    double v = 0;
+                    switch (kind) {
+                    case 2:
+                        v = (1000 - level) * 10 + 80 * x - 5000;
+                        break;
+                    case 4:
+                        v = (15 - (1000 - level) * 0.07 + 8 * x) * 10;
+                        break;
+                    case 11:
+                        v = (3 + 4 * (1 + x)) * 10;
+                        break;
+                    default:
+                        v = (kind == 23 ? 10 + 15 * x : 12 * std::cos(i * 0.05 + s)) * 10;
+                    }
+                    put16(b, static_cast<int>(std::lround(v)));
+                }
+        }
+    return b;
+}
+
+struct Runs {
+    std::filesystem::path folder;
+    std::vector<std::string> files;
+    Runs() {
+        folder = std::filesystem::temp_directory_path() / ("nephow-gpv-bench-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        for (int h : {0, 6, 12, 18}) {
+            const std::string name = (folder / ("GL20261212" + std::to_string(10 + h))).string();
+            const std::vector<char> bytes = run(h);
+            std::ofstream(name, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            files.push_back(name);
+        }
+    }
+    ~Runs() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+const Runs& runs() {
+    static const Runs r;
+    return r;
+}
+
+double catSeconds(const std::vector<std::string>& files) {
+    static std::vector<char> buffer(128 << 10);
+    const int null = ::open("/dev/null", O_WRONLY);
+    const auto t0 = Clock::now();
+    for (const std::string& f : files) {
+        const int fd = ::open(f.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        ssize_t n;
+        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
+            if (::write(null, buffer.data(), static_cast<std::size_t>(n)) != n) break;
+        ::close(fd);
+    }
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    ::close(null);
+    return s;
+}
+
+void registerRuns(benchmark::State& state) {
+    const std::vector<std::string>& files = runs().files;
+    catSeconds(files);
+    double registering = 0, reading = 0;
+    for (auto _ : state) {
+        gpv::GpvStore store;
+        shell::files::FileTable table;
+        platform::BatchUserInterface ui;
+        const auto t0 = Clock::now();
+        for (const std::string& f : files)
+            if (store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), true, true) !=
+                gpv::kGpvAdded)
+                state.SkipWithError("a run was not registered");
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        registering += s;
+        reading += catSeconds(files);
+        benchmark::DoNotOptimize(store.memoryBytes());
+    }
+    state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
+}
+BENCHMARK(registerRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One derived kind at 850 hPa against decoding its inputs once.
+void derive(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    gpv::GpvStore store;
+    shell::files::FileTable table;
+    platform::BatchUserInterface ui;
+    const std::string& f = runs().files.front();
+    store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), false, false);
+    const gpv::GpvFile& file = store.runs[2].front();
+    const std::vector<int> inputs = kind == 9 ? std::vector<int>{4, 11} : std::vector<int>{23, 24};
+    double deriving = 0, reading = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::optional<gpv::DerivedField> d = gpv::deriveField(file, 6, 850, kind);
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (!d) state.SkipWithError("no field");
+        benchmark::DoNotOptimize(d);
+        state.SetIterationTime(s);
+        deriving += s;
+        const auto t1 = Clock::now();
+        for (int k : inputs)
+            benchmark::DoNotOptimize(gpv::storedField(file, 6, 850, k));
+        reading += std::chrono::duration<double>(Clock::now() - t1).count();
+    }
+    state.counters["x_read"] = reading > 0 ? deriving / reading : 0;
+}
+BENCHMARK(derive)->Arg(9)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
