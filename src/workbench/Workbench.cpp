@@ -1,5 +1,6 @@
 #include "workbench/Workbench.h"
 
+#include "analysis/ContourSettings.h"
 #include "display/EnhancementSettings.h"
 #include "display/output/PrintLayout.h"
 #include "drawing/DrawingStore.h"
@@ -18,6 +19,7 @@ Workbench::Workbench() {
     // The margins stay in the shell's settings; the print layout owns their read rule.
     display::output::registerPrintSettings(settings.prn, settingsFile.registry());
     drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
+    analysis::registerContourSettings(contour, images.types, settingsFile.registry());
 }
 
 } // namespace nephow::workbench
