@@ -188,14 +188,19 @@ void writeText(std::FILE* out, const analysis::ContourResult& r) {
                      number(l.at.y).c_str());
 }
 
-// The values of an image file as the measurement reads them: calibrated, missing counts none.
-struct LoadedImage {
-    int width = 0, height = 0;
-    geo::ImageFrame frame;
-    std::vector<float> values; // row-major from the top line; NaN for a missing count
-};
+} // namespace
 
-int loadImage(workbench::Workbench& wb, const std::string& path, LoadedImage& out) {
+namespace nephow::cli {
+
+bool AnalysisImage::valueAt(int pixel, int line, double& v) const {
+    if (pixel < 0 || line < 0 || pixel >= width || line >= height) return false;
+    const std::uint32_t c = counts[static_cast<std::size_t>(line) * width + pixel];
+    if (c >= values.size() || missing[c]) return false;
+    v = values[c];
+    return true;
+}
+
+int loadAnalysisImage(workbench::Workbench& wb, const std::string& path, AnalysisImage& out) {
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
     const int n = wb.files.openDataFile(path);
@@ -222,32 +227,52 @@ int loadImage(workbench::Workbench& wb, const std::string& path, LoadedImage& ou
     if (ctx.lastError != 0) return ctx.lastError;
     if (result != imagedata::kReadAdded || !ctx.lastImage) return platform::kErrFileInvalid;
     const imagedata::ImageFile& image = *ctx.lastImage;
+    const imagedata::CalibrationTable table = imagedata::calibrationTable(image, wb.images.types);
+    out.width = static_cast<int>(image.width());
+    out.height = static_cast<int>(image.height());
+    out.type = type;
+    out.typeName = wb.images.types.slot(type).name;
+    out.unit = imagedata::valueUnit(wb.images.types, type);
+    out.frame = imagedata::frameOf(image.header());
+    out.level1 = table.level1;
+    out.level2 = table.level2;
+    out.calibrationCount = table.calibrationCount;
+    out.reversed = table.reversed;
+    out.placeholder = (image.flags() & imagedata::kFlagPlaceholder) != 0;
+    if (out.level2 < 0 || out.level2 > 0xFFFF) return platform::kErrCalibration;
+    const int bpp = image.bytesPerPixel();
+    const bool flag11 = (image.flags() & imagedata::kFlagVersion11) != 0;
+    out.values.resize(static_cast<std::size_t>(out.level2) + 1);
+    out.missing.assign(out.values.size(), 0);
+    for (std::size_t c = 0; c < out.values.size(); ++c) {
+        out.values[c] = imagedata::countToValue(table, static_cast<std::int64_t>(c));
+        out.missing[c] = (bpp == 2 && c == 0xFFFF) || (bpp == 1 && c == 0xFF && flag11);
+    }
     int slot = -1;
     const std::uint8_t* rows = wb.images.pixels.imagePixels(image, slot);
     if (!rows) return platform::kErrImageData;
-    out.width = static_cast<int>(image.width());
-    out.height = static_cast<int>(image.height());
-    out.frame = imagedata::frameOf(image.header());
-    const imagedata::CalibrationTable table = imagedata::calibrationTable(image, wb.images.types);
-    const int bpp = image.bytesPerPixel();
-    const bool flag11 = (image.flags() & imagedata::kFlagVersion11) != 0;
-    out.values.resize(static_cast<std::size_t>(out.width) * out.height);
+    out.counts.resize(static_cast<std::size_t>(out.width) * out.height);
     for (int line = 0; line < out.height; ++line) {
         // The raster is stored bottom line first.
         const std::uint8_t* row = rows + (image.height() - 1 - line) * image.rowBytes();
         for (int pixel = 0; pixel < out.width; ++pixel) {
             const std::uint8_t* p = row + pixel * bpp;
-            const std::uint32_t count = bpp == 1 ? p[0] : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
-            const bool missing = (bpp == 2 && count == 0xFFFF) || (bpp == 1 && count == 0xFF && flag11);
-            out.values[static_cast<std::size_t>(line) * out.width + pixel] =
-                missing ? NAN : static_cast<float>(imagedata::countToValue(table, count));
+            std::uint32_t c = bpp == 1 ? p[0] : std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8;
+            // A count the table does not reach is missing (the normaliser clamps all others).
+            if (c >= out.values.size()) c = 0xFFFF;
+            out.counts[static_cast<std::size_t>(line) * out.width + pixel] = c;
         }
     }
     wb.images.pixels.release(slot);
+    if (out.values.size() <= 0xFFFF) {
+        out.values.resize(0x10000, 0);
+        out.missing.resize(0x10000, 0);
+        out.missing[0xFFFF] = 1;
+    }
     return 1;
 }
 
-} // namespace
+} // namespace nephow::cli
 
 int runContour(int argc, char** argv) {
     std::string path, gridPath, geojson;
@@ -295,8 +320,8 @@ int runContour(int argc, char** argv) {
         };
     } else {
         workbench::Workbench wb;
-        LoadedImage image;
-        const int loaded = loadImage(wb, path, image);
+        cli::AnalysisImage image;
+        const int loaded = cli::loadAnalysisImage(wb, path, image);
         if (loaded < 0) return cli::reportFailure("contour", false, loaded, path);
         // The area's north-west and south-east corners on the image.
         const geo::RealXY a = geo::geoToImage(image.frame, {.latitude = area[0], .longitude = area[1]});
@@ -312,9 +337,9 @@ int runContour(int argc, char** argv) {
         const int made = analysis::makeContourGrid(
             spec, image.width, image.height,
             [&image](int pixel, int line) -> std::optional<float> {
-                const float v = image.values[static_cast<std::size_t>(line) * image.width + pixel];
-                if (std::isnan(v)) return std::nullopt;
-                return v;
+                double v = 0;
+                if (!image.valueAt(pixel, line, v)) return std::nullopt;
+                return static_cast<float>(v);
             },
             values);
         if (made < 0) return cli::reportFailure("contour", false, made, path);

@@ -22,6 +22,7 @@ constexpr Subcommand kSubcommands[] = {
     {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},
+    {"histogram", runHistogram},
     {"info", runInfo},
     {"nav", runNav},
     {"optimal", runOptimal},
