@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ bool readAsciiGrid(const std::string& path, AsciiGrid& g) {
         }
         double v = 0;
         if (!cli::readReal(word().c_str(), v)) return false;
+        if ((key == "ncols" || key == "nrows") && !(v >= 2 && v <= 100000 && v == std::floor(v)))
+            return false;
         if (key == "ncols")
             nc = static_cast<long long>(v);
         else if (key == "nrows")
@@ -112,7 +115,12 @@ bool readAsciiGrid(const std::string& path, AsciiGrid& g) {
         else
             return false;
     }
-    if (nr < 2 || nc < 2 || nr > 100000 || nc > 100000 || !(g.cell > 0)) return false;
+    if (nr < 2 || nc < 2 || nr > 100000 || nc > 100000 || !(g.cell > 0) || !std::isfinite(g.cell) ||
+        !std::isfinite(xll) || !std::isfinite(yll))
+        return false;
+    // Every value takes at least two bytes of the text: a header promising more cannot be met, and is
+    // refused before anything that size is allocated.
+    if (nr * nc > static_cast<long long>(end - p) / 2 + 1) return false;
     g.rows = static_cast<int>(nr);
     g.columns = static_cast<int>(nc);
     g.x0 = centre ? xll : xll + g.cell / 2;
@@ -124,8 +132,8 @@ bool readAsciiGrid(const std::string& path, AsciiGrid& g) {
         const double d = std::strtod(p, &stop);
         if (stop == p) return false;
         p = stop;
-        v = (haveNodata && d == nodata) || !std::isfinite(d) ? analysis::kContourMissing
-                                                             : static_cast<float>(d);
+        const bool fits = std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+        v = (haveNodata && d == nodata) || !fits ? analysis::kContourMissing : static_cast<float>(d);
     }
     return true;
 }
