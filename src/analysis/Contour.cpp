@@ -383,4 +383,19 @@ int makeContourGrid(const ContourGridSpec& spec, int width, int height, const Pi
     return 1;
 }
 
+int restrictToBand(const ContourGridSpec& spec, const PixelValue& second, double lower, double upper,
+                   std::vector<float>& values) {
+    if (spec.columns < 1 || spec.rows < 1 || !second ||
+        values.size() != static_cast<std::size_t>(spec.rows) * static_cast<std::size_t>(spec.columns))
+        return -11;
+    for (int k = 0; k < spec.rows; ++k)
+        for (int j = 0; j < spec.columns; ++j) {
+            float& v = values[static_cast<std::size_t>(k) * spec.columns + j];
+            if (v == kContourMissing) continue;
+            const std::optional<float> w = second(spec.x0 + j * spec.stepX, spec.y0 + k * spec.stepY);
+            if (!w || !(*w >= lower && *w <= upper)) v = kContourMissing;
+        }
+    return 1;
+}
+
 } // namespace nephow::analysis

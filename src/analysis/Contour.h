@@ -135,4 +135,11 @@ using PixelValue = std::function<std::optional<float>(int pixel, int line)>;
 int makeContourGrid(const ContourGridSpec& spec, int width, int height, const PixelValue& value,
                     std::vector<float>& out);
 
+// The extended contour: a grid point becomes missing where the second image has no value at the same
+// place, or one outside [lower, upper]. `second` is asked with the grid point's pixel and line of the first
+// image (the caller carries them over through latitude and longitude). -11 for a bad spec or values of
+// the wrong size, else 1.
+int restrictToBand(const ContourGridSpec& spec, const PixelValue& second, double lower, double upper,
+                   std::vector<float>& values);
+
 } // namespace nephow::analysis

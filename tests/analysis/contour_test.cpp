@@ -155,6 +155,29 @@ TEST(ContourGridSpec, GridReadsPixelsAndMarksOutsideMissing) {
         }
 }
 
+TEST(ContourGridSpec, ExtendedContourKeepsPointsInTheSecondBand) {
+    ContourGridSpec s;
+    ASSERT_EQ(contourGridSpec(0, 0, 18, 27, s), 1); // 19 x 28 points, steps 1
+    std::vector<float> g;
+    ASSERT_EQ(makeContourGrid(
+                  s, 100, 100, [](int p, int l) -> std::optional<float> { return float(p + l); }, g),
+              1);
+    g[5] = kContourMissing;
+    // The second image: a cold cloud (-60) on the left, warm ground (+10) on the right, no data on line 3.
+    const PixelValue second = [](int p, int l) -> std::optional<float> {
+        if (l == 3) return std::nullopt;
+        return p < 9 ? -60.0f : 10.0f;
+    };
+    ASSERT_EQ(restrictToBand(s, second, -90, -30, g), 1);
+    for (int k = 0; k < s.rows; ++k)
+        for (int j = 0; j < s.columns; ++j) {
+            const bool kept = k != 3 && j < 9 && !(k == 0 && j == 5);
+            EXPECT_EQ(g[k * s.columns + j], kept ? float(j + k) : kContourMissing) << j << "," << k;
+        }
+    std::vector<float> wrong(3);
+    EXPECT_EQ(restrictToBand(s, second, -90, -30, wrong), -11);
+}
+
 TEST(ContourTrace, SingleWarmPointGivesClosedRingDroppedWhenShort) {
     Field f(7, 7, [](int r, int c) { return r == 3 && c == 3 ? 10.0 : 0.0; });
     std::vector<GridTrace> traces;
