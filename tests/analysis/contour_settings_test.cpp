@@ -89,6 +89,16 @@ TEST(ContourSettings, WrittenOnlyWhenChangedBesideTheSatelliteKeys) {
     EXPECT_EQ(back.levels[imagedata::kWV], analysis::defaultContourLevels(imagedata::kWV));
 }
 
+TEST(ContourSettings, ReadThroughTheWorkbenchRegistry) {
+    workbench::Workbench wb;
+    shell::ProfileFile p("[MSR_SETUP]\r\nSatLat=1.50\r\nWVcnt=2.5,-50,10\r\nCntBld=OFF\r\nExtMax=-12.25\r\n");
+    wb.settingsFile.registry().exchangeOwners(p, false, false);
+    EXPECT_EQ(wb.contour.levels[imagedata::kWV], (analysis::ContourLevelSetting{2.5f, -50, 10}));
+    EXPECT_FALSE(wb.contour.boldEveryFifth);
+    EXPECT_EQ(wb.contour.extendedMax, -12.25f);
+    EXPECT_DOUBLE_EQ(wb.satellite.latitude, 1.5); // the satellite's owner still reads its keys
+}
+
 TEST(ContourSettings, MalformedValuesKeepTheDefaults) {
     const imagedata::ImageTypes types;
     shell::ProfileFile p(
