@@ -22,8 +22,6 @@ int opposite(int d) {
     return (d + 2) % 4;
 }
 
-// A crossing whose two values differ by this little or less ends the trace: its position is undefined.
-constexpr double kFlatDifference = 0.0001;
 constexpr double kBoldTolerance = 0.0001;
 constexpr std::size_t kMaxLabels = 2048;
 constexpr double kMaxLevels = 1e6;
@@ -130,13 +128,13 @@ private:
         }
     }
 
-    // The crossing on edge (P, D), or none when the two values are too close to place it.
-    bool crossing(int pr, int pc, int d, ContourPoint& out) const {
+    // The crossing on edge (P, D). The low end is at most the level and the high end above it, so the
+    // difference is never 0: however close the two values, the crossing has its place and the line goes
+    // on (dropping the trace there would delete a whole isoline for one nearly flat edge).
+    ContourPoint crossing(int pr, int pc, int d) const {
         const double a = g_.at(pr, pc), b = g_.at(pr + kDr[d], pc + kDc[d]);
-        if (b - a <= kFlatDifference) return false;
         const double f = (v_ - a) / (b - a);
-        out = {pc + f * kDc[d], pr + f * kDr[d]};
-        return true;
+        return {pc + f * kDc[d], pr + f * kDr[d]};
     }
 
     // The cell ahead of edge (P, D) on the side R: all four corners inside and valid. A cell with any
@@ -154,9 +152,7 @@ private:
         if (used_[start]) return;
         used_[start] = true;
         GridTrace t;
-        ContourPoint p;
-        if (!crossing(pr, pc, d, p)) return;
-        t.points.push_back(p);
+        t.points.push_back(crossing(pr, pc, d));
         // The first pass turns counter-clockwise; when it runs into the border or a data void, the
         // points are reversed and the second pass goes the other way from the start edge, so that the
         // line comes out as one polyline.
@@ -184,8 +180,7 @@ private:
                 }
                 if (used_[id]) break;
                 used_[id] = true;
-                if (!crossing(qr, qc, qd, p)) return;
-                t.points.push_back(p);
+                t.points.push_back(crossing(qr, qc, qd));
             }
             if (pass == 0) std::reverse(t.points.begin(), t.points.end());
         }

@@ -262,6 +262,22 @@ TEST(ContourTrace, LineEndingAtVoidsIsTracedBothWaysAsOnePolyline) {
     EXPECT_NE(apex, l.points.end() - 1);
 }
 
+TEST(ContourTrace, NearlyFlatEdgeKeepsTheLine) {
+    // A ramp across level 5 whose crossing on row 4 lies between 4.99999 and 5.00001.
+    Field f(9, 12, [](int, int c) { return c - 1.0; });
+    f.v[4 * 12 + 5] = 4.99999f;
+    f.v[4 * 12 + 6] = 5.00001f;
+    ContourResult r;
+    ASSERT_EQ(contour(f.grid(), plainStyle(5, 5, 1), placeOnGrid(), r), 1);
+    ASSERT_EQ(r.lines.size(), 1u);
+    // One line from the top row to the bottom row.
+    EXPECT_EQ(std::min(r.lines[0].points.front().y, r.lines[0].points.back().y), 0);
+    EXPECT_EQ(std::max(r.lines[0].points.front().y, r.lines[0].points.back().y), 8);
+    const double a = f.v[4 * 12 + 5], b = f.v[4 * 12 + 6];
+    const ContourPoint want{5 + (5 - a) / (b - a), 4};
+    EXPECT_NE(std::find(r.lines[0].points.begin(), r.lines[0].points.end(), want), r.lines[0].points.end());
+}
+
 TEST(ContourTrace, LongLinesAreKeptWhole) {
     // A zigzag isoline down 1000 rows crosses far more than 2048 edges.
     Field f(1000, 40, [](int r, int c) { return c + 6 * std::sin(r * 0.7); });
