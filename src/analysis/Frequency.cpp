@@ -147,6 +147,30 @@ int frequencyStatistics(std::span<const PixelPos> members, const PixelCount& cou
     return 1;
 }
 
+bool histogramGraph(const FrequencyStatistics& s, int calibrationCount, int left, int top, int width,
+                    int height, std::span<const std::uint8_t> marks, HistogramGraph& out) {
+    out = {};
+    if (s.n < kFewestForTables || calibrationCount < 0 || s.histogram.empty()) return false;
+    const std::size_t levels = std::min(s.histogram.size(), static_cast<std::size_t>(calibrationCount) + 1);
+    const auto first = s.histogram.begin(), last = first + static_cast<std::ptrdiff_t>(levels);
+    const std::uint64_t cmin = *std::min_element(first, last), cmax = *std::max_element(first, last);
+    const std::uint64_t crange = std::max<std::uint64_t>(cmax - cmin, 10);
+    const long long bottom = static_cast<long long>(top) + height;
+    for (std::size_t i = 0; i < levels; ++i) {
+        const long long x =
+            left + static_cast<long long>(i) * width / (static_cast<long long>(calibrationCount) + 1);
+        const long long y =
+            bottom - static_cast<long long>((s.histogram[i] - cmin) *
+                                            static_cast<std::uint64_t>(std::max(height, 0)) / crange);
+        out.bars.push_back({static_cast<int>(i), static_cast<int>(x), static_cast<int>(y),
+                            markedLevel(marks, static_cast<long long>(i))});
+    }
+    const auto mode = std::max_element(first, last);
+    out.modeLevel = static_cast<int>(mode - first);
+    out.modePercent = static_cast<int>(*mode * 100 / s.n);
+    return true;
+}
+
 int levelTable(const FrequencyStatistics& s, int level1, int level2, bool reversed, const CountValue& value,
                std::span<const std::uint8_t> marks, std::vector<LevelRow>& out) {
     out.clear();

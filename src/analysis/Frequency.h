@@ -76,6 +76,24 @@ int frequencyStatistics(std::span<const PixelPos> members, const PixelCount& cou
                         int level2, int calibrationCount, std::span<const std::uint8_t> marks,
                         FrequencyStatistics& out);
 
+// The histogram graph of kind 1 in a rectangle: level i (0..L, L the calibration count) at
+// x = left + i width/(L + 1), its bar from the bottom up to bottom - (count - cmin) height/crange, cmin and
+// cmax the smallest and largest bin counts and crange = cmax - cmin, at least 10.
+struct HistogramBar {
+    int level = 0;
+    int x = 0;
+    int top = 0; // the bar runs from here down to the rectangle's bottom
+    bool marked = false;
+};
+struct HistogramGraph {
+    std::vector<HistogramBar> bars;
+    int modeLevel = 0;   // the most frequent level (the lowest of equals)
+    int modePercent = 0; // its count as a whole percentage of n
+};
+// False (nothing to draw) with fewer than 10 members.
+bool histogramGraph(const FrequencyStatistics& s, int calibrationCount, int left, int top, int width,
+                    int height, std::span<const std::uint8_t> marks, HistogramGraph& out);
+
 // The level table (kind 2): every level from level1 to level2.
 struct LevelRow {
     int level = 0;     // the level index

@@ -127,6 +127,46 @@ TEST(FrequencyStatistics, ExtremesFirstInScanOrderAndBoundedLookups) {
     EXPECT_EQ(s.histogram[300], 1u);
 }
 
+TEST(FrequencyStatistics, HistogramGraphBarsAndNineMembers) {
+    // Counts 0..3 of a table of 3 entries (L = 3): bins 5, 0, 20, 1.
+    Counts img{26, 1, {}};
+    for (int k = 0; k < 5; ++k)
+        img.c.push_back(0);
+    for (int k = 0; k < 20; ++k)
+        img.c.push_back(2);
+    img.c.push_back(3);
+    std::vector<std::uint8_t> marks = {0, 0, 1};
+    FrequencyStatistics s;
+    ASSERT_EQ(frequencyStatistics(everyPixel(26, 1), img.accessor(), kTenth, 3, 3, marks, s), 1);
+    HistogramGraph g;
+    ASSERT_TRUE(histogramGraph(s, 3, 10, 100, 400, 200, marks, g));
+    ASSERT_EQ(g.bars.size(), 4u);
+    struct Want {
+        int x, top;
+        bool marked;
+    } const want[] = {
+        {10, 300 - 5 * 200 / 20, false}, {110, 300, false}, {210, 100, true}, {310, 300 - 200 / 20, false}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(g.bars[i].x, want[i].x) << i;
+        EXPECT_EQ(g.bars[i].top, want[i].top) << i;
+        EXPECT_EQ(g.bars[i].marked, want[i].marked) << i;
+    }
+    EXPECT_EQ(g.modeLevel, 2);
+    EXPECT_EQ(g.modePercent, 76); // 20 of 26
+    // A small spread is stretched over at least 10 counts.
+    Counts flat{12, 1, {0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3}};
+    ASSERT_EQ(frequencyStatistics(everyPixel(12, 1), flat.accessor(), kTenth, 3, 3, {}, s), 1);
+    ASSERT_TRUE(histogramGraph(s, 3, 0, 0, 40, 100, {}, g));
+    for (const HistogramBar& b : g.bars)
+        EXPECT_EQ(b.top, 100);
+    // Nine members: statistics, but no graph.
+    const std::vector<PixelPos> twelve = everyPixel(12, 1);
+    ASSERT_EQ(frequencyStatistics(std::span(twelve).first(9), flat.accessor(), kTenth, 3, 3, {}, s), 1);
+    EXPECT_EQ(s.n, 9u);
+    EXPECT_FALSE(histogramGraph(s, 3, 0, 0, 40, 100, {}, g));
+    EXPECT_TRUE(g.bars.empty());
+}
+
 TEST(FrequencyTables, LevelTableHasEveryLevel) {
     Counts img{4, 4, {0, 1, 2, 3, 0, 0, 255, 255, 7, 7, 7, 7, 8, 9, 10, 11}};
     FrequencyStatistics s;
