@@ -247,6 +247,40 @@ int regression(std::span<const RegressionPair> pairs, bool auxiliaryLine, Regres
     return 1;
 }
 
+int speedFrequency(std::span<const WindSample> samples, int step, int lower, int upper, SpeedFrequency& out) {
+    out = {};
+    constexpr double kKnot = 0.514;
+    constexpr double kNoGpvValue = -99999;
+    std::vector<std::uint64_t> histogram(static_cast<std::size_t>(std::max(upper, 0)) + 1, 0);
+    double weight = 0, mean = 0, m2 = 0;
+    for (const WindSample& w : samples) {
+        if (w.u == kNoGpvValue || w.v == kNoGpvValue || !std::isfinite(w.u) || !std::isfinite(w.v)) continue;
+        const double speed = std::sqrt(w.u * w.u + w.v * w.v) / kKnot;
+        if (out.n == 0 || speed < out.minSpeed) out.minSpeed = speed, out.minAt = w;
+        if (out.n == 0 || speed > out.maxSpeed) out.maxSpeed = speed, out.maxAt = w;
+        ++out.n;
+        weight += 1;
+        const double delta = speed - mean;
+        mean += delta / weight;
+        m2 += delta * (speed - mean);
+        const long long k = roundHalfUpLL(speed);
+        if (k >= 0 && k <= upper) ++histogram[static_cast<std::size_t>(k)];
+    }
+    if (out.n == 0) return kUnsuitable;
+    out.mean = mean;
+    out.stdev = std::sqrt(std::max(0.0, m2 / weight));
+    if (out.n < 4 || step <= 0 || upper < lower || upper < 0) return 1;
+    long long from = 0;
+    for (long long c = std::max(lower, 0); c <= upper; c += step) {
+        std::uint64_t sum = 0;
+        for (long long k = from; k <= c; ++k)
+            sum += histogram[static_cast<std::size_t>(k)];
+        out.rows.push_back({static_cast<int>(c), sum});
+        from = c + 1;
+    }
+    return 1;
+}
+
 std::string regressionText(const Regression& r, const std::string& yName, const std::string& xName) {
     const std::string b = real(r.intercept);
     return yName + " = " + real(r.slope) + " x " + xName + " " + (b[0] == '-' ? b : "+" + b);

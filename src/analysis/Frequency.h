@@ -139,6 +139,27 @@ int regression(std::span<const RegressionPair> pairs, bool auxiliaryLine, Regres
 // "%s = %f x %s %+f": second type name, slope, current type name, intercept.
 std::string regressionText(const Regression& r, const std::string& yName, const std::string& xName);
 
+// Wind-speed frequency of model grid points (kind 5): speed = sqrt(u^2 + v^2)/0.514 knots.
+struct WindSample {
+    double u = 0, v = 0; // m/s
+    double latitude = 0, longitude = 0;
+};
+struct SpeedClassRow {
+    int bound = 0; // whole knots
+    std::uint64_t count = 0;
+};
+struct SpeedFrequency {
+    std::uint64_t n = 0;
+    double minSpeed = 0, maxSpeed = 0, mean = 0, stdev = 0;
+    WindSample minAt, maxAt;         // the first of each
+    std::vector<SpeedClassRow> rows; // with at least 4 members and valid classes
+};
+// Samples whose component is the missing value -99999 are left out. Classes c = lower, lower + step, ...
+// while c <= upper; row c counts the rounded speeds from the previous bound + 1 (from 0 for the first) up
+// to c, so a speed above upper is in the statistics only. A negative lower counts from 0. -11 without
+// members.
+int speedFrequency(std::span<const WindSample> samples, int step, int lower, int upper, SpeedFrequency& out);
+
 // Clipboard texts (tab-separated, CR LF, numbers in the C locale).
 // Kind 1: "Value (<type>)\tCount", then value and count of every level 0..calibration count.
 std::string statisticsExport(const FrequencyStatistics& s, const std::string& typeName, int calibrationCount,

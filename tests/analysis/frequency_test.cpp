@@ -262,6 +262,40 @@ TEST(FrequencyRegression, ExactLineDegenerateCasesAndTexts) {
     EXPECT_FALSE(r.fixedPoint.has_value());
 }
 
+TEST(FrequencyWindSpeed, ClassesRoundedSpeedsAndStatistics) {
+    const auto knots = [](double kt, double lat) { return WindSample{kt * 0.514, 0, lat, 130}; };
+    std::vector<WindSample> samples = {knots(7.4, 30), knots(100.6, 31), knots(3, 32),
+                                       knots(0.4, 33), knots(12.5, 34),  {-99999, 3, 35, 130}};
+    SpeedFrequency f;
+    ASSERT_EQ(speedFrequency(samples, 5, 0, 100, f), 1);
+    EXPECT_EQ(f.n, 5u);
+    EXPECT_NEAR(f.maxSpeed, 100.6, 1e-9);
+    EXPECT_EQ(f.maxAt.latitude, 31);
+    EXPECT_NEAR(f.minSpeed, 0.4, 1e-9);
+    EXPECT_NEAR(f.mean, (7.4 + 100.6 + 3 + 0.4 + 12.5) / 5, 1e-9);
+    const double m = f.mean;
+    const double var = ((7.4 - m) * (7.4 - m) + (100.6 - m) * (100.6 - m) + (3 - m) * (3 - m) +
+                        (0.4 - m) * (0.4 - m) + (12.5 - m) * (12.5 - m)) /
+                       5;
+    EXPECT_NEAR(f.stdev, std::sqrt(var), 1e-9);
+    ASSERT_EQ(f.rows.size(), 21u);
+    std::map<int, std::uint64_t> counted;
+    std::uint64_t total = 0;
+    for (const SpeedClassRow& r : f.rows) {
+        if (r.count) counted[r.bound] = r.count;
+        total += r.count;
+    }
+    // 0.4 -> 0 (row 0), 3 (row 5), 7.4 -> 7 (row 10), 12.5 -> 13 (row 15); 100.6 -> 101 in none.
+    EXPECT_EQ(counted, (std::map<int, std::uint64_t>{{0, 1}, {5, 1}, {10, 1}, {15, 1}}));
+    EXPECT_EQ(total, 4u);
+    // A negative lower counts from 0; fewer than 4 members give no rows; no member is refused.
+    ASSERT_EQ(speedFrequency(samples, 10, -20, 20, f), 1);
+    EXPECT_EQ(f.rows.front().bound, 0);
+    ASSERT_EQ(speedFrequency(std::span(samples).first(3), 5, 0, 100, f), 1);
+    EXPECT_TRUE(f.rows.empty());
+    EXPECT_EQ(speedFrequency(std::span(samples).last(1), 5, 0, 100, f), -11);
+}
+
 TEST(FrequencyExports, HeadersLineEndsAndCaps) {
     std::vector<RegressionPair> pairs = {{1.5, 2}, {9999, 1}, {-3, 4.25}};
     EXPECT_EQ(regressionExport(pairs, "IR", "℃", "VS", ""),
