@@ -7,7 +7,7 @@
 namespace nephow::analysis {
 namespace {
 
-constexpr const char* kOwnerName = "MSR_SETUP contour";
+constexpr const char* kOwnerName = "MSR_SETUP/contour";
 
 std::string fixed(float v) {
     return shell::formatSettingFixed(v, 6);
