@@ -51,7 +51,9 @@ PressOutcome ViewOperations::pressOperation(int operation, bool ctrl) {
         infoCtrl_ = false;
         return PressOutcome::Changed;
     }
-    if (operation != kOpGreyScale && operation != kOpInfo) return PressOutcome::NotSupported;
+    if (operation != kOpGreyScale && operation != kOpInfo &&
+        !(operation > 0 && operation < 5 && provided_[static_cast<std::size_t>(operation)]))
+        return PressOutcome::NotSupported;
     operation_ = operation;
     infoItem_ = kInfoNone;
     infoCtrl_ = operation == kOpInfo && ctrl;

@@ -5,6 +5,8 @@
 // same state through the shell's window rules.
 #pragma once
 
+#include <array>
+
 #include "geo/MapData.h"
 #include "geo/PopupCells.h"
 #include "geo/ViewingGeometryPopup.h"
@@ -55,6 +57,12 @@ enum class PressOutcome {
 
 class ViewOperations {
 public:
+    // An operation whose tools live above the display (the measurement of "測定") is there once the
+    // program has provided it; until then pressing it reports that it is not supported.
+    void provide(int operation) {
+        if (operation >= 0 && operation < 5) provided_[static_cast<std::size_t>(operation)] = true;
+    }
+
     int operation() const { return operation_; }
     int infoItem() const { return infoItem_; }
     // The "情報" panel was opened with Ctrl held.
@@ -81,6 +89,7 @@ public:
 
 private:
     int operation_ = kNoOperation;
+    std::array<bool, 5> provided_{};
     int infoItem_ = kInfoNone;
     bool infoCtrl_ = false;
 };

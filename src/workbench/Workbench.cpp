@@ -19,6 +19,7 @@ Workbench::Workbench() {
     // The margins stay in the shell's settings; the print layout owns their read rule.
     display::output::registerPrintSettings(settings.prn, settingsFile.registry());
     drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
+    analysis::registerMeasureSettings(measurement.settings, settingsFile.registry());
     analysis::registerContourSettings(contour, images.types, settingsFile.registry());
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analysis/ContourSettings.h"
+#include "analysis/Readouts.h"
 #include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/DisplayStores.h"
@@ -40,8 +41,9 @@ struct Workbench : shell::ShellState {
     display::output::MarginUnit pageSetupUnit = display::output::MarginUnit::Millimetre;
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
-    drawing::MarkLibrary marks;        // the user marks loaded at start-up and the mark files met since
+    analysis::Measurement measurement; // the measurement points, switches ("MSR_SETUP") and graph ranges
     analysis::ContourSettings contour; // levels, hatch and switches of the contour display ("MSR_SETUP")
+    drawing::MarkLibrary marks;        // the user marks loaded at start-up and the mark files met since
     // What the subsystems above the display lay over every picture of the view (the drawing, once the
     // program's composition has put it there).
     display::PictureLayers pictureLayers;

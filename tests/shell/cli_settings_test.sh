@@ -24,7 +24,9 @@ d = json.load(open(sys.argv[1], encoding="utf-8"))
 # The per-type "max"/"min" entries follow "ORB_SETUP" at once; the owners follow in the section order.
 assert list(d) == ["ORB_SETUP", "EMP_SETUP", "ENT_SETUP", "COL_SETUP", "MSR_SETUP", "DRW_SETUP", "LST_SETUP",
                    "INF_SETUP", "PRN_SETUP", "CST_SETUP"], list(d)
-assert d["MSR_SETUP"] == {"SatLat": "0.00", "SatLon": "140.00", "SatAlt": "35793.00", "SunGln": "OFF"}, d["MSR_SETUP"]
+# The satellite position's entries, then the measurement tools' switches.
+assert d["MSR_SETUP"] == {"SatLat": "0.00", "SatLon": "140.00", "SatAlt": "35793.00", "SunGln": "OFF",
+                          "MsrWnd": "OFF", "WndDrw": "OFF", "Synch": "OFF", "Scale": "ON"}, d["MSR_SETUP"]
 assert d["EMP_SETUP"]["IRmax"] and d["ENT_SETUP"], d["EMP_SETUP"]
 assert d["ORB_SETUP"]["Width"] == "651" and len(d["ORB_SETUP"]) == 34
 assert d["COL_SETUP"]["GrdCol"] == "0,0,192"

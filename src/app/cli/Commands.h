@@ -17,15 +17,18 @@ int runGeo(int argc, char** argv);
 int runGeoPs(int argc, char** argv);
 int runHistogram(int argc, char** argv);
 int runInfo(int argc, char** argv);
+int runMotion(int argc, char** argv);
 int runNav(int argc, char** argv);
 int runOptimal(int argc, char** argv);
 int runPrint(int argc, char** argv);
 int runSatView(int argc, char** argv);
+int runSection(int argc, char** argv);
 int runRegister(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runSettings(int argc, char** argv);
 int runSun(int argc, char** argv);
 int runSymbols(int argc, char** argv);
+int runTimeSeries(int argc, char** argv);
 int runValue(int argc, char** argv);
 
 namespace nephow::workbench {

@@ -1,10 +1,16 @@
-// nephow-cli value [--ini FILE] FILE PIXEL LINE [--json]: the count and the physical value at one position
-// of an image data file, read and corrected as registration does it (the KESTR 3.7 um table, count
-// normalisation, with "Vadj" the sun-zenith normalisation). PIXEL counts from the left, LINE from the top
-// (the file's first line), both from 0. Without --ini the settings are the defaults.
+// nephow-cli value [--ini FILE] FILE (PIXEL LINE | --points "LAT,LON;LAT,LON...") [--json]: the count and
+// the physical value at one position of an image data file, read and corrected as registration does it
+// (the KESTR 3.7 um table, count normalisation, with "Vadj" the sun-zenith normalisation). PIXEL counts
+// from the left, LINE from the top (the file's first line), both from 0. With --points, the value readout
+// of the measurement tool at each latitude/longitude (pixel/line on a raw scan): the value text with its
+// unit ("InfKlv" of the settings for kelvin) and the number, or the text of error -11 where there is no
+// value. Without --ini the settings are the defaults.
 #include "Commands.h"
 #include "Json.h"
 #include "Operands.h"
+
+#include "analysis/PointSampler.h"
+#include "analysis/ValueText.h"
 
 #include "imagedata/Calibration.h"
 #include "imagedata/ImageData.h"
@@ -28,16 +34,6 @@ using namespace nephow;
 using namespace nephow::imagedata;
 using cli::jsonString;
 
-int usage() {
-    std::fprintf(stderr, "usage: nephow-cli value [--ini FILE] FILE PIXEL LINE [--json]\n");
-    return 2;
-}
-
-bool parsePosition(const char* text, std::int64_t& out) {
-    return cli::readInteger(text, out, std::numeric_limits<std::int64_t>::min(),
-                            std::numeric_limits<std::int64_t>::max());
-}
-
 std::string real(double v) {
     if (!std::isfinite(v)) return "null";
     char buf[40];
@@ -45,18 +41,93 @@ std::string real(double v) {
     return buf;
 }
 
+int usage() {
+    std::fprintf(stderr,
+                 "usage: nephow-cli value [--ini FILE] FILE (PIXEL LINE | --points \"LAT,LON;LAT,LON\") "
+                 "[--json]\n");
+    return 2;
+}
+
+// "LAT,LON;LAT,LON..." (at least one pair).
+bool parsePoints(const char* text, std::vector<geo::LatLon>& out) {
+    std::string list = text;
+    std::size_t from = 0;
+    while (from <= list.size()) {
+        std::size_t to = list.find(';', from);
+        if (to == std::string::npos) to = list.size();
+        const std::string pair = list.substr(from, to - from);
+        const std::size_t comma = pair.find(',');
+        geo::LatLon at;
+        if (comma == std::string::npos || !cli::readReal(pair.substr(0, comma).c_str(), at.latitude) ||
+            !cli::readReal(pair.substr(comma + 1).c_str(), at.longitude))
+            return false;
+        out.push_back(at);
+        from = to + 1;
+    }
+    return !out.empty();
+}
+
+// The measurement readout at each point of `image`.
+int printPoints(const ImageFile& image, ImageData& images, const std::vector<geo::LatLon>& points, bool json,
+                const std::string& fileName) {
+    analysis::PointSampler sampler(images);
+    const analysis::ValueClass c = analysis::valueClass(images.types, image.imageType());
+    const bool kelvin = images.display.infKlv;
+    std::string items;
+    for (const geo::LatLon& at : points) {
+        const analysis::PixelLine p = analysis::pixelOf(image, at);
+        const double v = sampler.value(image, p.pixel, p.line);
+        const bool none = v == analysis::kNoValue;
+        const std::string text = none ? platform::errorText(platform::kErrUnsuitable)
+                                      : analysis::valueText(c, v, kelvin) + analysis::unitText(c, kelvin);
+        const double shown = none ? v : analysis::shownValue(c, v, kelvin);
+        if (json) {
+            char buf[160];
+            std::snprintf(buf, sizeof buf,
+                          "%s{\"lat\":%s,\"lon\":%s,\"pixel\":%lld,\"line\":%lld,\"value\":%s,\"text\":",
+                          items.empty() ? "" : ",", real(at.latitude).c_str(), real(at.longitude).c_str(),
+                          static_cast<long long>(p.pixel), static_cast<long long>(p.line),
+                          none ? "null" : real(shown).c_str());
+            items += buf + jsonString(text) + "}";
+        } else {
+            std::printf("%s %s (%lld, %lld): %s%s %s\n", real(at.latitude).c_str(),
+                        real(at.longitude).c_str(), static_cast<long long>(p.pixel),
+                        static_cast<long long>(p.line), none ? "" : "輝度：", text.c_str(),
+                        none ? "9999" : real(shown).c_str());
+        }
+    }
+    if (json)
+        std::printf("{\"file\":%s,\"imageType\":%d,\"unit\":%s,\"points\":[%s]}\n",
+                    cli::jsonPath(fileName).c_str(), image.imageType(),
+                    jsonString(analysis::unitText(c, kelvin)).c_str(), items.c_str());
+    return 0;
+}
+
+bool parsePosition(const char* text, std::int64_t& out) {
+    return cli::readInteger(text, out, std::numeric_limits<std::int64_t>::min(),
+                            std::numeric_limits<std::int64_t>::max());
+}
+
 } // namespace
 
 int runValue(int argc, char** argv) {
     cli::SharedOptions shared;
     std::vector<const char*> words;
-    for (int i = 1; i < argc; ++i)
-        if (!cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption | cli::kIniOption))
+    std::vector<geo::LatLon> points;
+    bool havePoints = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--points") == 0) {
+            if (i + 1 >= argc || !parsePoints(argv[++i], points)) return usage();
+            havePoints = true;
+        } else if (!cli::takeSharedOption(argc, argv, i, shared, cli::kJsonOption | cli::kIniOption)) {
             words.push_back(argv[i]);
+        }
+    }
     const bool json = shared.json;
     const std::string& ini = shared.ini;
     std::int64_t pixel = 0, line = 0;
-    if (words.size() != 3 || !parsePosition(words[1], pixel) || !parsePosition(words[2], line))
+    if (havePoints ? words.size() != 1
+                   : (words.size() != 3 || !parsePosition(words[1], pixel) || !parsePosition(words[2], line)))
         return usage();
     const std::string path = words[0];
     const auto failure = [&](int code) { return cli::reportFailure("value", json, code, path); };
@@ -90,6 +161,8 @@ int runValue(int argc, char** argv) {
     if (ctx.lastError != 0) return failure(ctx.lastError);
     if (result != kReadAdded || !ctx.lastImage) return failure(platform::kErrFileInvalid);
     const ImageFile& image = *ctx.lastImage;
+    if (havePoints)
+        return printPoints(image, wb.images, points, json, std::string(shell::files::fileNamePart(path)));
     if (pixel < 0 || pixel >= image.width() || line < 0 || line >= image.height())
         return failure(platform::kErrUnsuitable);
 

@@ -1,5 +1,6 @@
 #include "MainCommands.h"
 
+#include "analysis/ui/MeasureTool.h"
 #include "display/ViewSize.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
@@ -101,6 +102,7 @@ shell::HintState hintState(const MainParts& p) {
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.autoRunning = p.wb.animation.autoRunning();
     p.display.controlPanel().operations().describe(s);
+    if (p.measure) p.measure->describe(s);
     return s;
 }
 
@@ -113,6 +115,7 @@ shell::CursorState cursorState(const MainParts& p) {
     s.typeShown = p.wb.animation.shownType() != display::kNoType;
     s.drw = p.wb.settings.orb.drw;
     p.display.controlPanel().operations().describe(s);
+    if (p.measure) p.measure->describe(s);
     return s;
 }
 
@@ -521,6 +524,8 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
                      [p] { refreshHint(p); });
     QObject::connect(&p.display.controlPanel(), &display::ui::ControlPanel::stateChanged, &p.window,
                      [p] { refreshHint(p); });
+    if (p.measure)
+        QObject::connect(p.measure, &analysis::ui::MeasureTool::changed, &p.window, [p] { refreshHint(p); });
     QObject::connect(p.window.imageView(), &shell::ui::ImageView::pointerMoved, &p.window,
                      [p](QPoint at, bool inside) { showPosition(p, at, inside); });
     menu->keyStateChanged = [p] { p.window.updateCursor(); };

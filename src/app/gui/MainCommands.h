@@ -20,6 +20,10 @@ namespace nephow::display::ui {
 class DisplayWindows;
 }
 
+namespace nephow::analysis::ui {
+class MeasureTool;
+}
+
 namespace nephow::app {
 
 struct MainParts {
@@ -29,6 +33,7 @@ struct MainParts {
     platform::QtUserInterface& ui;
     imagedata::ui::Registrar& registrar;
     display::ui::DisplayWindows& display;
+    analysis::ui::MeasureTool* measure = nullptr; // "測定" (null in a program without it)
 };
 
 // Builds the menu bar on the main window and connects every command; the menu lives as long as the window.

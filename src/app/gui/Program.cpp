@@ -2,6 +2,7 @@
 
 #include "MainCommands.h"
 #include "Version.h"
+#include "analysis/ui/MeasureTool.h"
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
@@ -41,8 +42,9 @@ Program::Program() = default;
 
 Program::~Program() {
     finish();
-    // The drawing layer goes before the windows that paint through it.
+    // The drawing layer and the measurement go before the windows that paint through them.
     workbench_.pictureLayers = {};
+    measure_.reset();
 }
 
 shell::ui::MainWindow* Program::mainWindow() const {
@@ -144,7 +146,12 @@ int Program::start(const std::vector<std::string>& words) {
     display_ = new display::ui::DisplayWindows(workbench_.displayStores(), window, &app_->userInterface());
     QObject::connect(registrar_.get(), &imagedata::ui::Registrar::storeChanged, &display_->controller(),
                      &display::ui::DisplayController::storeChanged);
-    menu_ = &installMainCommands({workbench_, *app_, window, app_->userInterface(), *registrar_, *display_});
+    measure_ = std::make_unique<analysis::ui::MeasureTool>(workbench_.measurement, workbench_.images,
+                                                           workbench_.animation, workbench_.drawing,
+                                                           workbench_, app_->userInterface());
+    measure_->install(display_->controlPanel(), display_->controller());
+    menu_ = &installMainCommands(
+        {workbench_, *app_, window, app_->userInterface(), *registrar_, *display_, measure_.get()});
     // The menu bar came after the window: the view gets its size back.
     window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
     // The pointer starts in the view's corner, below the menu bar.

@@ -27,6 +27,9 @@ class DisplayWindows;
 namespace nephow::drawing::ui {
 class ViewDrawing;
 }
+namespace nephow::analysis::ui {
+class MeasureTool;
+}
 
 namespace nephow::app {
 
@@ -53,6 +56,7 @@ public:
     shell::ui::MainMenu* menu() const { return menu_; }
     imagedata::ui::Registrar& registrar() { return *registrar_; }
     display::ui::DisplayWindows* displayWindows() const { return display_; }
+    analysis::ui::MeasureTool* measureTool() const { return measure_.get(); }
 
 private:
     workbench::Workbench workbench_;
@@ -63,6 +67,7 @@ private:
     std::unique_ptr<platform::TerminationSignals> termination_;
     std::unique_ptr<drawing::ui::ViewDrawing> drawing_; // the drawing as a layer of the view's picture
     display::ui::DisplayWindows* display_ = nullptr;
+    std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;
     bool finished_ = false;
 };

@@ -420,7 +420,31 @@ void ControlPanel::operationChanged() {
     controller_.refreshView();
 }
 
+void ControlPanel::setOperationPanel(int operation, QWidget* panel, std::function<void(QPoint)> click) {
+    if (operation < 0 || operation >= 5) return;
+    const auto k = static_cast<std::size_t>(operation);
+    if (panel) {
+        panel->setParent(this);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout()->addWidget(panel);
+        panel->setVisible(ops_.operation() == operation);
+    }
+    operationPanels_.at(k) = panel;
+    operationClicks_.at(k) = std::move(click);
+    ops_.provide(operation);
+}
+
+QWidget* ControlPanel::operationPanel(int operation) const {
+    return operation >= 0 && operation < 5 ? operationPanels_.at(static_cast<std::size_t>(operation))
+                                           : nullptr;
+}
+
 void ControlPanel::viewClicked(QPoint at) {
+    if (const int op = ops_.operation();
+        op >= 0 && op < 5 && operationClicks_.at(static_cast<std::size_t>(op))) {
+        operationClicks_.at(static_cast<std::size_t>(op))(at);
+        return;
+    }
     const int w = controller_.viewWidth(), h = controller_.viewHeight();
     switch (ops_.clickAction()) {
     case ViewClick::None:
@@ -612,6 +636,9 @@ void ControlPanel::syncWidgets() {
         operations_.at(static_cast<std::size_t>(i))->setChecked(i == ops_.operation());
     greyScale_->setVisible(ops_.operation() == kOpGreyScale);
     infoPanel_->setVisible(ops_.operation() == kOpInfo);
+    for (int i = 0; i < 5; ++i)
+        if (QWidget* panel = operationPanels_.at(static_cast<std::size_t>(i)))
+            panel->setVisible(ops_.operation() == i);
     for (int i = 0; i < 2; ++i)
         infoItems_.at(static_cast<std::size_t>(i))->setChecked(i == ops_.infoItem());
 }

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -87,6 +88,12 @@ public:
     // A left click on the view at `at` (view coordinates): the "情報" pop-ups.
     void viewClicked(QPoint at);
 
+    // The lower panel and the view's clicks of an operation whose tools live above the display (the
+    // measurement of "測定"): `panel` is shown below the controls while `operation` is selected, and a left
+    // click on the view goes to `click`. The panel becomes the control panel's child.
+    void setOperationPanel(int operation, QWidget* panel, std::function<void(QPoint)> click);
+    QWidget* operationPanel(int operation) const;
+
     // For the main window and tests.
     GreyScalePanel* greyScalePanel() const { return greyScale_; }
     QWidget* infoPanel() const { return infoPanel_; }
@@ -155,6 +162,8 @@ private:
     std::vector<QPointer<QWidget>> disabledForZoom_;
     GreyScalePanel* greyScale_ = nullptr;
     QWidget* infoPanel_ = nullptr;
+    std::array<QWidget*, 5> operationPanels_{};
+    std::array<std::function<void(QPoint)>, 5> operationClicks_{};
     std::array<QRadioButton*, 2> infoItems_{}; // "制御", "較正"
     QPointer<QWidget> popup_;
 

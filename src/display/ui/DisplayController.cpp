@@ -100,6 +100,7 @@ void DisplayController::refreshView() {
         copyRasterToFrame();
         if (const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images))
             drawInfoLayer(stores_, *image, frame_, placeSymbols_, nearest_ ? &*nearest_ : nullptr);
+        if (operationLayer_ && !frame_.isNull()) operationLayer_(frame_);
     } else if (shownType() >= 0 && w > 0 && h > 0) {
         // Something is shown but could not be painted: the view stays black, and a zoom ends.
         stores_.geometry.zoomOff();

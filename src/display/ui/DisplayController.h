@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include <functional>
 #include <optional>
 
 namespace nephow::shell::ui {
@@ -60,6 +61,9 @@ public:
     void setPointerEnhances(bool on) { pointerEnhances_ = on; }
     // The "情報" layer drawn over the picture: the place symbols, and the place a click found.
     void setInfoLayer(bool symbols, std::optional<geo::Place> nearest);
+    // The layer of an operation whose tools live above the display (the measurement marks), drawn over
+    // each painted picture of the view; empty for none.
+    void setOperationLayer(std::function<void(QImage& frame)> layer) { operationLayer_ = std::move(layer); }
 
 public slots:
     // Images were added or removed: the first image of the first type that has images is shown.
@@ -90,6 +94,7 @@ private:
     bool pointerEnhances_ = true;
     bool placeSymbols_ = false;
     std::optional<geo::Place> nearest_;
+    std::function<void(QImage&)> operationLayer_;
 };
 
 } // namespace nephow::display::ui

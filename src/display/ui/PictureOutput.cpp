@@ -111,21 +111,23 @@ QFileDialog* makePictureSaveDialog(QWidget* owner, const std::string& defaultNam
     return dialog;
 }
 
+std::string choosePictureSavePath(QWidget* owner, const std::string& defaultName, shell::ShellState* shell) {
+    std::unique_ptr<QFileDialog> dialog(makePictureSaveDialog(owner, defaultName, shell));
+    shell::FileDialogKind kind;
+    if (!dialog || !shell::fileDialogKind(kPictureSaveDialog, kind)) return {};
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+    std::string path = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
+    const auto i = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+    if (i >= 0 && static_cast<std::size_t>(i) < kind.filters.size())
+        path = pictureSavePath(path, kind.filters[static_cast<std::size_t>(i)]);
+    if (shell != nullptr) shell::rememberDialogChoice(*shell, path);
+    return path;
+}
+
 PictureOutput::PictureOutput(const DisplayStores& stores, platform::QtUserInterface& ui, QWidget* owner,
                              QWidget* view, shell::ShellState* shell)
     : stores_(stores), ui_(ui), owner_(owner), view_(view), shell_(shell) {
-    chooseSavePath = [this](const std::string& name) -> std::string {
-        std::unique_ptr<QFileDialog> dialog(makePictureSaveDialog(owner_, name, shell_));
-        shell::FileDialogKind kind;
-        if (!dialog || !shell::fileDialogKind(kPictureSaveDialog, kind)) return {};
-        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
-        std::string path = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
-        const auto i = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
-        if (i >= 0 && static_cast<std::size_t>(i) < kind.filters.size())
-            path = pictureSavePath(path, kind.filters[static_cast<std::size_t>(i)]);
-        if (shell_ != nullptr) shell::rememberDialogChoice(*shell_, path);
-        return path;
-    };
+    chooseSavePath = [this](const std::string& name) { return choosePictureSavePath(owner_, name, shell_); };
     chooseSeriesFolder = [this]() -> QString {
         const QString title = QObject::tr("ﾋﾞｯﾄﾏｯﾌﾟ出力");
         if (shell_ != nullptr) return shell::ui::chooseFolder(owner_, title, *shell_);

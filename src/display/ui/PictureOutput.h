@@ -50,6 +50,8 @@ std::string pictureSavePath(const std::string& chosen, const shell::FileFilter& 
 // The save dialog of picture files, preset to `defaultName` (starting in the shell's dialog folder when
 // `shell` is given).
 QFileDialog* makePictureSaveDialog(QWidget* owner, const std::string& defaultName, shell::ShellState* shell);
+// Shows that dialog: the path to write (extension rule applied, the folder remembered), empty when cancelled.
+std::string choosePictureSavePath(QWidget* owner, const std::string& defaultName, shell::ShellState* shell);
 
 class PictureOutput {
 public:

@@ -1,0 +1,266 @@
+#include "analysis/ui/MeasureTool.h"
+
+#include "analysis/ui/ResultWindow.h"
+#include "display/ViewOperations.h"
+#include "display/output/Picture.h"
+#include "display/ui/ControlPanel.h"
+#include "display/ui/DisplayController.h"
+#include "display/ui/PictureOutput.h"
+#include "display/ui/Printing.h"
+#include "drawing/ChartSymbols.h"
+#include "drawing/PlotSymbols.h"
+#include "platform/ErrorCodes.h"
+#include "platform/qt/QPainterCanvas.h"
+#include "platform/qt/QtUserInterface.h"
+#include "shell/ShellState.h"
+#include "shell/WindowRules.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace nephow::analysis::ui {
+
+namespace {
+
+struct ModeButton {
+    const char* label;
+    const char* name;
+    MeasureMode mode;
+};
+constexpr ModeButton kModes[] = {
+    {"輝度", "valueMode", MeasureMode::Value},
+    {"移動", "movementMode", MeasureMode::Movement},
+    {"時系列", "timeSeriesMode", MeasureMode::TimeSeries},
+    {"断面", "crossSectionMode", MeasureMode::CrossSection},
+    {"等値線", "contourMode", MeasureMode::Contour},
+    {"度数", "frequencyMode", MeasureMode::Frequency},
+};
+
+shell::MeasureMode hintMode(MeasureMode m) {
+    switch (m) {
+    case MeasureMode::Value:
+        return shell::MeasureMode::Brightness;
+    case MeasureMode::Movement:
+        return shell::MeasureMode::Motion;
+    case MeasureMode::TimeSeries:
+        return shell::MeasureMode::TimeSeries;
+    case MeasureMode::CrossSection:
+        return shell::MeasureMode::CrossSection;
+    case MeasureMode::Contour:
+        return shell::MeasureMode::Contour;
+    case MeasureMode::Frequency:
+        return shell::MeasureMode::Histogram;
+    }
+    return shell::MeasureMode::None;
+}
+
+} // namespace
+
+MeasureTool::MeasureTool(Measurement& m, imagedata::ImageData& images, display::Animation& animation,
+                         drawing::DrawingStore& drawing, shell::ShellState& shell,
+                         platform::QtUserInterface& ui, QObject* parent)
+    : QObject(parent), op_(m, images, animation, drawing, shell.settings), m_(m), images_(images),
+      animation_(animation), shell_(shell), ui_(ui) {
+    panel_ = new QGroupBox(tr("測定"));
+    panel_->setObjectName(QStringLiteral("measurePanel"));
+    auto* grid = new QGridLayout(panel_);
+    auto* group = new QButtonGroup(panel_);
+    for (std::size_t i = 0; i < std::size(kModes); ++i) {
+        auto* b = new QRadioButton(tr(kModes[i].label), panel_);
+        b->setObjectName(QString::fromLatin1(kModes[i].name));
+        group->addButton(b);
+        grid->addWidget(b, static_cast<int>(i / 3), static_cast<int>(i % 3));
+        modes_.at(i) = b;
+        const MeasureMode mode = kModes[i].mode;
+        connect(b, &QRadioButton::clicked, this, [this, mode] { choose(mode); });
+    }
+    window_ = new ResultWindow(nullptr);
+    connect(window_, &ResultWindow::closedByUser, this, [this] {
+        op_.unchoose();
+        emit changed();
+        refresh();
+    });
+    buildMenu();
+}
+
+MeasureTool::~MeasureTool() {
+    delete window_;
+    if (view_) view_->setOperationLayer({});
+}
+
+QAbstractButton* MeasureTool::modeButton(MeasureMode mode) const {
+    for (std::size_t i = 0; i < std::size(kModes); ++i)
+        if (kModes[i].mode == mode) return modes_.at(i);
+    return nullptr;
+}
+
+void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::DisplayController& view) {
+    controlPanel_ = &panel;
+    view_ = &view;
+    if (QWidget* owner = panel.window()) window_->setParent(owner, Qt::Tool);
+    panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
+    view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
+    connect(&view, &display::ui::DisplayController::viewRefreshed, this, &MeasureTool::refresh);
+    connect(&panel, &display::ui::ControlPanel::stateChanged, this, &MeasureTool::refresh);
+}
+
+void MeasureTool::describe(shell::HintState& s) const {
+    if (s.operation != shell::ViewOperation::Measure) return;
+    s.measureMode = op_.chosen() ? hintMode(op_.mode()) : shell::MeasureMode::None;
+    s.motionSecondPoint = op_.nextIsEndPoint();
+}
+
+void MeasureTool::describe(shell::CursorState& s) const {
+    if (s.operation == shell::ViewOperation::Measure) s.measureToolChosen = op_.chosen();
+}
+
+void MeasureTool::choose(MeasureMode mode) {
+    op_.choose(mode);
+    emit changed();
+    if (view_) view_->refreshView(); // the marks of the new mode, and the window through viewRefreshed
+    refresh();
+}
+
+void MeasureTool::clicked(QPoint at) {
+    if (!view_) return;
+    const geo::DisplayView v = animation_.shownType() >= 0
+                                   ? view_->stores().geometry.viewFor(view_->viewWidth(), view_->viewHeight())
+                                   : geo::DisplayView{};
+    if (op_.click(v, at.x(), at.y(), &ui_) != 1) return;
+    emit changed();
+    view_->refreshView();
+}
+
+void MeasureTool::refresh() {
+    const bool active = controlPanel_ && controlPanel_->operation() == display::kOpMeasure && op_.chosen() &&
+                        animation_.shownType() >= 0;
+    if (!active) {
+        window_->hide();
+        return;
+    }
+    // While an animation runs without "動画同期" the value stays with the frame it was measured on.
+    if (op_.mode() == MeasureMode::Value && animation_.autoRunning() && !m_.settings.synch &&
+        window_->isVisible())
+        return;
+    window_->setDocument(op_.document(window_->metrics()));
+    synch_->setVisible(op_.mode() == MeasureMode::Value);
+    barb_->setVisible(op_.mode() == MeasureMode::Movement);
+    trace_->setVisible(op_.mode() == MeasureMode::Movement);
+    barb_->setEnabled(m_.settings.wndDrw);
+    barb_->setChecked(m_.settings.msrWnd);
+    trace_->setChecked(m_.settings.wndDrw);
+    synch_->setChecked(m_.settings.synch);
+    kelvin_->setChecked(images_.display.infKlv);
+    if (!window_->isVisible()) window_->show();
+}
+
+void MeasureTool::drawMarks(QImage& frame) const {
+    if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure) return;
+    const MeasureMarks marks = op_.marks(view_->stores().geometry.viewFor(frame.width(), frame.height()));
+    platform::QPainterCanvas canvas(frame);
+    if (!canvas.isActive()) return;
+    const shell::Rgb c = shell_.settings.col.rngCol;
+    const int width = std::max(1, shell_.settings.col.rngWid);
+    canvas.setPen({{c.r, c.g, c.b}, width});
+    for (const platform::Point& p : marks.crosses)
+        drawing::drawCrossMark(canvas, width, p);
+    if (marks.arrow) {
+        canvas.line((*marks.arrow)[0], (*marks.arrow)[1]);
+        drawing::arrowHead(canvas, width, (*marks.arrow)[0], (*marks.arrow)[1]);
+    }
+    if (marks.line) canvas.line((*marks.line)[0], (*marks.line)[1]);
+    if (marks.box) {
+        const platform::Point a = (*marks.box)[0], b = (*marks.box)[1];
+        canvas.line(a, {b.x, a.y});
+        canvas.line({b.x, a.y}, b);
+        canvas.line(b, {a.x, b.y});
+        canvas.line({a.x, b.y}, a);
+    }
+}
+
+void MeasureTool::buildMenu() {
+    QMenu* menu = window_->menu();
+    const auto add = [&](const QString& text, const QKeySequence& key, auto slot) {
+        QAction* a = menu->addAction(text);
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WindowShortcut);
+            window_->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(tr("印刷"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { print(); })->setObjectName("printItem");
+    add(tr("ﾋﾞｯﾄﾏｯﾌﾟ出力"), {}, [this] { saveBitmap(); })->setObjectName("bitmapItem");
+    add(tr("コピー"), {}, [this] { copy(); })->setObjectName("copyItem");
+    kelvin_ = add(QStringLiteral("&Kelvin"), QKeySequence(Qt::CTRL | Qt::Key_K), [this] {
+        images_.display.infKlv = !images_.display.infKlv;
+        refresh();
+    });
+    kelvin_->setObjectName("kelvinItem");
+    menu->addSeparator();
+    synch_ = add(tr("動画同期"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+        m_.settings.synch = !m_.settings.synch;
+        refresh();
+    });
+    barb_ = add(tr("矢羽"), QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+        if (m_.settings.wndDrw) m_.settings.msrWnd = !m_.settings.msrWnd;
+        if (view_) view_->refreshView();
+    });
+    trace_ = add(tr("痕跡"), QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        m_.settings.wndDrw = !m_.settings.wndDrw;
+        if (view_) view_->refreshView();
+    });
+    synch_->setObjectName("synchItem");
+    barb_->setObjectName("barbItem");
+    trace_->setObjectName("traceItem");
+    for (QAction* a : {kelvin_, synch_, barb_, trace_})
+        a->setCheckable(true);
+}
+
+// A plain copy puts the window's picture on the clipboard; with Ctrl held the mode's table goes as text.
+void MeasureTool::copy() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)) {
+        const std::string& text = window_->document().exportText;
+        if (!text.empty()) clipboard->setText(QString::fromStdString(text));
+        return;
+    }
+    clipboard->setImage(window_->picture());
+}
+
+void MeasureTool::saveBitmap() {
+    const std::string path = display::ui::choosePictureSavePath(window_, "ORBINFO", &shell_);
+    if (path.empty()) return;
+    const QImage image = window_->picture().convertToFormat(QImage::Format_RGB32);
+    display::output::Picture picture;
+    if (!picture.rgb.resize(image.width(), image.height())) {
+        ui_.reportError(platform::kErrNoMemory);
+        return;
+    }
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(picture.rgb.pixels.data() + static_cast<std::size_t>(y) * image.width(),
+                    image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
+    const int written = display::output::writePictureFile(path, picture);
+    if (written != 1) ui_.reportError(written);
+}
+
+void MeasureTool::print() {
+    const QImage image = window_->picture();
+    const int r = display::ui::printWithDialog(window_, window_->windowTitle(), [&](QPrinter& printer) {
+        return display::ui::printImage(printer, image, display::output::PrintLayoutKind::Picture,
+                                       shell_.settings.prn);
+    });
+    if (r < 0) ui_.reportError(r);
+}
+
+} // namespace nephow::analysis::ui

@@ -1,0 +1,89 @@
+// The measurement in the windowed program: the "測定" lower panel of the control panel (the six modes),
+// the view's clicks while it is selected, the marks on the view, and the result window that follows every
+// click, frame change and setting change.
+#pragma once
+
+#include "analysis/MeasureOperation.h"
+
+#include <QObject>
+
+#include <array>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QWidget;
+
+namespace nephow::platform {
+class QtUserInterface;
+}
+namespace nephow::shell {
+struct ShellState;
+struct HintState;
+struct CursorState;
+} // namespace nephow::shell
+namespace nephow::display::ui {
+class ControlPanel;
+class DisplayController;
+} // namespace nephow::display::ui
+
+namespace nephow::analysis::ui {
+
+class ResultWindow;
+
+class MeasureTool : public QObject {
+    Q_OBJECT
+public:
+    // Everything must outlive the tool. `shell` gives the dialogs their folders and the print margins.
+    MeasureTool(Measurement& m, imagedata::ImageData& images, display::Animation& animation,
+                drawing::DrawingStore& drawing, shell::ShellState& shell, platform::QtUserInterface& ui,
+                QObject* parent = nullptr);
+    ~MeasureTool() override;
+
+    // Puts the panel into the control panel, takes the view's clicks while "測定" is selected and draws
+    // the marks over the view.
+    void install(display::ui::ControlPanel& panel, display::ui::DisplayController& view);
+
+    // The hint and cursor rules' part: the chosen mode and whether the next click sets a movement's end.
+    void describe(shell::HintState& s) const;
+    void describe(shell::CursorState& s) const;
+
+    MeasureOperation& operation() { return op_; }
+    QWidget* panel() const { return panel_; }
+    ResultWindow* resultWindow() const { return window_; }
+    QAbstractButton* modeButton(MeasureMode mode) const;
+
+    // The result window follows the state (shown while a mode of the selected "測定" is chosen).
+    void refresh();
+
+signals:
+    // The mode or a point changed (the hint follows).
+    void changed();
+
+private:
+    void choose(MeasureMode mode);
+    void clicked(QPoint at);
+    void drawMarks(QImage& frame) const;
+    void buildMenu();
+    void copy();
+    void saveBitmap();
+    void print();
+
+    MeasureOperation op_;
+    Measurement& m_;
+    imagedata::ImageData& images_;
+    display::Animation& animation_;
+    shell::ShellState& shell_;
+    platform::QtUserInterface& ui_;
+    display::ui::ControlPanel* controlPanel_ = nullptr;
+    display::ui::DisplayController* view_ = nullptr;
+    QWidget* panel_ = nullptr;
+    std::array<QAbstractButton*, 6> modes_{};
+    ResultWindow* window_ = nullptr;
+    QAction* kelvin_ = nullptr;
+    QAction* synch_ = nullptr;
+    QAction* barb_ = nullptr;
+    QAction* trace_ = nullptr;
+};
+
+} // namespace nephow::analysis::ui

@@ -1,0 +1,197 @@
+// "測定" in the real program over the demo day: the panel with its six modes appears, the hint asks for a
+// mode and then for the points, a click shows the value readout in the result window (the value nephow-cli
+// value gives for that point) with a cross in the measurement colour on the view, a movement between two
+// frames puts its "//WIND" line on the clipboard (and with "痕跡" into the drawing), a time series draws its
+// curve, and "&Kelvin" (Ctrl+K) switches the unit.
+#include "Program.h"
+#include "analysis/ui/MeasureTool.h"
+#include "analysis/ui/ResultWindow.h"
+#include "display/ViewOperations.h"
+#include "display/ui/ControlPanel.h"
+#include "display/ui/DisplayController.h"
+#include "display/ui/DisplayWindows.h"
+#include "geo/Navigation.h"
+#include "imagedata/HeaderGeography.h"
+#include "imagedata/Registration.h"
+#include "imagedata/ui/Registrar.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MessagePanel.h"
+#include "support/InProcessProgram.h"
+#include "workbench/Workbench.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace nephow;
+
+class MeasureGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<app::Program> program_;
+    workbench::Workbench* wb_ = nullptr;
+    display::ui::DisplayWindows* display_ = nullptr;
+
+    display::ui::ControlPanel& panel() { return display_->controlPanel(); }
+    analysis::ui::MeasureTool& tool() { return *program_->measureTool(); }
+    analysis::ui::ResultWindow& result() { return *tool().resultWindow(); }
+    QWidget* view() { return program_->mainWindow()->imageView(); }
+    int hint() { return program_->mainWindow()->messages()->hint(); }
+
+    static void clickButton(QAbstractButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, {6, b->height() / 2});
+    }
+
+    // The text of the result window's row that starts with `label` (its cells joined in column order).
+    QString rowStartingWith(const QString& label) {
+        std::map<int, std::map<int, QString>> rows;
+        for (const analysis::TextCell& c : result().document().cells)
+            rows[c.row][c.column] += QString::fromStdString(c.text);
+        for (const auto& [row, cells] : rows) {
+            QString t;
+            for (const auto& [column, text] : cells)
+                t += text;
+            if (t.startsWith(label)) return t;
+        }
+        return {};
+    }
+    // Latitude and longitude of a view point on the image shown.
+    geo::LatLon latLonAt(QPoint at) {
+        const imagedata::ImageFile& image = wb_->images.store.at(wb_->animation.currentImage());
+        const geo::GeoE4XY g =
+            geo::displayToGeo(imagedata::frameOf(image.header()),
+                              wb_->geometry.viewFor(view()->width(), view()->height()), at.x(), at.y());
+        return {g.y / 10000.0, g.x / 10000.0};
+    }
+    int pixelsOfColour(const QImage& f, QRgb c, QRect area) {
+        int n = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(f.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(f.width() - 1, area.right()); ++x)
+                n += f.pixel(x, y) == c;
+        return n;
+    }
+
+private slots:
+    void initTestCase() {
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
+        QVERIFY2(QDir(demo).exists(), "the demo volume is written by the test set-up");
+        QVERIFY(home_.isValid());
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
+        wb_ = &program_->workbench();
+        display_ = program_->displayWindows();
+        QVERIFY(program_->measureTool() != nullptr);
+        std::vector<std::string> files;
+        for (const QString& name : QDir(demo).entryList({"IR20261212.z0*"}, QDir::Files, QDir::Name))
+            files.push_back((demo + "/" + name).toLocal8Bit().toStdString());
+        QVERIFY(files.size() >= 6);
+        program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
+        QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
+        QCOMPARE(wb_->animation.shownType(), static_cast<int>(imagedata::kIR));
+        QVERIFY(panel().forwardKey(Qt::Key_Home, Qt::NoModifier));
+    }
+
+    void theValueOfAClickedPoint() {
+        clickButton(panel().findChild<QRadioButton*>("measureOp"));
+        QTRY_COMPARE(panel().operation(), static_cast<int>(display::kOpMeasure));
+        QTRY_VERIFY(tool().panel()->isVisible());
+        QTRY_COMPARE(hint(), 7); // "測定項目を選択"
+        QVERIFY(!result().isVisible());
+
+        clickButton(tool().modeButton(analysis::MeasureMode::Value));
+        QTRY_COMPARE(hint(), 8); // "測定点をクリックで指定"
+        const QPoint at(view()->width() / 2, view()->height() / 2);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, at);
+        QTRY_VERIFY(result().isVisible());
+        QCOMPARE(result().windowTitle(), QString::fromUtf8("輝度表示"));
+        const QString value = rowStartingWith(QString::fromUtf8("輝度："));
+        QVERIFY2(!value.isEmpty(), "a value line");
+
+        // The value nephow-cli gives for the same latitude and longitude on the same file.
+        const geo::LatLon ll = latLonAt(at);
+        QProcess cli;
+        cli.start(QStringLiteral(NEPHOW_BINARY_DIR "/nephow-cli"),
+                  {"value",
+                   QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12/") +
+                       QString::fromStdString(wb_->images.store.at(wb_->animation.currentImage()).fullName),
+                   "--points",
+                   QStringLiteral("%1,%2").arg(ll.latitude, 0, 'f', 4).arg(ll.longitude, 0, 'f', 4)});
+        QVERIFY(cli.waitForFinished(60000));
+        const QString line = QString::fromUtf8(cli.readAllStandardOutput()).trimmed();
+        QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
+        // "輝度：" and the value text as the command prints them after the pixel.
+        QVERIFY2(line.contains(value), qPrintable(line + " / " + value));
+
+        // The cross in the measurement colour at the point.
+        const shell::Rgb c = wb_->settings.col.rngCol;
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(c.r, c.g, c.b),
+                                   QRect(at.x() - 8, at.y() - 8, 17, 17)) >= 8);
+
+        // Ctrl+K: kelvin, one decimal and " K".
+        const bool kelvin = wb_->images.display.infKlv;
+        result().activateWindow();
+        QAction* k = result().menu()->findChild<QAction*>("kelvinItem");
+        QVERIFY(k);
+        k->trigger();
+        QCOMPARE(wb_->images.display.infKlv, !kelvin);
+        QTRY_VERIFY(
+            rowStartingWith(QString::fromUtf8("輝度：")).contains(kelvin ? QString::fromUtf8("℃") : " K"));
+        k->trigger();
+    }
+
+    void aMovementHandsItsWindOn() {
+        wb_->measurement.settings.wndDrw = true;
+        wb_->measurement.settings.msrWnd = true;
+        const std::size_t objects = wb_->drawing.objects().size();
+        clickButton(tool().modeButton(analysis::MeasureMode::Movement));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("移動表示"));
+        // Whatever the last click left, two clicks make a start and an end.
+        const QPoint start(view()->width() / 2 - 40, view()->height() / 2);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, start);
+        if (hint() != 10) QTest::mouseClick(view(), Qt::LeftButton, {}, start);
+        QTRY_COMPARE(hint(), 10); // "移動の終点をクリックで指定"
+        // Two hours later, the cloud 40 pixels east.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(panel().forwardKey(Qt::Key_Right, Qt::NoModifier));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(start.x() + 40, start.y()));
+        QTRY_COMPARE(hint(), 9); // the next click starts again
+        QTRY_VERIFY(!rowStartingWith(QString::fromUtf8("速度：")).isEmpty());
+        const QString text = QGuiApplication::clipboard()->text();
+        QVERIFY2(text.startsWith("//WIND ") && text.endsWith("\r\n"), qPrintable(text));
+        // The wind comes from the west: the motion runs east.
+        const QStringList words = text.split(' ', Qt::SkipEmptyParts);
+        QVERIFY(words.size() >= 5);
+        QVERIFY2(std::abs(words[1].toInt() - 270) <= 5, qPrintable(text));
+        QCOMPARE(wb_->drawing.objects().size(), objects + 1);
+        QVERIFY(QString::fromStdString(std::string(wb_->drawing.objects().back())).startsWith("//WIND"));
+    }
+
+    void aTimeSeriesDrawsItsCurve() {
+        clickButton(tool().modeButton(analysis::MeasureMode::TimeSeries));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(view()->width() / 3, view()->height() / 3));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("時系列表示"));
+        QTRY_VERIFY(!result().document().linesOf(analysis::LineRole::Curve).empty());
+        QVERIFY(!result().document().exportText.empty());
+        result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-time-series.png"));
+
+        // Leaving "測定" hides the window.
+        clickButton(panel().findChild<QRadioButton*>("measureOp"));
+        QTRY_VERIFY(!result().isVisible());
+    }
+};
+
+QTEST_MAIN(MeasureGuiTest)
+#include "measure_guitest.moc"
