@@ -275,7 +275,10 @@ int contour(const ContourGrid& grid, const ContourStyle& style, const GridPlacem
         for (const double v : out.levels) {
             traces.clear();
             traceLevel(grid, v, traces);
-            const bool bold = style.boldEveryFifth && isBoldLevel(v, lower, style.boldInterval);
+            // Every fifth level is a bold level: drawn wider when the switch is on, and labelled at its
+            // traces' middles whether drawn wide or not (the other levels only at innermost closed traces).
+            const bool boldLevel = isBoldLevel(v, lower, style.boldInterval);
+            const bool bold = style.boldEveryFifth && boldLevel;
             const bool zeroLine = style.zeroAlignment && std::fabs(v) < kBoldTolerance;
             int width = baseWidth + (bold ? (zeroLine ? 2 : 1) : 0);
             int lineStyle = baseStyle;
@@ -295,7 +298,7 @@ int contour(const ContourGrid& grid, const ContourStyle& style, const GridPlacem
                 for (const ContourPoint& p : t.points)
                     line.points.push_back(place(p.y, p.x));
                 if (style.labels) {
-                    if (bold && boldLabels.size() < kMaxLabels) {
+                    if (boldLevel && boldLabels.size() < kMaxLabels) {
                         const ContourPoint mid = line.points[line.points.size() / 2];
                         const bool seen =
                             std::any_of(boldLabels.begin(), boldLabels.end(),
@@ -331,7 +334,7 @@ int contour(const ContourGrid& grid, const ContourStyle& style, const GridPlacem
                 out.labels.push_back(std::move(l));
             }
             for (const Box& b : boxes) {
-                if (style.boldEveryFifth && isBoldLevel(b.level, lower, style.boldInterval)) continue;
+                if (isBoldLevel(b.level, lower, style.boldInterval)) continue;
                 out.labels.push_back({b.level, center(b), contourLabelText(b.level, style.labelDecimals),
                                       labelColour(b.level)});
             }

@@ -360,6 +360,17 @@ TEST(ContourLabelsPlacement, BoldMiddlesAndInnermostBoxes) {
         EXPECT_NEAR(l.at.y, 20, 0.5);
         EXPECT_TRUE(std::fabs(l.at.x - 18) < 0.5 || std::fabs(l.at.x - 42) < 0.5) << l.at.x;
     }
+    // Drawing the bold levels plain moves no label.
+    const std::vector<ContourLabel> before = r.labels;
+    s.boldEveryFifth = false;
+    ASSERT_EQ(contour(f.grid(), s, placeOnGrid(), r), 1);
+    ASSERT_EQ(r.labels.size(), before.size());
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        EXPECT_EQ(r.labels[k].at, before[k].at);
+        EXPECT_EQ(r.labels[k].text, before[k].text);
+    }
+    for (const ContourLine& l : r.lines)
+        EXPECT_EQ(l.width, 1);
     s.labels = false;
     ASSERT_EQ(contour(f.grid(), s, placeOnGrid(), r), 1);
     EXPECT_TRUE(r.labels.empty());
