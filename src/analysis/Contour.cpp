@@ -47,8 +47,14 @@ public:
             for (int r = 0; r < R; ++r)
                 startAt(r, C - 1, out);
         for (int r = 1; r < R - 1; ++r)
-            for (int c = 1; c < C - 1; ++c)
+            for (int c = 1; c < C - 1; ++c) {
+                // An interior start needs the point and its right or lower neighbour on either side of
+                // the level; most points have neither and are passed over without the table. (A missing
+                // value compares as low here, so nothing the table would take is passed over.)
+                const bool lowHere = g_.at(r, c) <= v_;
+                if ((g_.at(r, c + 1) <= v_) == lowHere && (g_.at(r + 1, c) <= v_) == lowHere) continue;
                 startAt(r, c, out);
+            }
     }
 
 private:

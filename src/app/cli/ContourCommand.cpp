@@ -331,6 +331,8 @@ int runContour(int argc, char** argv) {
         cli::AnalysisImage image;
         const int loaded = cli::loadAnalysisImage(wb, path, image);
         if (loaded < 0) return cli::reportFailure("contour", false, loaded, path);
+        // A dummy image has no values to contour.
+        if (image.placeholder) return cli::reportFailure("contour", false, platform::kErrUnsuitable, path);
         // The area's north-west and south-east corners on the image.
         const geo::RealXY a = geo::geoToImage(image.frame, {.latitude = area[0], .longitude = area[1]});
         const geo::RealXY b = geo::geoToImage(image.frame, {.latitude = area[2], .longitude = area[3]});
