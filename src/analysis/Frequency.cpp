@@ -193,8 +193,9 @@ int classTable(const FrequencyStatistics& s, int level1, int level2, const Count
         !std::isfinite(upper) || !(upper >= lower) || !(interval > 0.0001))
         return kUnsuitable;
     // Bounds by multiplication, with a hair of room so that 0.1 steps keep their last bound.
-    const long rows = static_cast<long>(std::floor((upper - lower) / interval + 1e-9)) + 1;
-    if (rows > 1'000'000) return kUnsuitable;
+    const double span = std::floor((upper - lower) / interval + 1e-9);
+    if (!(span < 1'000'000)) return kUnsuitable;
+    const long rows = static_cast<long>(span) + 1;
     for (long k = 0; k < rows; ++k)
         out.push_back({lower + static_cast<double>(k) * interval, 0, 0});
     for (int level = std::max(level1, 0); level <= level2; ++level) {
@@ -249,6 +250,8 @@ int regression(std::span<const RegressionPair> pairs, bool auxiliaryLine, Regres
 
 int speedFrequency(std::span<const WindSample> samples, int step, int lower, int upper, SpeedFrequency& out) {
     out = {};
+    // Whole knots up to the upper class value; no wind comes near this bound.
+    if (upper > 100'000) return kUnsuitable;
     constexpr double kKnot = 0.514;
     constexpr double kNoGpvValue = -99999;
     std::vector<std::uint64_t> histogram(static_cast<std::size_t>(std::max(upper, 0)) + 1, 0);

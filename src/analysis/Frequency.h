@@ -157,7 +157,7 @@ struct SpeedFrequency {
 // Samples whose component is the missing value -99999 are left out. Classes c = lower, lower + step, ...
 // while c <= upper; row c counts the rounded speeds from the previous bound + 1 (from 0 for the first) up
 // to c, so a speed above upper is in the statistics only. A negative lower counts from 0. -11 without
-// members.
+// members or with an upper class value above 100 000 knots.
 int speedFrequency(std::span<const WindSample> samples, int step, int lower, int upper, SpeedFrequency& out);
 
 // Clipboard texts (tab-separated, CR LF, numbers in the C locale).

@@ -215,7 +215,8 @@ TEST(FrequencyTables, ValueClasses) {
     EXPECT_EQ(rows.size(), 4u);
     EXPECT_EQ(classTableExport(std::span(rows).first(1), "℃"),
               "Value (℃)\tCount\tRatio\r\n0.000000\t2\t20.000000\r\n");
-    for (auto [interval, lower, upper] : {std::tuple{10.0, 30.0, 0.0}, {0.0001, 0.0, 1.0}, {0.0, 0.0, 1.0}})
+    for (auto [interval, lower, upper] :
+         {std::tuple{10.0, 30.0, 0.0}, {0.0001, 0.0, 1.0}, {0.0, 0.0, 1.0}, {0.001, -1e300, 1e300}})
         EXPECT_EQ(classTable(s, 0, 7, v, interval, lower, upper, rows), -11);
     EXPECT_EQ(classBarLength(3, 10, 100), 30);
     EXPECT_EQ(classBarLength(1, 3, 100), 33);
@@ -294,6 +295,7 @@ TEST(FrequencyWindSpeed, ClassesRoundedSpeedsAndStatistics) {
     ASSERT_EQ(speedFrequency(std::span(samples).first(3), 5, 0, 100, f), 1);
     EXPECT_TRUE(f.rows.empty());
     EXPECT_EQ(speedFrequency(std::span(samples).last(1), 5, 0, 100, f), -11);
+    EXPECT_EQ(speedFrequency(samples, 5, 0, 2'000'000'000, f), -11);
 }
 
 TEST(FrequencyExports, HeadersLineEndsAndCaps) {
