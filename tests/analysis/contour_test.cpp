@@ -295,10 +295,17 @@ TEST(ContourStyle, NegativesDashedDottedAndReversed) {
     ContourStyle s = plainStyle(-10, 10, 1);
     s.lineColour = 0xC00000;
     s.reverseNegatives = true;
-    s.labels = false;
+    s.labelDecimals = 1;
     ContourResult r;
     ASSERT_EQ(contour(f.grid(), s, placeOnGrid(), r), 1);
     ASSERT_EQ(r.lines.size(), 21u);
+    // Open lines: labels only on the bold levels, black text inverted (white) for the negative ones.
+    std::vector<std::string> texts;
+    for (const ContourLabel& l : r.labels) {
+        texts.push_back(l.text);
+        EXPECT_EQ(l.colour, l.level < 0 ? 0xFFFFFFu : 0u) << l.text;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"-10.0", "-5.0", "0.0", "5.0", "10.0"}));
     for (const ContourLine& l : r.lines) {
         SCOPED_TRACE(l.level);
         const bool bold = std::fmod(std::fabs(l.level + 10), 5) < 1e-9;
