@@ -1,5 +1,6 @@
 #include "workbench/Workbench.h"
 
+#include "analysis/ContourSettings.h"
 #include "display/EnhancementSettings.h"
 #include "display/output/PrintLayout.h"
 #include "drawing/DrawingStore.h"
@@ -19,6 +20,7 @@ Workbench::Workbench() {
     display::output::registerPrintSettings(settings.prn, settingsFile.registry());
     drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
     analysis::registerMeasureSettings(measurement.settings, settingsFile.registry());
+    analysis::registerContourSettings(contour, images.types, settingsFile.registry());
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {

@@ -5,6 +5,7 @@
 // A later subsystem adds its store here and registers its settings sections in the constructor.
 #pragma once
 
+#include "analysis/ContourSettings.h"
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
 #include "display/DisplayState.h"
@@ -43,7 +44,8 @@ struct Workbench : shell::ShellState {
     drawing::DrawingStore drawing{settings.orb.drw}; // the user's drawing (text, or overlays with "Drw")
     drawing::DrawingSettings drawingTools;           // the drawing tools' remembered choices ("DRW_SETUP")
     analysis::Measurement measurement; // the measurement points, switches ("MSR_SETUP") and graph ranges
-    drawing::MarkLibrary marks; // the user marks loaded at start-up and the mark files met since
+    analysis::ContourSettings contour; // levels, hatch and switches of the contour display ("MSR_SETUP")
+    drawing::MarkLibrary marks;        // the user marks loaded at start-up and the mark files met since
     // What the subsystems above the display lay over every picture of the view (the drawing, once the
     // program's composition has put it there).
     display::PictureLayers pictureLayers;

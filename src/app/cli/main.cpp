@@ -17,11 +17,13 @@ constexpr Subcommand kSubcommands[] = {
     // One line each, in alphabetical order.
     {"adjust", runAdjust},
     {"barb", runBarb},
+    {"contour", runContour},
     {"curve", runCurve},
     {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},
     {"gpv", runGpv},
+    {"histogram", runHistogram},
     {"info", runInfo},
     {"motion", runMotion},
     {"nav", runNav},
