@@ -9,6 +9,7 @@ The volume mixes both name forms, the alternative prefixes, letter case in names
 at times outside the period and a model-grid file. Image files are written by tools/imagefixtures.py.
 """
 import json
+import struct
 import os
 import subprocess
 import sys
@@ -70,8 +71,15 @@ def main(argv):
         write(os.path.join(out, rel), image_bytes(slot, day, hour, minute), szdd)
         if listed:
             expected.append(rel)
-    # A model-grid file at a 3-hourly time (listed, then skipped by registration) and one at another time.
-    grid = b"GPV-GRID" + bytes(248)
+    # A model-grid file at a 3-hourly time (listed, then read into the model-grid store) and one at another
+    # time: a global run of one 2 x 2 temperature field, big-endian, written from the layout.
+    grid = b"CIRRAN-GPV 1.0\0" + bytes([0])
+    grid += struct.pack(">4i", 128, 8, 4 + 2 * 4, 1)
+    grid += struct.pack(">8h", 2026, 12, 13, 0, 1, 0, 6, 3)
+    grid += struct.pack(">2i4f", 2, 2, 40.0, 125.0, 1.0, 1.0)
+    grid += struct.pack(">2h", 1, 0) + bytes(52)
+    grid += struct.pack(">4h", 500, 4, 0, 10)
+    grid += struct.pack(">HH4h", 0, 1, -100, -120, -140, -160)
     write(os.path.join(out, "VOL2/JP13/GL20261213.z0000"), grid)
     write(os.path.join(out, "VOL1/jp12/GL20261212.z2230"), grid)
     # The list in period order: per time the slots in slot order, then the models.

@@ -31,7 +31,8 @@ PY
 check "period list" '[r["path"][len(sys.argv[2]) - len("expected.json"):] for r in doc["registered"]] == [p for p in exp["list"] if p not in exp["gpv"]]'
 check "period counts" 'doc["counts"] == {"IR": 5, "WV": 2, "VS": 4, "I4": 1} and doc["images"] == 12'
 check "memory total" 'doc["memoryTotal"] == sum(r["blockSize"] for r in doc["registered"])'
-check "model file skipped" '[s["reason"] for s in doc["skipped"]] == ["gpvFile"] and doc["failed"] == []'
+# The model-grid file of the list is read into the model-grid store: neither skipped nor failed.
+check "model file read" 'doc["skipped"] == [] and doc["failed"] == [] and doc["total"] == 13'
 check "nominal times" '[r["nominal"] for r in doc["registered"]][-1] == "2026-12-13T00:30" and doc["outcome"] == "データ登録を完了しました."'
 grep -q "データ登録を完了しました." "$work/err.txt" || { echo "FAIL: outcome line on stderr"; fail=1; }
 

@@ -93,8 +93,13 @@ MeasureTool::MeasureTool(Measurement& m, imagedata::ImageData& images, display::
 }
 
 MeasureTool::~MeasureTool() {
-    delete window_;
+    delete window_.data(); // null once the main window that owned it has gone
+    if (panel_ && panel_->parent() == nullptr) delete panel_.data(); // never installed
     if (view_) view_->setOperationLayer({});
+}
+
+ResultWindow* MeasureTool::resultWindow() const {
+    return window_.data();
 }
 
 QAbstractButton* MeasureTool::modeButton(MeasureMode mode) const {
@@ -141,6 +146,7 @@ void MeasureTool::clicked(QPoint at) {
 }
 
 void MeasureTool::refresh() {
+    if (!window_) return;
     const bool active = controlPanel_ && controlPanel_->operation() == display::kOpMeasure && op_.chosen() &&
                         animation_.shownType() >= 0;
     if (!active) {

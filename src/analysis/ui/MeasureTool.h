@@ -6,6 +6,7 @@
 #include "analysis/MeasureOperation.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -49,8 +50,8 @@ public:
     void describe(shell::CursorState& s) const;
 
     MeasureOperation& operation() { return op_; }
-    QWidget* panel() const { return panel_; }
-    ResultWindow* resultWindow() const { return window_; }
+    QWidget* panel() const { return panel_.data(); }
+    ResultWindow* resultWindow() const;
     QAbstractButton* modeButton(MeasureMode mode) const;
 
     // The result window follows the state (shown while a mode of the selected "測定" is chosen).
@@ -75,11 +76,12 @@ private:
     display::Animation& animation_;
     shell::ShellState& shell_;
     platform::QtUserInterface& ui_;
-    display::ui::ControlPanel* controlPanel_ = nullptr;
-    display::ui::DisplayController* view_ = nullptr;
-    QWidget* panel_ = nullptr;
+    // The windows belong to the main window and may go first when the program ends.
+    QPointer<display::ui::ControlPanel> controlPanel_;
+    QPointer<display::ui::DisplayController> view_;
+    QPointer<QWidget> panel_; // the control panel owns it once installed
     std::array<QAbstractButton*, 6> modes_{};
-    ResultWindow* window_ = nullptr;
+    QPointer<ResultWindow> window_;
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
     QAction* barb_ = nullptr;

@@ -12,7 +12,6 @@
 #include "platform/ErrorCodes.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -26,14 +25,6 @@ int usage() {
     return 2;
 }
 
-bool parseLatLon(const char* text, geo::LatLon& at) {
-    const char* comma = text ? std::strchr(text, ',') : nullptr;
-    if (!comma) return false;
-    const std::string lat(text, comma);
-    if (!cli::readReal(lat.c_str(), at.latitude) || !cli::readReal(comma + 1, at.longitude)) return false;
-    return at.latitude >= -90 && at.latitude <= 90 && at.longitude >= -360 && at.longitude <= 360;
-}
-
 } // namespace
 
 int runMotion(int argc, char** argv) {
@@ -42,8 +33,8 @@ int runMotion(int argc, char** argv) {
     bool haveFrom = false, haveTo = false, json = false;
     const bool read =
         cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
-            if (a == "--from") return haveFrom = parseLatLon(next(), from);
-            if (a == "--to") return haveTo = parseLatLon(next(), to);
+            if (a == "--from") return haveFrom = cli::readLatLon(next(), from);
+            if (a == "--to") return haveTo = cli::readLatLon(next(), to);
             if (a == "--json") return json = true;
             return false;
         });

@@ -1,10 +1,13 @@
 // Operands and shared options of the nephow-cli subcommands, read without regard to the locale.
 #pragma once
 
+#include "geo/GeoCorners.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace nephow::cli {
 
@@ -14,6 +17,19 @@ inline bool readReal(const char* text, double& out) {
     const char* end = text + std::strlen(text);
     const auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// "LAT,LON" in degrees: a latitude within ±90 and a longitude within ±360.
+inline bool readLatLon(std::string_view text, geo::LatLon& at) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    const std::string lat(text.substr(0, comma)), lon(text.substr(comma + 1));
+    if (!readReal(lat.c_str(), at.latitude) || !readReal(lon.c_str(), at.longitude)) return false;
+    return at.latitude >= -90 && at.latitude <= 90 && at.longitude >= -360 && at.longitude <= 360;
+}
+// The same for an option's value, false when there is none (past the last word).
+inline bool readLatLon(const char* text, geo::LatLon& at) {
+    return text != nullptr && readLatLon(std::string_view(text), at);
 }
 
 // A whole operand as a decimal integer in [low, high] (an optional leading '+' or '-').

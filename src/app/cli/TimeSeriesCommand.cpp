@@ -14,7 +14,6 @@
 #include "platform/ErrorCodes.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,14 +27,6 @@ int usage() {
     return 2;
 }
 
-bool parseLatLon(const char* text, geo::LatLon& at) {
-    const char* comma = text ? std::strchr(text, ',') : nullptr;
-    if (!comma) return false;
-    const std::string lat(text, comma);
-    if (!cli::readReal(lat.c_str(), at.latitude) || !cli::readReal(comma + 1, at.longitude)) return false;
-    return at.latitude >= -90 && at.latitude <= 90 && at.longitude >= -360 && at.longitude <= 360;
-}
-
 } // namespace
 
 int runTimeSeries(int argc, char** argv) {
@@ -46,7 +37,7 @@ int runTimeSeries(int argc, char** argv) {
     std::string intervalText, typesText, pathText, typeName;
     const bool read =
         cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
-            if (a == "--point") return havePoint = parseLatLon(next(), at);
+            if (a == "--point") return havePoint = cli::readLatLon(next(), at);
             if (a == "--type") return next.text(typeName);
             if (a == "--json") return json = true;
             if (a == "--period") {

@@ -55,12 +55,8 @@ bool parsePoints(const char* text, std::vector<geo::LatLon>& out) {
     while (from <= list.size()) {
         std::size_t to = list.find(';', from);
         if (to == std::string::npos) to = list.size();
-        const std::string pair = list.substr(from, to - from);
-        const std::size_t comma = pair.find(',');
         geo::LatLon at;
-        if (comma == std::string::npos || !cli::readReal(pair.substr(0, comma).c_str(), at.latitude) ||
-            !cli::readReal(pair.substr(comma + 1).c_str(), at.longitude))
-            return false;
+        if (!cli::readLatLon(std::string_view(list).substr(from, to - from), at)) return false;
         out.push_back(at);
         from = to + 1;
     }
