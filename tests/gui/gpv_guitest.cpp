@@ -1,7 +1,8 @@
 // Model-grid runs in the windowed program: the demo day's runs registered through the registrar as a
 // folder is, the GPV list opened by Shift + "データ一覧" in its deletion mode, one run deleted after the
-// question, and "全GPV" emptying the store after its own question, the menu greying "全GPV" once nothing
-// is left. The program is put together in this process, so that the test reads the store.
+// question, "全GPV" emptying the store after its own question, the menu greying "全GPV" once nothing
+// is left, and "全データ" taking the runs with the images. The program is put together in this process, so
+// that the test reads the store.
 #include "Program.h"
 
 #include "gpv/GpvStore.h"
@@ -147,6 +148,23 @@ private slots:
         watch.start(20);
         QVERIFY(menu().execute(Command::DataList, {false, true}));
         QVERIFY(!listOpened);
+    }
+
+    void eraseAllDataTakesTheRunsWithTheImages() {
+        const QString runs = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/gpv");
+        program_->registrar().registerList(imagedata::RegistrationMode::FileList,
+                                           {runs.toLocal8Bit().toStdString()});
+        QCOMPARE(initialHours(2), (std::vector<int>{0, 12}));
+        QVERIFY(wb_->images.store.count() > 0);
+        QString asked;
+        nephow::testsupport::whenModal<QMessageBox>([&](QMessageBox* box) {
+            asked = box->text();
+            box->defaultButton()->click(); // "はい"
+        });
+        QVERIFY(menu().execute(Command::EraseAll, {}));
+        QCOMPARE(asked, QStringLiteral("登録データを全消去しますか"));
+        QCOMPARE(wb_->images.store.count(), 0);
+        QVERIFY(!wb_->gpv.holdsData());
     }
 
     void cleanupTestCase() { program_.reset(); }
