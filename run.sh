@@ -14,9 +14,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-# Options alone (such as -jst) still open the demo volume; a file or folder given replaces it.
+# Options alone (such as -jst) still open the demo day with its model runs (data/demo/day12, or the image
+# volume alone when the runs could not be written); a file or folder given replaces it.
 args=("$@")
 demo="$NEPHOW_ROOT/data/demo"
+[ -d "$demo/day12" ] && demo="$demo/day12"
 given=0
 for a in "${args[@]}"; do [ -e "$a" ] && given=1; done
 if [ "$given" -eq 0 ] && [ -d "$demo" ]; then

@@ -12,7 +12,9 @@ NEPHOW_PACKAGES=(
 )
 NEPHOW_TEST_PACKAGES=(xvfb xauth xdotool imagemagick mscompress gzip x11-utils proj-bin geographiclib-tools python3 python3-ephem python3-pyorbital python3-numpy gdal-bin locales-all
   poppler-utils xclip pngcheck libjpeg-turbo-progs giflib-tools libtiff-tools libopenjp2-tools python3-pil emf2svg librsvg2-bin
-  python3-scipy python3-matplotlib python3-iapws libeccodes-tools python-grib-doc python3-contourpy)
+  python3-scipy python3-matplotlib python3-iapws python3-contourpy)
+# What the demo volume's model runs are made from (tools/make_gpv_demo.py): run.sh needs them as well.
+NEPHOW_PACKAGES+=(python3 libeccodes-tools python-grib-doc)
 
 nephow_install_missing() {
   local missing=() p
@@ -35,20 +37,43 @@ nephow_build() {
   cmake --build "$dir" -j "$(nproc)" || return 1
 }
 
-# nephow_make_demo BUILD_DIR: writes the demo data volume data/demo (a day of images, git-ignored) when it is
-# missing or older than its generator or sources. The generator (make_demo) is built in BUILD_DIR.
+# nephow_make_demo BUILD_DIR [DEMO_DIR]: writes the demo data volume DEMO_DIR (default data/demo, a day of
+# images, git-ignored) when it is missing or older than its generator or sources, then its model runs
+# (nephow_make_gpv_demo). The generator (make_demo) is built in BUILD_DIR.
 nephow_make_demo() {
-  local dir=$1 demo="$NEPHOW_ROOT/data/demo" stamp f current=1
+  local dir=$1 demo=${2:-$NEPHOW_ROOT/data/demo} stamp f current=1
   stamp="$demo/jpinf/jinf2612"
   if [ -f "$stamp" ]; then
     for f in "$NEPHOW_ROOT/tools/make_demo/make_demo.cpp" "$NEPHOW_ROOT"/data/demo-sources/*.gz; do
       [ "$f" -nt "$stamp" ] && current=0
     done
-    [ "$current" -eq 1 ] && return 0
+  else
+    current=0
   fi
-  [ -x "$dir/make_demo" ] || cmake --build "$dir" --target make_demo || return 1
-  echo "Writing the demo data volume into $demo"
-  rm -rf "$demo.partial"
-  "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }
-  rm -rf "$demo" && mv "$demo.partial" "$demo"
+  if [ "$current" -eq 0 ]; then
+    [ -x "$dir/make_demo" ] || cmake --build "$dir" --target make_demo || return 1
+    echo "Writing the demo data volume into $demo"
+    rm -rf "$demo.partial"
+    "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }
+    rm -rf "$demo" && mv "$demo.partial" "$demo"
+  fi
+  nephow_make_gpv_demo "$demo"
+}
+
+# nephow_make_gpv_demo DEMO_DIR: the demo day's model runs in a folder of their own, DEMO_DIR/gpv/jp12 (the
+# volume registered whole keeps its images alone), and DEMO_DIR/day12, the folder run.sh registers: the
+# runs beside a link to the day's images, so that one folder gives both. Written again when the generator
+# is newer than the runs.
+nephow_make_gpv_demo() {
+  local demo=$1 gpv="$1/gpv" day="$1/day12" run
+  local runs=(GL20261212.z0000 GL20261212.z1200)
+  if [ ! -f "$gpv/jp12/${runs[1]}" ] || [ "$NEPHOW_ROOT/tools/make_gpv_demo.py" -nt "$gpv/jp12/${runs[1]}" ]; then
+    echo "Writing the demo model runs into $gpv"
+    rm -rf "$gpv.partial"
+    /usr/bin/python3 "$NEPHOW_ROOT/tools/make_gpv_demo.py" "$gpv.partial" || { rm -rf "$gpv.partial"; return 1; }
+    rm -rf "$gpv" && mv "$gpv.partial" "$gpv"
+  fi
+  rm -rf "$day" && mkdir -p "$day" || return 1
+  ln -s ../jp12 "$day/jp12" || return 1
+  for run in "${runs[@]}"; do ln -s "../gpv/jp12/$run" "$day/$run" || return 1; done
 }

@@ -8,10 +8,11 @@ grib_get_data, cuts out 60 N .. 0 N, 100 E .. 180 E and writes a big-endian CIRR
 "GL" slot: heights (kind 2, m), temperatures (4, °C), relative humidity (13, %), winds (23, 24, m/s) on
 the display's twelve levels, and the surface pressure (1, hPa) and temperature at the surface level.
 
-The demo run, OUTPUT_DIR/jp12/GL20261212.z0000, starts 12 December 2026 00 UTC with nine forecast times
-every 3 hours, and carries the weather of tools/make_demo: the mid-latitude low moving north-east with its
-cold front trailing south-west, and the tropical cyclone moving west-north-west, blended into the real
-fields as smooth vortices and a frontal temperature step.
+The demo runs, OUTPUT_DIR/jp12/GL20261212.z0000 and GL20261212.z1200, start 12 December 2026 at 00 and
+12 UTC with nine forecast times every 3 hours each, and carry the weather of tools/make_demo: the
+mid-latitude low moving north-east with its cold front trailing south-west, and the tropical cyclone moving
+west-north-west, blended into the real fields as smooth vortices and a frontal temperature step. Two runs of
+one slot give the program's run list something to choose from and to delete.
 
 With --plain the file OUTPUT_DIR/GL20261212.z0000 holds one forecast time with the forecast's values
 unchanged (the check of the conversion compares it with grib_get_data point by point).
@@ -88,13 +89,13 @@ def blend(kind, level, lat, lon, hours, value):
     return out
 
 
-def write_run(path, fields, steps, interval):
+def write_run(path, fields, steps, interval, hour=0):
     """fields: per forecast time, a list of (level, kind, base, scale, rows)."""
     elements = [(level, kind, base, scale) for (level, kind, base, scale, _) in fields[0]]
     record_length = 4 + 2 * NX * NY
     head = b"CIRRAN-GPV" + b" 1.0\0" + b"\0"
     head += struct.pack(">4i", 128, 8 * len(elements), record_length, steps * len(elements))
-    head += struct.pack(">8h", 2026, 12, 12, 0, steps, 0, interval, 0)
+    head += struct.pack(">8h", 2026, 12, 12, hour, steps, 0, interval, 0)
     head += struct.pack(">2i4f", NX, NY, NORTH, WEST, STEP, STEP)
     head += struct.pack(">2h", len(elements), 0) + bytes(52)
     body = b"".join(struct.pack(">4h", *e) for e in elements)
@@ -138,17 +139,17 @@ def main():
         write_run(os.path.join(out_dir, "GL20261212.z0000"), [real], 1, 3)
         return
     steps, interval = 9, 3
-    fields = []
-    for k in range(steps):
-        hours = k * interval
-        step_fields = []
-        for (level, kind, base, scale, rows) in real:
-            blended = [[blend(kind, level, NORTH - j * STEP, WEST + i * STEP, hours, rows[j][i])
-                        for i in range(NX)] for j in range(NY)]
-            step_fields.append((level, kind, base, scale, blended))
-        fields.append(step_fields)
-    write_run(os.path.join(out_dir, "jp12", "GL20261212.z0000"), fields, steps, interval)
-
+    for initial in (0, 12):
+        fields = []
+        for k in range(steps):
+            hours = initial + k * interval
+            step_fields = []
+            for (level, kind, base, scale, rows) in real:
+                blended = [[blend(kind, level, NORTH - j * STEP, WEST + i * STEP, hours, rows[j][i])
+                            for i in range(NX)] for j in range(NY)]
+                step_fields.append((level, kind, base, scale, blended))
+            fields.append(step_fields)
+        write_run(os.path.join(out_dir, "jp12", "GL20261212.z%02d00" % initial), fields, steps, interval, initial)
 
 if __name__ == "__main__":
     main()

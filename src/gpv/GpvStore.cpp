@@ -261,6 +261,11 @@ bool GpvStore::removeRun(int slot, int index) {
     std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
     if (index < 0 || index >= static_cast<int>(list.size())) return false;
     list.erase(list.begin() + index);
+    int& chosen = chosenRun[static_cast<std::size_t>(slot)];
+    if (chosen == index)
+        chosen = -1;
+    else if (chosen > index)
+        --chosen;
     return true;
 }
 
@@ -278,7 +283,15 @@ int GpvStore::eraseAll() {
         list.clear();
     }
     external.reset();
+    chosenRun.fill(-1);
     return removed;
+}
+
+bool GpvStore::holdsData() const {
+    if (external) return true;
+    for (const std::vector<GpvFile>& list : runs)
+        if (!list.empty()) return true;
+    return false;
 }
 
 std::int64_t GpvStore::memoryBytes() const {

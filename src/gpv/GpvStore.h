@@ -104,6 +104,9 @@ public:
     // The runs of each model slot in registration order (not "slots": a word Qt takes).
     std::array<std::vector<GpvFile>, kModelSlotCount> runs;
     std::optional<ExternalGrid> external;
+    // The run of each model slot chosen in the GPV list to be shown (an index into `runs`); -1 while the
+    // run follows the time of the image on screen. Kept on its run when others are removed.
+    std::array<int, kModelSlotCount> chosenRun{-1, -1, -1, -1};
 
     // Registration of one file read through `files` into the slot its name chooses (see ModelGridReader
     // of the registration). Asks "データ登録を中断しますか" when the interrupt is requested between records.
@@ -117,14 +120,18 @@ public:
     // `layout`; the grid held before is kept when the file is refused. 1 or a negative code.
     int loadExternal(shell::files::FileTable& files, const std::string& path, const ExternalLayout* layout);
 
-    // The GPV list's "&Del": run `index` of `slot` removed; false when there is no such run.
+    // The GPV list's "&Del": run `index` of `slot` removed (a choice of that run given up); false when there
+    // is no such run.
     bool removeRun(int slot, int index);
     // Whether a run of `slot` holds element `kind` at `level` (any level in the surface slot): what the
     // display's available-element flags are made of.
     bool offers(int slot, int level, int kind) const;
 
-    // "全GPV": every model run and the external grid removed; how many runs were removed.
+    // "全GPV": every model run and the external grid removed, the choices given up; how many runs were
+    // removed.
     int eraseAll();
+    // Whether any model run or the external grid is held: what greys "全GPV" and the GPV list.
+    bool holdsData() const;
     // Bytes held by the runs of every slot.
     std::int64_t memoryBytes() const;
 };

@@ -17,6 +17,7 @@
 #include "geo/Navigation.h"
 #include "geo/ui/MapElementsDialog.h"
 #include "geo/ui/MapLineStyleDialog.h"
+#include "gpv/ui/GpvListDialog.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
@@ -274,6 +275,24 @@ void printScreenCommand(const MainParts& p) {
     if (code < 0) p.ui.reportError(code);
 }
 
+// Shift+"データ一覧": the GPV list in its deletion mode, AUTO held while runs go; nothing while no run is
+// held.
+void gpvListForDeletion(const MainParts& p) {
+    bool any = false;
+    for (const auto& runs : p.wb.gpv.runs)
+        any = any || !runs.empty();
+    if (!any) return;
+    const gpv::TimeDisplay time{p.wb.settings.orb.jst, p.wb.animation.zone.offsetMinutes,
+                                p.wb.animation.zone.name};
+    gpv::ui::GpvListDialog dialog(p.wb.gpv, p.ui, gpv::ui::GpvListDialog::Mode::Delete, time, &p.window);
+    dialog.pauseAnimation = [p] { p.display.controlPanel().pauseAuto(); };
+    dialog.resumeAnimation = [p] { p.display.controlPanel().resumeAuto(); };
+    QObject::connect(&dialog, &gpv::ui::GpvListDialog::runsRemoved, &p.window, [p] {
+        if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
+    });
+    dialog.exec();
+}
+
 } // namespace
 
 shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
@@ -293,6 +312,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         in.save = p.wb.settings.orb.save;
         in.trk = p.wb.settings.orb.trk;
         in.zoomEnabled = p.display.controlPanel().zoomEnabled();
+        in.gpvRegistered = p.wb.gpv.holdsData();
         return in;
     };
     menu->zoomAreaSetting = [p] { return p.window.zoomAreaSetting(); };
@@ -354,7 +374,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
             return;
         }
         if (m.shift) {
-            p.ui.reportError(platform::kErrNotSupported);
+            gpvListForDeletion(p);
             return;
         }
         if (*listWindow || p.wb.images.store.count() == 0) return;
@@ -374,9 +394,19 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
 
     // ｵﾌﾟｼｮﾝ ▸ 消去
     menu->setHandler(Command::EraseShown, [p](CommandModifiers) { p.registrar.eraseShown(); });
-    // Erasing everything also closes the animation list.
+    menu->setHandler(Command::EraseAllGpv, [p](CommandModifiers) {
+        if (!p.wb.gpv.holdsData() || p.ui.askYesNo("GPVデータを全消去しますか") != platform::Answer::Yes)
+            return;
+        p.display.controlPanel().pauseAuto();
+        p.wb.gpv.eraseAll();
+        p.display.controlPanel().resumeAuto();
+        if (p.wb.animation.shownType() != display::kNoType) p.display.controller().refreshView();
+    });
+    // Erasing everything takes the model runs with the images and closes the animation list.
     menu->setHandler(Command::EraseAll, [p, listWindow](CommandModifiers) {
-        if (p.registrar.eraseAll(false) && *listWindow) (*listWindow)->close();
+        if (!p.registrar.eraseAll(false)) return;
+        p.wb.gpv.eraseAll();
+        if (*listWindow) (*listWindow)->close();
     });
 
     // ｵﾌﾟｼｮﾝ
