@@ -1,8 +1,15 @@
 #include "analysis/MeasureOperation.h"
 
+#include "analysis/Hatch.h"
 #include "analysis/PointSampler.h"
+#include "imagedata/Calibration.h"
 #include "imagedata/HeaderGeography.h"
+#include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
 
 namespace nephow::analysis {
 
@@ -23,7 +30,133 @@ ResultDocument errorDocument(MeasureMode mode, int code) {
     return doc;
 }
 
+Colour colourOf(std::uint32_t rgb) {
+    return {static_cast<std::uint8_t>(rgb >> 16 & 0xFF), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
+            static_cast<std::uint8_t>(rgb & 0xFF)};
+}
+
+// Width of a text in small-font cells: the wide (non-ASCII) characters take two.
+int textCells(const std::string& utf8) {
+    int n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        n += len == 1 ? 1 : 2;
+        i += len;
+    }
+    return n;
+}
+
 } // namespace
+
+ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
+    static const ContourSettings defaults;
+    const ContourSettings& s = d.settings ? *d.settings : defaults;
+    ResultDocument doc;
+    doc.title = resultTitle(MeasureMode::Contour);
+    doc.columns = d.columns;
+    // The area keeps the proportions of its pixels and lines, between 6 and 60 text lines high.
+    const double left = m.charWidth;
+    const double top = 2.0 * m.lineHeight;
+    const double width = (d.columns - 2) * m.charWidth;
+    const double across = std::max(1, (d.spec.columns - 1) * d.spec.stepX);
+    const double down = std::max(1, (d.spec.rows - 1) * d.spec.stepY);
+    const double height =
+        std::clamp(std::round(width * down / across), 6.0 * m.lineHeight, 60.0 * m.lineHeight);
+    const TargetRect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + width),
+                          static_cast<int>(top + height)};
+    doc.widthPixels = d.columns * m.charWidth;
+    doc.heightPixels = rect.bottom + m.lineHeight;
+    doc.rows = (doc.heightPixels + m.lineHeight - 1) / m.lineHeight;
+
+    const bool temperature =
+        d.valueClass == ValueClass::AbsoluteTemperature || d.valueClass == ValueClass::TemperatureDifference;
+    const std::string title =
+        temperature ? d.typeName + " (" + unitText(d.valueClass, d.kelvin) + ")" : d.typeName;
+    doc.labels.push_back(
+        {{static_cast<double>(rect.right - textCells(title) * m.charWidth), top - 1.25 * m.lineHeight},
+         title,
+         kBlack});
+
+    const ContourGrid grid{d.spec.rows, d.spec.columns, d.values};
+    const double shift =
+        d.valueClass == ValueClass::AbsoluteTemperature && d.kelvin ? imagedata::kCelsiusOffset : 0.0;
+    const std::uint32_t colour =
+        std::uint32_t{s.colour.r} << 16 | std::uint32_t{s.colour.g} << 8 | std::uint32_t{s.colour.b};
+
+    // The hatch lies under the lines.
+    if (hatchPatternOfChoice(d.hatch.choice) >= 0 && d.hatch.upper >= d.hatch.lower) {
+        PixelLayer layer;
+        layer.left = rect.left;
+        layer.top = rect.top;
+        layer.width = rect.right - rect.left + 1;
+        layer.height = rect.bottom - rect.top + 1;
+        try {
+            layer.rgba.assign(static_cast<std::size_t>(layer.width) * layer.height * 4, 0);
+        } catch (const std::bad_alloc&) {
+            doc.result = platform::kErrNoMemory;
+            doc.cells.push_back({0, 0, platform::errorText(doc.result), kBlack});
+            return doc;
+        }
+        const Colour c = colourOf(colour);
+        hatch(grid, rect, d.hatch.choice, d.hatch.lower + shift, d.hatch.upper + shift, [&](int x, int y) {
+            const int lx = x - layer.left, ly = y - layer.top;
+            if (lx < 0 || ly < 0 || lx >= layer.width || ly >= layer.height) return;
+            std::uint8_t* p = &layer.rgba[(static_cast<std::size_t>(ly) * layer.width + lx) * 4];
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
+        });
+        if (layer.opaqueCount() > 0) doc.layers.push_back(std::move(layer));
+    }
+
+    doc.addLine(
+        {{{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}, {left, top}},
+         kBlack,
+         Stroke::Solid,
+         1},
+        LineRole::Frame);
+
+    if (s.extended && !s.extendedLines) return doc;
+    ContourStyle style;
+    style.lower = d.levels.lower + shift;
+    style.upper = d.levels.upper + shift;
+    style.interval = d.levels.interval;
+    style.boldInterval = 5.0 * d.levels.interval;
+    style.labelDecimals = d.radar ? 0 : d.valueClass == ValueClass::AbsoluteTemperature ? 1 : 2;
+    style.lineCode = 0;
+    style.lineColour = colour;
+    style.labels = s.labels;
+    style.dashedNegatives = s.dashedNegatives;
+    style.boldEveryFifth = s.boldEveryFifth;
+    style.reverseNegatives = s.reverseNegatives;
+    style.zeroAlignment = false;
+    ContourResult result;
+    const int r = contour(grid, style, placeOnRect(rect, grid.rows, grid.columns), result);
+    if (r < 0) {
+        doc.result = r;
+        doc.cells.push_back({0, 0, platform::errorText(r), kBlack});
+        return doc;
+    }
+    for (const ContourLine& l : result.lines) {
+        GraphLine g;
+        g.points.reserve(l.points.size());
+        for (const ContourPoint& p : l.points)
+            g.points.push_back({p.x, p.y});
+        g.colour = colourOf(l.colour);
+        g.stroke = l.lineStyle == kStyleDash  ? Stroke::Dashed
+                   : l.lineStyle == kStyleDot ? Stroke::Dotted
+                                              : Stroke::Solid;
+        g.width = l.width;
+        doc.addLine(std::move(g), LineRole::Isoline);
+    }
+    for (const ContourLabel& l : result.labels)
+        doc.labels.push_back({{l.at.x - textCells(l.text) * m.charWidth / 2.0, l.at.y - m.lineHeight / 2.0},
+                              l.text,
+                              colourOf(l.colour)});
+    return doc;
+}
 
 const char* resultTitle(MeasureMode mode) {
     switch (mode) {
@@ -149,11 +282,75 @@ ResultDocument MeasureOperation::document(const CellMetrics& metrics) {
         break;
     }
     case MeasureMode::Contour:
+        if (!m_.points.isSet(0) || !m_.points.isSet(1)) return errorDocument(mode, 0);
+        doc = contourMode(sampler, *shown, metrics);
+        break;
     case MeasureMode::Frequency:
         return errorDocument(mode, platform::kErrNotSupported);
     }
     doc.title = resultTitle(mode);
     return doc;
+}
+
+ResultDocument MeasureOperation::contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                             const CellMetrics& metrics) {
+    const MeasureMode mode = MeasureMode::Contour;
+    if (PointSampler::isPlaceholder(shown)) return errorDocument(mode, platform::kErrUnsuitable);
+    const PixelLine a = pixelOf(shown, degrees(m_.points.point[0]));
+    const PixelLine b = pixelOf(shown, degrees(m_.points.point[1]));
+    constexpr std::int64_t kFar = 1 << 28;
+    const auto far = [&](std::int64_t v) { return v < -kFar || v > kFar; };
+    if (far(a.pixel) || far(a.line) || far(b.pixel) || far(b.line))
+        return errorDocument(mode, platform::kErrUnsuitable);
+    ContourDisplay d;
+    const int spec = contourGridSpec(static_cast<int>(a.pixel), static_cast<int>(a.line),
+                                     static_cast<int>(b.pixel), static_cast<int>(b.line), d.spec);
+    if (spec < 0) return errorDocument(mode, spec);
+    const int type = shown.imageType();
+    const int width = static_cast<int>(std::min<std::int64_t>(shown.width(), kFar));
+    const int height = static_cast<int>(std::min<std::int64_t>(shown.height(), kFar));
+    const auto valueOn = [&sampler](const imagedata::ImageFile& image) {
+        return [&sampler, &image](int pixel, int line) -> std::optional<float> {
+            const double v = sampler.value(image, pixel, line);
+            if (v == kNoValue) return std::nullopt;
+            return static_cast<float>(v);
+        };
+    };
+    const int made = makeContourGrid(d.spec, width, height, valueOn(shown), d.values);
+    if (made < 0) return errorDocument(mode, made);
+    const ContourSettings& s = *contour_;
+    if (s.extended) {
+        // Only where the second type's image of the same time lies in its band.
+        const int at = images_.store.imageAtSameTime(s.extendedType, shown, settings_.orb.amin,
+                                                     images_.types.switches().e30m != 0);
+        if (at < 0) return errorDocument(mode, platform::kErrUnsuitable);
+        const imagedata::ImageFile& second = images_.store.at(at);
+        const geo::ImageFrame from = imagedata::frameOf(shown.header());
+        const auto secondValue = valueOn(second);
+        const int restricted = restrictToBand(
+            d.spec,
+            [&](int pixel, int line) -> std::optional<float> {
+                const geo::RealXY g = geo::imageToGeo(from, pixel, line);
+                const PixelLine q = pixelOf(second, {g.y, g.x});
+                if (far(q.pixel) || far(q.line)) return std::nullopt;
+                return secondValue(static_cast<int>(q.pixel), static_cast<int>(q.line));
+            },
+            s.extendedMin, s.extendedMax, d.values);
+        if (restricted < 0) return errorDocument(mode, restricted);
+    }
+    d.valueClass = valueClass(images_.types, type);
+    d.kelvin = images_.display.infKlv;
+    if (d.valueClass == ValueClass::AbsoluteTemperature && d.kelvin)
+        for (float& v : d.values)
+            if (v != kContourMissing) v += static_cast<float>(imagedata::kCelsiusOffset);
+    d.radar = type == imagedata::kRadarType;
+    if (type >= 0 && type <= imagedata::kRadarType) {
+        d.typeName = platform::cp932ToUtf8(images_.types.slot(type).name);
+        d.levels = s.levels[static_cast<std::size_t>(type)];
+        d.hatch = s.hatch[static_cast<std::size_t>(type)];
+    }
+    d.settings = &s;
+    return contourDocument(d, metrics);
 }
 
 MeasureMarks MeasureOperation::marks(const geo::DisplayView& view) const {

@@ -3,6 +3,8 @@
 // The windows drive it; tests drive it the same way without one.
 #pragma once
 
+#include "analysis/Contour.h"
+#include "analysis/ContourSettings.h"
 #include "analysis/Graphs.h"
 #include "analysis/Motion.h"
 #include "analysis/Readouts.h"
@@ -26,6 +28,26 @@ namespace nephow::analysis {
 // The result window's title for a mode ("輝度表示" ...), and its size in small-font characters for the
 // readouts (the graphs lay themselves out).
 const char* resultTitle(MeasureMode mode);
+
+// The contour display of an image area: the grid's values (missing kContourMissing) in the unit shown,
+// with what the window draws from them.
+struct ContourDisplay {
+    ContourGridSpec spec;
+    std::vector<float> values; // spec.rows x spec.columns
+    std::string typeName;      // UTF-8
+    ValueClass valueClass = ValueClass::Other;
+    bool radar = false; // whole-number labels
+    bool kelvin = false;
+    ContourLevelSetting levels; // Celsius for absolute temperatures (the kelvin switch shifts them)
+    HatchSetting hatch;
+    const ContourSettings* settings = nullptr;
+    int columns = 48; // the window's width in characters
+};
+// Lays the area out in the window keeping the grid's proportions, frames it, writes the title (the type
+// name, and the unit in brackets for temperatures) above it, draws the isolines with their labels (unless
+// the extended contour is on without "ExtLin") and hatches the type's band in the contour colour.
+// -1 (its text in the document) when memory fails.
+ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m);
 
 // What the view marks for the measurement, in display pixels.
 struct MeasureMarks {
@@ -59,6 +81,10 @@ public:
     // The marks on `view`, empty without a chosen mode or a shown image.
     MeasureMarks marks(const geo::DisplayView& view) const;
 
+    // The contour levels, hatch and switches in force (the workbench's; a default set until given).
+    void setContourSettings(ContourSettings* s) { contour_ = s ? s : &ownContour_; }
+    ContourSettings& contourSettings() const { return *contour_; }
+
     // The motion's drawing choices (the drawing panel's pen, colour and wind size once it exists).
     CommandStyle commandStyle;
 
@@ -66,6 +92,8 @@ private:
     const imagedata::ImageFile* shownImage() const;
     const imagedata::ImageFile* pointImage(int k) const;
     ReadoutOptions readoutOptions() const;
+    ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                               const CellMetrics& metrics);
 
     Measurement& m_;
     imagedata::ImageData& images_;
@@ -73,6 +101,8 @@ private:
     drawing::DrawingStore& drawing_;
     const shell::ShellSettings& settings_;
     bool chosen_ = false;
+    ContourSettings ownContour_;
+    ContourSettings* contour_ = &ownContour_;
 };
 
 } // namespace nephow::analysis
