@@ -2,13 +2,16 @@
 
 #include "analysis/Hatch.h"
 #include "analysis/PointSampler.h"
+#include "geo/GeoLabel.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/HeaderGeography.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 namespace nephow::analysis {
@@ -218,9 +221,13 @@ int MeasureOperation::click(const geo::DisplayView& view, int x, int y, platform
     if (!chosen_ || shown == nullptr || type < 0) return 0;
     const geo::GeoE4XY at = geo::displayToGeo(imagedata::frameOf(shown->header()), view, x, y);
     const int frame = animation_.frames(type).currentFrame;
-    if (m_.mode == MeasureMode::Frequency)
+    if (m_.mode == MeasureMode::Frequency) {
         m_.points.clickFirst(at, frame);
-    else
+        if (area_.closed || area_.circle) area_.vertices.clear();
+        area_.closed = area_.circle;
+        area_.view = view;
+        area_.vertices.push_back(at);
+    } else
         m_.points.click(at, frame);
     if (m_.mode == MeasureMode::Movement && m_.points.current == 1) {
         // The end point: the motion goes to the clipboard and, with "WndDrw", into the drawing.
@@ -286,9 +293,209 @@ ResultDocument MeasureOperation::document(const CellMetrics& metrics) {
         doc = contourMode(sampler, *shown, metrics);
         break;
     case MeasureMode::Frequency:
-        return errorDocument(mode, platform::kErrNotSupported);
+        if (!area_.closed) return errorDocument(mode, 0);
+        doc = frequencyMode(sampler, *shown, metrics);
+        break;
     }
     doc.title = resultTitle(mode);
+    return doc;
+}
+
+int MeasureOperation::closeArea() {
+    if (!chosen_ || m_.mode != MeasureMode::Frequency || area_.circle || area_.closed ||
+        area_.vertices.size() < 3)
+        return 0;
+    area_.closed = true;
+    return 1;
+}
+
+ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                               const CellMetrics& m) {
+    const MeasureMode mode = MeasureMode::Frequency;
+    if (PointSampler::isPlaceholder(shown)) return errorDocument(mode, platform::kErrUnsuitable);
+    const geo::ImageFrame frame = imagedata::frameOf(shown.header());
+    const geo::DisplayView& view = area_.view;
+    // The area on the display raster, and the image pixels of its bounding box.
+    AreaMask mask;
+    PixelBox box;
+    int made = 0;
+    if (area_.circle) {
+        if (area_.vertices.empty() || !frame.transformed || !(area_.radius > 0))
+            return errorDocument(mode, platform::kErrUnsuitable);
+        const geo::LatLon c = degrees(area_.vertices.back());
+        const geo::IntXY dc = geo::geoToDisplay(frame, view, c);
+        const geo::IntXY de = geo::geoToDisplay(frame, view, {c.latitude, c.longitude + area_.radius});
+        const geo::IntXY dn = geo::geoToDisplay(frame, view, {c.latitude + area_.radius, c.longitude});
+        made = ellipseMask(view.width, view.height, dc.x, dc.y, std::abs(de.x - dc.x), std::abs(dn.y - dc.y),
+                           mask);
+        const PixelLine pc = pixelOf(shown, c);
+        const PixelLine pe = pixelOf(shown, {c.latitude, c.longitude + area_.radius});
+        const PixelLine pn = pixelOf(shown, {c.latitude + area_.radius, c.longitude});
+        const std::int64_t rx = std::llabs(pe.pixel - pc.pixel), ry = std::llabs(pn.line - pc.line);
+        box = {static_cast<int>(std::clamp<std::int64_t>(pc.pixel - rx, -1, 1 << 28)),
+               static_cast<int>(std::clamp<std::int64_t>(pc.line - ry, -1, 1 << 28)),
+               static_cast<int>(std::clamp<std::int64_t>(pc.pixel + rx, -1, 1 << 28)),
+               static_cast<int>(std::clamp<std::int64_t>(pc.line + ry, -1, 1 << 28))};
+    } else {
+        if (area_.vertices.size() < 3) return errorDocument(mode, platform::kErrUnsuitable);
+        std::vector<MaskPoint> vertices;
+        std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+        for (const geo::GeoE4XY& v : area_.vertices) {
+            const geo::IntXY d = geo::geoToDisplay(frame, view, degrees(v));
+            vertices.push_back({static_cast<double>(d.x), static_cast<double>(d.y)});
+            const PixelLine p = pixelOf(shown, degrees(v));
+            x0 = std::min(x0, p.pixel), x1 = std::max(x1, p.pixel);
+            y0 = std::min(y0, p.line), y1 = std::max(y1, p.line);
+        }
+        made = polygonMask(view.width, view.height, vertices, mask);
+        const auto held = [](std::int64_t v) {
+            return static_cast<int>(std::clamp<std::int64_t>(v, -1, 1 << 28));
+        };
+        box = {held(x0), held(y0), held(x1), held(y1)};
+    }
+    if (made < 0) return errorDocument(mode, made);
+    const int width = static_cast<int>(std::min<std::int64_t>(shown.width(), 1 << 28));
+    const int height = static_cast<int>(std::min<std::int64_t>(shown.height(), 1 << 28));
+    const std::vector<PixelPos> members = memberPixels(mask, box, width, height, [&](int p, int l) {
+        const geo::IntXY d = geo::imageToDisplay(frame, view, p, l);
+        return MaskPoint{static_cast<double>(d.x), static_cast<double>(d.y)};
+    });
+    const imagedata::CalibrationTable table = imagedata::calibrationTable(shown, images_.types);
+    const bool twoBytes = shown.bytesPerPixel() >= 2;
+    const bool flag11 = (shown.flags() & imagedata::kFlagVersion11) != 0;
+    const PixelCount count = [&](int p, int l) -> std::optional<std::uint32_t> {
+        const std::optional<std::uint32_t> c = sampler.count(shown, p, l);
+        if (!c || (twoBytes && *c == 0xFFFF) || (!twoBytes && *c == 0xFF && flag11)) return std::nullopt;
+        return c;
+    };
+    const CountValue value = [&table](std::uint32_t c) { return imagedata::countToValue(table, c); };
+    // The levels marked in the enhancement are the display's; the measurement has none of its own.
+    const std::vector<std::uint8_t> marks;
+    FrequencyStatistics st;
+    const int stats =
+        frequencyStatistics(members, count, value, table.level2, table.calibrationCount, marks, st);
+    if (stats < 0) return errorDocument(mode, stats);
+
+    const int type = shown.imageType();
+    const ValueClass vc = valueClass(images_.types, type);
+    const bool kelvin = images_.display.infKlv;
+    const std::string unit = unitText(vc, kelvin);
+    const std::string typeName = type >= 0 && type <= imagedata::kRadarType
+                                     ? platform::cp932ToUtf8(images_.types.slot(type).name)
+                                     : "";
+    ResultDocument doc;
+    doc.columns = 40;
+    const auto cell = [&](int column, int row, std::string text, Colour c) {
+        doc.cells.push_back({column, row, std::move(text), c});
+    };
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(st.n));
+    const std::string total = buf;
+    if (frequencyKind == 1) {
+        const auto extreme = [&](int row, const char* label, double v, PixelPos at) {
+            cell(1, row, label, kLabelBlue);
+            cell(7, row,
+                 valueText(vc, v, kelvin) + unit + " (" + geo::positionLabel(frame, at.pixel, at.line) + ")",
+                 kBlack);
+        };
+        extreme(0, "最大：", st.maxValue, st.maxAt);
+        extreme(1, "最小：", st.minValue, st.minAt);
+        cell(1, 2, "平均：", kLabelBlue);
+        cell(7, 2, valueText(vc, st.mean, kelvin) + unit, kBlack);
+        cell(1, 3, "偏差：", kLabelBlue);
+        std::snprintf(buf, sizeof buf, "%6.2f", st.stdev);
+        cell(7, 3, buf, kBlack);
+        cell(1, 4, "総数：", kLabelBlue);
+        std::string totalText = total;
+        if (st.marked > 0) {
+            std::snprintf(buf, sizeof buf, "(%lu : %lu%%)", static_cast<unsigned long>(st.marked),
+                          static_cast<unsigned long>(st.marked * 100 / st.n));
+            totalText += std::string(" ") + buf;
+        }
+        cell(7, 4, totalText, kBlack);
+        doc.rows = 18;
+        const GraphBox gb{6.0 * m.charWidth, 7.0 * m.lineHeight, (doc.columns - 4.0) * m.charWidth,
+                          (doc.rows - 2.0) * m.lineHeight};
+        HistogramGraph graph;
+        if (histogramGraph(st, table.calibrationCount, static_cast<int>(gb.left), static_cast<int>(gb.top),
+                           static_cast<int>(gb.width()), static_cast<int>(gb.height()), marks, graph)) {
+            doc.addLine({{{gb.left, gb.top}, {gb.left, gb.bottom}}, kBlack, Stroke::Solid, 1},
+                        LineRole::Axis);
+            for (const HistogramBar& bar : graph.bars)
+                if (bar.top < gb.bottom)
+                    doc.addLine({{{double(bar.x), gb.bottom}, {double(bar.x), double(bar.top)}},
+                                 bar.marked ? kAxisRed : kCurveBlue,
+                                 Stroke::Solid,
+                                 1},
+                                LineRole::Curve);
+            std::snprintf(buf, sizeof buf, "(%3d%%)", graph.modePercent);
+            doc.labels.push_back(
+                {{gb.left, gb.top - 1.5 * m.lineHeight},
+                 valueText(vc, value(static_cast<std::uint32_t>(graph.modeLevel)), kelvin) + unit + " " + buf,
+                 kBlack});
+        }
+        doc.exportText = statisticsExport(st, typeName, table.calibrationCount, value);
+    } else if (frequencyKind == 2) {
+        std::vector<LevelRow> rows;
+        const int r = levelTable(st, table.level1, table.level2, table.reversed, value, marks, rows);
+        cell(1, 0, "総数：", kLabelBlue);
+        cell(7, 0, total, kBlack);
+        if (r < 0) {
+            doc.result = r;
+            cell(1, 1, platform::errorText(r), kBlack);
+            doc.rows = 3;
+        } else {
+            int row = 1;
+            for (const LevelRow& l : rows) {
+                std::snprintf(buf, sizeof buf, "%03X :", l.fileLevel);
+                cell(0, row, std::string(buf) + valueText(vc, l.value, kelvin) + unit,
+                     l.marked ? kAxisRed : kBlack);
+                std::snprintf(buf, sizeof buf, "%6ld ( %5.1f%% )", static_cast<long>(l.count), l.percent);
+                cell(14 + 6, row, buf, kLabelBlue);
+                ++row;
+            }
+            doc.rows = row + 1;
+            doc.exportText = levelTableExport(rows, unit);
+        }
+    } else {
+        const ContourLevelSetting c = frequencyClasses.of(type);
+        std::vector<ClassRow> rows;
+        const int r = classTable(st, table.level1, table.level2, value, c.interval, c.lower, c.upper, rows);
+        cell(1, 0, "総数：", kLabelBlue);
+        cell(7, 0, total, kBlack);
+        if (r < 0) {
+            doc.result = r;
+            cell(1, 1, platform::errorText(r), kBlack);
+            doc.rows = 3;
+        } else {
+            doc.widthPixels = 6 * m.charWidth + 256 + 28 * m.charWidth;
+            const double axis = 28.0 * m.charWidth;
+            const long room = static_cast<long>(doc.widthPixels - axis - m.charWidth);
+            int row = 1;
+            for (const ClassRow& k : rows) {
+                cell(0, row, valueText(vc, k.bound, kelvin) + unit, kBlack);
+                std::snprintf(buf, sizeof buf, "%6ld ( %5.1f%% )", static_cast<long>(k.count), k.percent);
+                cell(10, row, buf, kLabelBlue);
+                const long length = classBarLength(k.count, st.n, room);
+                if (k.count > 0 && length > 0) {
+                    const double top = row * m.lineHeight + 2.0, bottom = (row + 1) * m.lineHeight - 2.0;
+                    for (double y = top; y <= bottom; y += 1.0)
+                        doc.addLine({{{axis, y}, {axis + double(length), y}}, kAxisRed, Stroke::Solid, 1},
+                                    LineRole::Curve);
+                }
+                ++row;
+            }
+            doc.addLine({{{axis, double(m.lineHeight)}, {axis, double(row * m.lineHeight)}},
+                         kBlack,
+                         Stroke::Solid,
+                         1},
+                        LineRole::Axis);
+            doc.rows = row + 1;
+            doc.exportText = classTableExport(rows, unit);
+        }
+    }
+    if (doc.heightPixels == 0) doc.heightPixels = doc.rows * m.lineHeight;
+    if (doc.widthPixels == 0) doc.widthPixels = doc.columns * m.charWidth;
     return doc;
 }
 
@@ -386,6 +593,17 @@ MeasureMarks MeasureOperation::marks(const geo::DisplayView& view) const {
         if (both) marks.box = std::array{at(0), at(1)};
         break;
     case MeasureMode::Frequency:
+        if (area_.circle && !area_.vertices.empty()) {
+            const geo::LatLon c = degrees(area_.vertices.back());
+            const geo::IntXY e = geo::geoToDisplay(frame, view, {c.latitude, c.longitude + area_.radius});
+            marks.circle = std::array{at(0), platform::Point{e.x, e.y}};
+        } else {
+            for (const geo::GeoE4XY& v : area_.vertices) {
+                const geo::IntXY p = geo::geoToDisplay(frame, view, degrees(v));
+                marks.polygon.push_back({p.x, p.y});
+            }
+            if (area_.closed && !marks.polygon.empty()) marks.polygon.push_back(marks.polygon.front());
+        }
         break;
     }
     return marks;

@@ -5,7 +5,9 @@
 
 #include "analysis/Contour.h"
 #include "analysis/ContourSettings.h"
+#include "analysis/Frequency.h"
 #include "analysis/Graphs.h"
+#include "analysis/LevelForm.h"
 #include "analysis/Motion.h"
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
@@ -49,12 +51,26 @@ struct ContourDisplay {
 // -1 (its text in the document) when memory fails.
 ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m);
 
+// The area of the frequency mode: polygon vertices clicked on the view and closed by a double click, or a
+// circle around the clicked point. The membership mask is drawn on the raster of the view the area was
+// given on.
+struct FrequencyArea {
+    std::vector<geo::GeoE4XY> vertices;
+    bool closed = false;
+    bool circle = false;
+    double radius = 1.0; // degrees
+    geo::DisplayView view;
+};
+
 // What the view marks for the measurement, in display pixels.
 struct MeasureMarks {
     std::vector<platform::Point> crosses;                // value, time series, a movement's start
     std::optional<std::array<platform::Point, 2>> arrow; // a movement from start to end
     std::optional<std::array<platform::Point, 2>> line;  // a cross-section
     std::optional<std::array<platform::Point, 2>> box;   // a contour area's corners
+    std::vector<platform::Point> polygon;                // a frequency area's outline (closed: last = first)
+    std::optional<std::array<platform::Point, 2>>
+        circle; // a frequency circle: centre, and a point east on it
 };
 
 class MeasureOperation {
@@ -76,6 +92,13 @@ public:
     // with "WndDrw"), store errors reported to `ui`.
     int click(const geo::DisplayView& view, int x, int y, platform::UserInterface* ui);
 
+    // A double click of the frequency mode: the polygon closes (1) once it has 3 vertices; else 0.
+    int closeArea();
+    FrequencyArea& frequencyArea() { return area_; }
+    // The frequency display kind, 1 statistics, 2 level table, 3 value-class table.
+    int frequencyKind = 1;
+    FrequencyClasses frequencyClasses;
+
     // The result window's document for the mode and the points (an empty one before the first click).
     ResultDocument document(const CellMetrics& metrics);
     // The marks on `view`, empty without a chosen mode or a shown image.
@@ -92,6 +115,8 @@ private:
     const imagedata::ImageFile* shownImage() const;
     const imagedata::ImageFile* pointImage(int k) const;
     ReadoutOptions readoutOptions() const;
+    ResultDocument frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                 const CellMetrics& metrics);
     ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                const CellMetrics& metrics);
 
@@ -101,6 +126,7 @@ private:
     drawing::DrawingStore& drawing_;
     const shell::ShellSettings& settings_;
     bool chosen_ = false;
+    FrequencyArea area_;
     ContourSettings ownContour_;
     ContourSettings* contour_ = &ownContour_;
 };
