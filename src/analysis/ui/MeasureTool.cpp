@@ -1,5 +1,7 @@
 #include "analysis/ui/MeasureTool.h"
 
+#include "analysis/ui/HatchDialog.h"
+#include "analysis/ui/LevelDialog.h"
 #include "analysis/ui/ResultWindow.h"
 #include "display/ViewOperations.h"
 #include "display/output/Picture.h"
@@ -22,9 +24,11 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nephow::analysis::ui {
@@ -155,6 +159,14 @@ void MeasureTool::refresh() {
     synch_->setVisible(op_.mode() == MeasureMode::Value);
     barb_->setVisible(op_.mode() == MeasureMode::Movement);
     trace_->setVisible(op_.mode() == MeasureMode::Movement);
+    const bool graph = op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection;
+    const bool contour = op_.mode() == MeasureMode::Contour;
+    extended_->setVisible(contour);
+    extended_->setChecked(op_.contourSettings().extended);
+    settings_->setVisible(contour || graph);
+    settings_->setText(contour ? tr("等値設定") : tr("目盛設定"));
+    scale_->setVisible(graph);
+    scale_->setChecked(m_.settings.scale);
     barb_->setEnabled(m_.settings.wndDrw);
     barb_->setChecked(m_.settings.msrWnd);
     trace_->setChecked(m_.settings.wndDrw);
@@ -220,11 +232,80 @@ void MeasureTool::buildMenu() {
         m_.settings.wndDrw = !m_.settings.wndDrw;
         if (view_) view_->refreshView();
     });
+    extended_ = add(tr("拡張等値"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+        op_.contourSettings().extended = !op_.contourSettings().extended;
+        refresh();
+    });
+    settings_ = add(tr("等値設定"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { openSettings(); });
+    // Ctrl+Shift+E: the hatch of the contour display.
+    auto* hatch = new QAction(window_);
+    hatch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    hatch->setShortcutContext(Qt::WindowShortcut);
+    window_->addAction(hatch);
+    connect(hatch, &QAction::triggered, this, [this] { openSettings(); });
+    scale_ = add(tr("固定目盛"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+        m_.settings.scale = !m_.settings.scale;
+        refresh();
+    });
+    extended_->setObjectName("extendedItem");
+    settings_->setObjectName("settingsItem");
+    scale_->setObjectName("scaleItem");
+    extended_->setCheckable(true);
+    scale_->setCheckable(true);
     synch_->setObjectName("synchItem");
     barb_->setObjectName("barbItem");
     trace_->setObjectName("traceItem");
     for (QAction* a : {kelvin_, synch_, barb_, trace_})
         a->setCheckable(true);
+}
+
+void MeasureTool::openSettings() {
+    const int type = animation_.shownType();
+    if (type < 0 || dialog_) return;
+    const bool kelvin = images_.display.infKlv;
+    ContourSettings& cs = op_.contourSettings();
+    QDialog* dialog = nullptr;
+    if (op_.mode() == MeasureMode::Contour) {
+        const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+        if (shift || cs.extended) {
+            auto* d = new HatchDialog(cs, images_.types, type, kelvin, cs.extended, window_);
+            connect(d, &HatchDialog::applied, this, [this] {
+                if (view_) view_->refreshView();
+                refresh();
+            });
+            dialog = d;
+        } else {
+            const std::size_t slot = static_cast<std::size_t>(std::clamp(type, 0, imagedata::kRadarType));
+            auto* d = new LevelDialog(
+                LevelForm(LevelFormKind::ContourLevels, images_.types, type, kelvin, cs.levels[slot]), &cs,
+                window_);
+            connect(d, &LevelDialog::applied, this, [this, slot](const ContourLevelSetting& v) {
+                op_.contourSettings().levels[slot] = v;
+                refresh();
+            });
+            dialog = d;
+        }
+    } else if (op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection) {
+        float lo = 0, hi = 0;
+        m_.ranges.of(images_.types, type, lo, hi);
+        ContourLevelSetting current;
+        current.lower = lo;
+        current.upper = hi;
+        current.interval = 0;
+        auto* d = new LevelDialog(LevelForm(LevelFormKind::GraphRange, images_.types, type, kelvin, current),
+                                  nullptr, window_);
+        connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
+            m_.ranges.store(type, v.lower, v.upper);
+            refresh();
+        });
+        dialog = d;
+    } else {
+        return;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { dialog_ = nullptr; });
+    dialog->open();
 }
 
 // A plain copy puts the window's picture on the clipboard; with Ctrl held the mode's table goes as text.

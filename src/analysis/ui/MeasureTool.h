@@ -52,6 +52,8 @@ public:
     QWidget* panel() const { return panel_; }
     ResultWindow* resultWindow() const { return window_; }
     QAbstractButton* modeButton(MeasureMode mode) const;
+    // The settings dialog last opened (null when none is open).
+    QWidget* settingsDialog() const { return dialog_; }
 
     // The result window follows the state (shown while a mode of the selected "測定" is chosen).
     void refresh();
@@ -68,6 +70,9 @@ private:
     void copy();
     void saveBitmap();
     void print();
+    // "等値設定"/"目盛設定": the level dialog of the mode (with Shift the hatch, with "ExtCnt" the extended
+    // contour's).
+    void openSettings();
 
     MeasureOperation op_;
     Measurement& m_;
@@ -80,10 +85,14 @@ private:
     QWidget* panel_ = nullptr;
     std::array<QAbstractButton*, 6> modes_{};
     ResultWindow* window_ = nullptr;
+    QWidget* dialog_ = nullptr;
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
     QAction* barb_ = nullptr;
     QAction* trace_ = nullptr;
+    QAction* extended_ = nullptr; // "拡張等値"
+    QAction* settings_ = nullptr; // "等値設定" / "目盛設定"
+    QAction* scale_ = nullptr;    // "固定目盛"
 };
 
 } // namespace nephow::analysis::ui
