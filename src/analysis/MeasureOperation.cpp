@@ -312,6 +312,8 @@ int MeasureOperation::closeArea() {
 ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                const CellMetrics& m) {
     const MeasureMode mode = MeasureMode::Frequency;
+    // The regression and the wind-speed kinds are not offered here.
+    if (frequencyKind < 1 || frequencyKind > 3) return errorDocument(mode, platform::kErrNotSupported);
     if (PointSampler::isPlaceholder(shown)) return errorDocument(mode, platform::kErrUnsuitable);
     const geo::ImageFrame frame = imagedata::frameOf(shown.header());
     const geo::DisplayView& view = area_.view;

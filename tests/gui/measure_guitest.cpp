@@ -4,6 +4,7 @@
 // frames puts its "//WIND" line on the clipboard (and with "痕跡" into the drawing), a time series draws its
 // curve, and "&Kelvin" (Ctrl+K) switches the unit.
 #include "Program.h"
+#include "analysis/PointSampler.h"
 #include "analysis/ui/MeasureTool.h"
 #include "analysis/ui/ResultWindow.h"
 #include "display/ViewOperations.h"
@@ -177,6 +178,52 @@ private slots:
         QVERIFY2(std::abs(words[1].toInt() - 270) <= 5, qPrintable(text));
         QCOMPARE(wb_->drawing.objects().size(), objects + 1);
         QVERIFY(QString::fromStdString(std::string(wb_->drawing.objects().back())).startsWith("//WIND"));
+    }
+
+    void aContourOverTheTyphoon() {
+        clickButton(tool().modeButton(analysis::MeasureMode::Contour));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("等値線表示"));
+        // The tropical cyclone of the demo day: the coldest cloud tops south of Japan.
+        const imagedata::ImageFile& image = wb_->images.store.at(wb_->animation.currentImage());
+        analysis::PointSampler sampler(wb_->images);
+        geo::LatLon coldest{};
+        double lowest = 1e9;
+        for (double lat = 6; lat <= 26; lat += 0.25)
+            for (double lon = 122; lon <= 142; lon += 0.25) {
+                const double v = sampler.valueAt(image, {lat, lon});
+                if (v != analysis::kNoValue && v < lowest) lowest = v, coldest = {lat, lon};
+            }
+        QVERIFY2(lowest < -60, "a cold cloud shield");
+        const geo::ImageFrame frame = imagedata::frameOf(image.header());
+        const geo::DisplayView v = wb_->geometry.viewFor(view()->width(), view()->height());
+        const geo::IntXY a = geo::geoToDisplay(frame, v, {coldest.latitude + 3, coldest.longitude - 3});
+        const geo::IntXY b = geo::geoToDisplay(frame, v, {coldest.latitude - 3, coldest.longitude + 3});
+        QVERIFY(view()->rect().contains(QPoint(a.x, a.y)) && view()->rect().contains(QPoint(b.x, b.y)));
+        // Two clicks set both corners, whichever the last mode set last.
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(a.x, a.y));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(b.x, b.y));
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Isoline).size() >= 3);
+        const analysis::ResultDocument& doc = result().document();
+        QCOMPARE(doc.result, 1);
+        int closed = 0;
+        for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
+            closed += l->points.size() > 5 && l->points.front() == l->points.back();
+        QVERIFY2(closed >= 2, "the cloud shield and the eye are ringed");
+        int levelLabels = 0;
+        for (const analysis::GraphLabel& l : doc.labels)
+            levelLabels += !l.text.empty() && (l.text[0] == '-' || (l.text[0] >= '0' && l.text[0] <= '9'));
+        QVERIFY(levelLabels >= 2);
+        // The rectangle is marked on the view in the measurement colour.
+        const shell::Rgb c = wb_->settings.col.rngCol;
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(c.r, c.g, c.b),
+                                   QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                         QPoint(std::max(a.x, b.x), std::max(a.y, b.y)))) >=
+                    std::abs(a.x - b.x));
+        // The window paints the isolines in the contour colour.
+        const QImage picture = result().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const shell::Rgb cc = wb_->contour.colour;
+        QVERIFY(pixelsOfColour(picture, qRgb(cc.r, cc.g, cc.b), picture.rect()) > 200);
+        QVERIFY(picture.save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour.png")));
     }
 
     void aTimeSeriesDrawsItsCurve() {

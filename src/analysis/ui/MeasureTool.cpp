@@ -23,8 +23,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenu>
-#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -114,6 +114,13 @@ void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::Display
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
     connect(&view, &display::ui::DisplayController::viewRefreshed, this, &MeasureTool::refresh);
+    // A double click closes the frequency polygon.
+    connect(&view, &display::ui::DisplayController::viewDoubleClicked, this, [this](QPoint) {
+        if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure) return;
+        if (op_.closeArea() != 1) return;
+        emit changed();
+        view_->refreshView();
+    });
     connect(&panel, &display::ui::ControlPanel::stateChanged, this, &MeasureTool::refresh);
 }
 
@@ -166,6 +173,12 @@ void MeasureTool::refresh() {
     settings_->setVisible(contour || graph);
     settings_->setText(contour ? tr("等値設定") : tr("目盛設定"));
     scale_->setVisible(graph);
+    const bool frequency = op_.mode() == MeasureMode::Frequency;
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        kinds_[k]->setVisible(frequency);
+        kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
+    }
+    radius_->setVisible(frequency && op_.frequencyArea().circle);
     scale_->setChecked(m_.settings.scale);
     barb_->setEnabled(m_.settings.wndDrw);
     barb_->setChecked(m_.settings.msrWnd);
@@ -190,6 +203,14 @@ void MeasureTool::drawMarks(QImage& frame) const {
         drawing::arrowHead(canvas, width, (*marks.arrow)[0], (*marks.arrow)[1]);
     }
     if (marks.line) canvas.line((*marks.line)[0], (*marks.line)[1]);
+    if (marks.polygon.size() >= 2)
+        for (std::size_t k = 1; k < marks.polygon.size(); ++k)
+            canvas.line(marks.polygon[k - 1], marks.polygon[k]);
+    if (marks.circle) {
+        const platform::Point c = (*marks.circle)[0], e = (*marks.circle)[1];
+        const int r = std::max(1, std::abs(e.x - c.x));
+        canvas.ellipse({c.x - r, c.y - r, c.x + r, c.y + r});
+    }
     if (marks.box) {
         const platform::Point a = (*marks.box)[0], b = (*marks.box)[1];
         canvas.line(a, {b.x, a.y});
@@ -247,6 +268,20 @@ void MeasureTool::buildMenu() {
         m_.settings.scale = !m_.settings.scale;
         refresh();
     });
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        const int kind = static_cast<int>(k) + 1;
+        kinds_[k] = add(tr("モード&%1").arg(kind), {}, [this, kind] {
+            op_.frequencyKind = kind;
+            refresh();
+        });
+        kinds_[k]->setObjectName(QStringLiteral("kind%1Item").arg(kind));
+        kinds_[k]->setCheckable(true);
+    }
+    // The wind-speed frequency needs the model display.
+    kinds_[3]->setEnabled(false);
+    kinds_[4]->setEnabled(false);
+    radius_ = add(tr("半径設定"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { askRadius(); });
+    radius_->setObjectName("radiusItem");
     extended_->setObjectName("extendedItem");
     settings_->setObjectName("settingsItem");
     scale_->setObjectName("scaleItem");
@@ -257,6 +292,18 @@ void MeasureTool::buildMenu() {
     trace_->setObjectName("traceItem");
     for (QAction* a : {kelvin_, synch_, barb_, trace_})
         a->setCheckable(true);
+}
+
+void MeasureTool::askRadius() {
+    FrequencyArea& area = op_.frequencyArea();
+    bool ok = false;
+    const double r =
+        QInputDialog::getDouble(window_, tr("半径設定"), tr("半径：") + QStringLiteral(" ") + tr("(度)"),
+                                area.radius, 0.01, 90.0, 2, &ok);
+    if (!ok) return;
+    area.radius = r;
+    if (view_) view_->refreshView();
+    refresh();
 }
 
 void MeasureTool::openSettings() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "analysis/MeasureOperation.h"
+#include "analysis/ui/ResultWindow.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -73,6 +75,8 @@ private:
     // "等値設定"/"目盛設定": the level dialog of the mode (with Shift the hatch, with "ExtCnt" the extended
     // contour's).
     void openSettings();
+    // "半径設定": the circle's radius in degrees.
+    void askRadius();
 
     MeasureOperation op_;
     Measurement& m_;
@@ -81,18 +85,21 @@ private:
     shell::ShellState& shell_;
     platform::QtUserInterface& ui_;
     display::ui::ControlPanel* controlPanel_ = nullptr;
-    display::ui::DisplayController* view_ = nullptr;
+    QPointer<display::ui::DisplayController> view_;
     QWidget* panel_ = nullptr;
     std::array<QAbstractButton*, 6> modes_{};
-    ResultWindow* window_ = nullptr;
+    // The window belongs to the main window once installed, which may delete it first.
+    QPointer<ResultWindow> window_;
     QWidget* dialog_ = nullptr;
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
     QAction* barb_ = nullptr;
     QAction* trace_ = nullptr;
-    QAction* extended_ = nullptr; // "拡張等値"
-    QAction* settings_ = nullptr; // "等値設定" / "目盛設定"
-    QAction* scale_ = nullptr;    // "固定目盛"
+    QAction* extended_ = nullptr;     // "拡張等値"
+    QAction* settings_ = nullptr;     // "等値設定" / "目盛設定"
+    QAction* scale_ = nullptr;        // "固定目盛"
+    std::array<QAction*, 5> kinds_{}; // "モード&1" .. "モード&5"
+    QAction* radius_ = nullptr;       // "半径設定"
 };
 
 } // namespace nephow::analysis::ui

@@ -10,6 +10,8 @@
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
 
+#include <QMouseEvent>
+
 #include <cstring>
 #include <utility>
 
@@ -29,7 +31,16 @@ DisplayController::DisplayController(const DisplayStores& stores, shell::ui::Ima
             if (pressed) emit viewPressed(at);
             if (pointerEnhances_) pointerDrag(at);
         });
+        view_->installEventFilter(this);
     }
+}
+
+bool DisplayController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) emit viewDoubleClicked(e->position().toPoint());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool DisplayController::shownScale(CountScale& scale) const {
