@@ -77,7 +77,7 @@ ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
     const std::string title =
         temperature ? d.typeName + " (" + unitText(d.valueClass, d.kelvin) + ")" : d.typeName;
     doc.labels.push_back(
-        {{static_cast<double>(rect.right - textCells(title) * m.charWidth), top - 1.25 * m.lineHeight},
+        {{static_cast<double>(rect.right - (textCells(title) + 2) * m.charWidth), top - 1.25 * m.lineHeight},
          title,
          kBlack});
 

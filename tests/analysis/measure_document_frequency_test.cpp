@@ -1,0 +1,167 @@
+// The frequency mode of the measurement window over a fixture image of two alternating columns: a
+// rectangle clicked as a polygon and closed by a double click gives its member count, the mean and the
+// population deviation the columns' own arithmetic predicts, the level table every level, and the
+// value-class table the two classes the columns fall in; fewer than three vertices close nothing.
+#include "MeasureFixture.h"
+
+#include "analysis/MeasureOperation.h"
+#include "imagedata/HeaderGeography.h"
+#include "platform/ErrorCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace nephow;
+using namespace nephow::analysis;
+using nephow::testing::ImageSpec;
+
+namespace {
+
+// Even columns count 100 (-43.15 ℃ in the fixture's table), odd ones 120 (-33.15 ℃).
+std::uint32_t columnsPixel(int x, int) {
+    return x % 2 == 0 ? 100u : 120u;
+}
+
+struct FrequencyBench : nephow::testing::MeasureFixture {
+    Measurement m;
+    bool raster = false;
+    drawing::DrawingStore drawing{raster};
+    MeasureOperation op{m, images, anim, drawing, settings};
+    geo::DisplayView view;
+
+    FrequencyBench() {
+        ImageSpec s = nephow::testing::gridSpec();
+        s.pixel = columnsPixel;
+        add({nephow::testing::buildImageFile(s)});
+        EXPECT_EQ(anim.showType(imagedata::kIR, false, ui), 1);
+        // The view shows the image pixel for pixel.
+        view.width = nephow::testing::kGridWidth;
+        view.height = nephow::testing::kGridHeight;
+        op.choose(MeasureMode::Frequency);
+    }
+    void polygon(std::initializer_list<std::pair<int, int>> vertices) {
+        for (auto [x, y] : vertices)
+            EXPECT_EQ(op.click(view, x, y, &ui), 1);
+    }
+    // The text of a row of the document, its cells joined.
+    static std::string row(const ResultDocument& doc, int r) {
+        std::map<int, std::string> cells;
+        for (const TextCell& c : doc.cells)
+            if (c.row == r) cells[c.column] += c.text;
+        std::string t;
+        for (const auto& [column, text] : cells)
+            t += text;
+        return t;
+    }
+    static double numberAfter(const std::string& text, const std::string& label) {
+        const std::size_t at = text.find(label);
+        EXPECT_NE(at, std::string::npos) << text;
+        return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + label.size(), nullptr);
+    }
+};
+
+// The display raster is the image's: the members are the pixels inside the rectangle, within a pixel of
+// its border depending on the fill rule.
+constexpr int kX0 = 100, kY0 = 50, kX1 = 140, kY1 = 80;
+
+} // namespace
+
+TEST(FrequencyMode, StatisticsOfAClosedPolygon) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}});
+    EXPECT_EQ(b.op.document({8, 16}).result, 0) << "open: nothing measured yet";
+    b.polygon({{kX0, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    const ResultDocument doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    EXPECT_EQ(doc.title, "度数表示");
+    const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 4), "総数：");
+    EXPECT_GE(n, (kX1 - kX0) * (kY1 - kY0));
+    EXPECT_LE(n, (kX1 - kX0 + 1) * (kY1 - kY0 + 1));
+    // Half the columns either way: the mean between the two, the deviation half their difference.
+    EXPECT_NEAR(FrequencyBench::numberAfter(FrequencyBench::row(doc, 2), "平均："), -38.15, 0.15);
+    EXPECT_NEAR(FrequencyBench::numberAfter(FrequencyBench::row(doc, 3), "偏差："), 5.0, 0.02);
+    EXPECT_NE(FrequencyBench::row(doc, 0).find("-33.1"), std::string::npos) << FrequencyBench::row(doc, 0);
+    EXPECT_NE(FrequencyBench::row(doc, 1).find("-43.1"), std::string::npos) << FrequencyBench::row(doc, 1);
+    // The histogram: two bars over the two counts, and a table whose counts add up to the members.
+    EXPECT_FALSE(doc.linesOf(LineRole::Curve).empty());
+    std::istringstream in(doc.exportText);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Value (IR)\tCount\r");
+    double sum = 0;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        sum += std::strtod(line.c_str() + tab + 1, nullptr);
+    }
+    EXPECT_EQ(sum, n);
+
+    // The marks: the outline, closed.
+    const MeasureMarks marks = b.op.marks(b.view);
+    ASSERT_EQ(marks.polygon.size(), 5u);
+    EXPECT_EQ(marks.polygon.front(), marks.polygon.back());
+    EXPECT_NEAR(marks.polygon[1].x, kX1, 1);
+    EXPECT_NEAR(marks.polygon[2].y, kY1, 1);
+
+    // The next click starts a new polygon.
+    b.polygon({{10, 10}});
+    EXPECT_EQ(b.op.frequencyArea().vertices.size(), 1u);
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+}
+
+TEST(FrequencyMode, LevelAndClassTables) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}, {kX0, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    b.op.frequencyKind = 2;
+    ResultDocument doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 0), "総数：");
+    // Every level 0..254 of the fixture, with or without members; the two used hold half each.
+    int rows = 0;
+    for (const TextCell& c : doc.cells)
+        rows += c.text.size() > 4 && c.text.compare(3, 2, " :") == 0;
+    EXPECT_EQ(rows, 255);
+    EXPECT_NE(FrequencyBench::row(doc, 1 + 100).find("064 :"), std::string::npos);
+    const double half100 = FrequencyBench::numberAfter(FrequencyBench::row(doc, 1 + 100), "℃");
+    const double half120 = FrequencyBench::numberAfter(FrequencyBench::row(doc, 1 + 120), "℃");
+    EXPECT_EQ(half100 + half120, n);
+    EXPECT_NEAR(half100, n / 2, 1 + (kY1 - kY0) / 2.0);
+
+    // Classes of the infrared defaults (-100 .. 30 every 5): -43.15 falls in -40, -33.15 in -30.
+    b.op.frequencyKind = 3;
+    doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    double counted = 0;
+    int bars = 0;
+    for (int r = 1; r < doc.rows; ++r) {
+        const std::string t = FrequencyBench::row(doc, r);
+        if (t.empty()) continue;
+        const double count = FrequencyBench::numberAfter(t, "℃");
+        if (count > 0) {
+            EXPECT_TRUE(t.find("-40.0") != std::string::npos || t.find("-30.0") != std::string::npos) << t;
+            ++bars;
+        }
+        counted += count;
+    }
+    EXPECT_EQ(bars, 2);
+    EXPECT_EQ(counted, n);
+    EXPECT_EQ(doc.exportText.rfind("Value (℃)\tCount\tRatio\r\n", 0), 0u);
+}
+
+TEST(FrequencyMode, TooFewVerticesCloseNothing) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}});
+    EXPECT_EQ(b.op.closeArea(), 0);
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+    b.op.frequencyKind = 4;
+    b.polygon({{kX1, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrNotSupported);
+}
