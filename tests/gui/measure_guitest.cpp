@@ -4,6 +4,7 @@
 // frames puts its "//WIND" line on the clipboard (and with "痕跡" into the drawing), a time series draws its
 // curve, and "&Kelvin" (Ctrl+K) switches the unit.
 #include "Program.h"
+#include "analysis/ContourSettings.h"
 #include "analysis/PointSampler.h"
 #include "analysis/ui/MeasureTool.h"
 #include "analysis/ui/ResultWindow.h"
@@ -23,9 +24,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -224,6 +227,47 @@ private slots:
         const shell::Rgb cc = wb_->contour.colour;
         QVERIFY(pixelsOfColour(picture, qRgb(cc.r, cc.g, cc.b), picture.rect()) > 200);
         QVERIFY(picture.save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour.png")));
+
+        // "等値設定" (Ctrl+E): an interval of 10 instead of 5 halves the levels drawn.
+        const std::size_t before = doc.linesOf(analysis::LineRole::Isoline).size();
+        QAction* settings = result().menu()->findChild<QAction*>("settingsItem");
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(settings->text(), QString::fromUtf8("等値設定"));
+        settings->trigger();
+        QTRY_VERIFY(tool().settingsDialog() && tool().settingsDialog()->isVisible());
+        QWidget* dialog = tool().settingsDialog();
+        QVERIFY(dialog->windowTitle().startsWith(QString::fromUtf8("等値線設定")));
+        auto* interval = dialog->findChild<QDoubleSpinBox*>("intervalSpin");
+        QVERIFY(interval);
+        interval->setValue(10);
+        dialog->findChild<QPushButton*>("okButton")->click();
+        QTRY_VERIFY(!tool().settingsDialog());
+        QCOMPARE(wb_->contour.levels[imagedata::kIR].interval, 10.0f);
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Isoline).size() < before);
+        wb_->contour.levels[imagedata::kIR] = analysis::defaultContourLevels(imagedata::kIR);
+    }
+
+    void aFrequencyPolygonClosedByADoubleClick() {
+        clickButton(tool().modeButton(analysis::MeasureMode::Frequency));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("度数表示"));
+        const QPoint c(view()->width() / 2, view()->height() / 2);
+        for (const QPoint& p : {c + QPoint(-30, -30), c + QPoint(30, -30), c + QPoint(30, 30)})
+            QTest::mouseClick(view(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(view(), Qt::LeftButton, {}, c + QPoint(-30, 30));
+        QTRY_VERIFY(tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(!rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
+        // About 60 x 60 view pixels of members, whatever the view's scale.
+        QCOMPARE(result().document().result, 1);
+        QVERIFY(!result().document().linesOf(analysis::LineRole::Curve).empty());
+        // The outline on the view in the measurement colour.
+        const shell::Rgb rc = wb_->settings.col.rngCol;
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                   QRect(c.x() - 32, c.y() - 32, 65, 65)) >= 200);
+        // "モード&2": the level table.
+        QAction* kind2 = result().menu()->findChild<QAction*>("kind2Item");
+        QVERIFY(kind2 && kind2->isVisible());
+        kind2->trigger();
+        QTRY_VERIFY(result().document().exportText.rfind("Level\t", 0) == 0);
     }
 
     void aTimeSeriesDrawsItsCurve() {

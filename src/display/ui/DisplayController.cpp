@@ -38,7 +38,12 @@ DisplayController::DisplayController(const DisplayStores& stores, shell::ui::Ima
 bool DisplayController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
         const auto* e = static_cast<QMouseEvent*>(event);
-        if (e->button() == Qt::LeftButton) emit viewDoubleClicked(e->position().toPoint());
+        // The view still takes the second click as a press first; the double click follows it.
+        if (e->button() == Qt::LeftButton) {
+            const QPoint at = e->position().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, at] { emit viewDoubleClicked(at); }, Qt::QueuedConnection);
+        }
     }
     return QObject::eventFilter(watched, event);
 }
