@@ -165,3 +165,26 @@ TEST(FrequencyMode, TooFewVerticesCloseNothing) {
     ASSERT_EQ(b.op.closeArea(), 1);
     EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrNotSupported);
 }
+
+TEST(FrequencyMode, CircleOfARadiusInDegrees) {
+    // On the 0.05 degree fixture a radius of r degrees is 20 r pixels: the members fill that disc.
+    const struct { double radius; } cases[] = {{0.5}, {1.0}, {2.0}};
+    for (const auto& c : cases) {
+        FrequencyBench b;
+        b.op.frequencyArea().circle = true;
+        b.op.frequencyArea().radius = c.radius;
+        b.polygon({{200, 100}});
+        EXPECT_TRUE(b.op.frequencyArea().closed);
+        const ResultDocument doc = b.op.document({8, 16});
+        ASSERT_EQ(doc.result, 1) << c.radius;
+        const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 4), "総数：");
+        const double r = 20 * c.radius;
+        const double disc = std::acos(-1.0) * r * r;
+        // Within the circumference either way.
+        EXPECT_NEAR(n, disc, 2 * std::acos(-1.0) * r + 4) << c.radius;
+        const MeasureMarks marks = b.op.marks(b.view);
+        ASSERT_TRUE(marks.circle.has_value());
+        EXPECT_NEAR((*marks.circle)[1].x - (*marks.circle)[0].x, r, 1);
+        EXPECT_TRUE(marks.polygon.empty());
+    }
+}

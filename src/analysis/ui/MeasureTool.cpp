@@ -170,8 +170,9 @@ void MeasureTool::refresh() {
     const bool contour = op_.mode() == MeasureMode::Contour;
     extended_->setVisible(contour);
     extended_->setChecked(op_.contourSettings().extended);
-    settings_->setVisible(contour || graph);
-    settings_->setText(contour ? tr("等値設定") : tr("目盛設定"));
+    const bool classes = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3;
+    settings_->setVisible(contour || graph || classes);
+    settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
     scale_->setVisible(graph);
     const bool frequency = op_.mode() == MeasureMode::Frequency;
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
@@ -343,6 +344,18 @@ void MeasureTool::openSettings() {
                                   nullptr, window_);
         connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
             m_.ranges.store(type, v.lower, v.upper);
+            refresh();
+        });
+        dialog = d;
+    } else if (op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3) {
+        auto* d = new LevelDialog(LevelForm(LevelFormKind::FrequencyClasses, images_.types, type, kelvin,
+                                            op_.frequencyClasses.of(type)),
+                                  nullptr, window_);
+        connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
+            if (type < 0 || type > imagedata::kRadarType) return;
+            const auto i = static_cast<std::size_t>(type);
+            op_.frequencyClasses.set[i] = true;
+            op_.frequencyClasses.classes[i] = v;
             refresh();
         });
         dialog = d;
