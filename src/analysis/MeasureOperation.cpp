@@ -312,8 +312,8 @@ int MeasureOperation::closeArea() {
 ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                const CellMetrics& m) {
     const MeasureMode mode = MeasureMode::Frequency;
-    // The regression and the wind-speed kinds are not offered here.
-    if (frequencyKind < 1 || frequencyKind > 3) return errorDocument(mode, platform::kErrNotSupported);
+    // The wind-speed kind needs the model display, which the measurement does not reach.
+    if (frequencyKind < 1 || frequencyKind > 4) return errorDocument(mode, platform::kErrNotSupported);
     if (PointSampler::isPlaceholder(shown)) return errorDocument(mode, platform::kErrUnsuitable);
     const geo::ImageFrame frame = imagedata::frameOf(shown.header());
     const geo::DisplayView& view = area_.view;
@@ -362,6 +362,7 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         const geo::IntXY d = geo::imageToDisplay(frame, view, p, l);
         return MaskPoint{static_cast<double>(d.x), static_cast<double>(d.y)};
     });
+    if (frequencyKind == 4) return regressionDocument(sampler, shown, members, m);
     const imagedata::CalibrationTable table = imagedata::calibrationTable(shown, images_.types);
     const bool twoBytes = shown.bytesPerPixel() >= 2;
     const bool flag11 = (shown.flags() & imagedata::kFlagVersion11) != 0;
@@ -498,6 +499,144 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
     }
     if (doc.heightPixels == 0) doc.heightPixels = doc.rows * m.lineHeight;
     if (doc.widthPixels == 0) doc.widthPixels = doc.columns * m.charWidth;
+    return doc;
+}
+
+ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                                    const std::vector<PixelPos>& members,
+                                                    const CellMetrics& m) {
+    const MeasureMode mode = MeasureMode::Frequency;
+    const int type = shown.imageType();
+    if (type < 0 || type >= imagedata::kSlotCount) return errorDocument(mode, platform::kErrUnsuitable);
+    // The second type: the last one used, else the next one cyclically with an image of the same time.
+    const bool halfHours = images_.types.switches().e30m;
+    int second = -1, secondIndex = -1;
+    for (int k = 0; k < imagedata::kSlotCount && second < 0; ++k) {
+        const int t = (std::clamp(regressionType, 0, imagedata::kSlotCount - 1) + k) % imagedata::kSlotCount;
+        if (t == type) continue;
+        const int at = images_.store.imageAtSameTime(t, shown, settings_.orb.amin, halfHours);
+        if (at >= 0) second = t, secondIndex = at;
+    }
+    if (second < 0) return errorDocument(mode, platform::kErrUnsuitable);
+    regressionType = second;
+    const imagedata::ImageFile& other = images_.store.at(secondIndex);
+    const geo::ImageFrame frame = imagedata::frameOf(shown.header());
+    const bool kelvin = images_.display.infKlv;
+    const ValueClass xc = valueClass(images_.types, type), yc = valueClass(images_.types, second);
+    std::vector<RegressionPair> pairs;
+    pairs.reserve(members.size());
+    for (const PixelPos& p : members) {
+        const double x = sampler.value(shown, p.pixel, p.line);
+        if (x == kNoValue) continue;
+        const geo::RealXY g = geo::imageToGeo(frame, p.pixel, p.line);
+        const double y = sampler.valueAt(other, {g.y, g.x});
+        if (y == kNoValue) continue;
+        pairs.push_back({shownValue(xc, x, kelvin), shownValue(yc, y, kelvin)});
+    }
+    const bool sameClass = xc == yc;
+    Regression r;
+    const int fitted = regression(pairs, sameClass && auxiliaryLine, r);
+    if (fitted < 0) return errorDocument(mode, fitted);
+    const std::string xName = platform::cp932ToUtf8(images_.types.slot(type).name);
+    const std::string yName = platform::cp932ToUtf8(images_.types.slot(second).name);
+    const std::string xUnit = unitText(xc, kelvin), yUnit = unitText(yc, kelvin);
+
+    ResultDocument doc;
+    doc.columns = 44;
+    doc.rows = 24;
+    doc.widthPixels = doc.columns * m.charWidth;
+    doc.heightPixels = doc.rows * m.lineHeight;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(r.n));
+    doc.cells.push_back({1, 0, "総数：", kLabelBlue});
+    doc.cells.push_back({7, 0, buf, kBlack});
+    doc.cells.push_back({1, 1, "回帰：", kLabelBlue});
+    doc.cells.push_back({7, 1, regressionText(r, yName, xName), kBlack});
+    if (r.r) {
+        std::snprintf(buf, sizeof buf, "%f", *r.r);
+        doc.cells.push_back({1, 2, "相関：", kLabelBlue});
+        doc.cells.push_back({7, 2, buf, kBlack});
+    }
+    const Colour green{0, 192, 0};
+    if (r.fixedPoint) {
+        std::snprintf(buf, sizeof buf, "(%.2f", *r.fixedPoint);
+        doc.cells.push_back({20, 2, buf + xUnit + ")", green});
+    }
+    doc.exportText = regressionExport(pairs, xName, xUnit, yName, yUnit);
+
+    // The scatter over the two types' graph ranges.
+    const auto range = [&](int t, ValueClass c, double& lo, double& hi) {
+        float l = 0, h = 0;
+        m_.ranges.of(images_.types, t, l, h);
+        const double shift = c == ValueClass::AbsoluteTemperature && kelvin ? imagedata::kCelsiusOffset : 0.0;
+        lo = std::round((l + shift) * 100) / 100;
+        hi = std::round((h + shift) * 100) / 100;
+    };
+    double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+    range(type, xc, xlo, xhi);
+    range(second, yc, ylo, yhi);
+    if (!(xhi - xlo >= 0.01) || !(yhi - ylo >= 0.01)) {
+        doc.result = platform::kErrUnsuitable;
+        doc.cells.push_back({1, 4, platform::errorText(doc.result), kBlack});
+        return doc;
+    }
+    const GraphBox box{8.0 * m.charWidth, 5.5 * m.lineHeight, (doc.columns - 3.0) * m.charWidth,
+                       (doc.rows - 2.5) * m.lineHeight};
+    const auto px = [&](double x) { return box.left + (x - xlo) * box.width() / (xhi - xlo); };
+    const auto py = [&](double y) { return box.bottom - (y - ylo) * box.height() / (yhi - ylo); };
+    doc.addLine({{{box.left, box.top},
+                  {box.right, box.top},
+                  {box.right, box.bottom},
+                  {box.left, box.bottom},
+                  {box.left, box.top}},
+                 kBlack,
+                 Stroke::Solid,
+                 1},
+                LineRole::Frame);
+    doc.labels.push_back({{box.left, box.top - 1.2 * m.lineHeight}, yName + " (" + yUnit + ")", kBlack});
+    const std::string xLabel = xName + " (" + xUnit + ")";
+    doc.labels.push_back(
+        {{box.right - (textCells(xLabel) + 1) * m.charWidth, box.bottom + 0.2 * m.lineHeight},
+         xLabel,
+         kBlack});
+    doc.labels.push_back(
+        {{box.left - 7.0 * m.charWidth, box.bottom - m.lineHeight}, valueText(xc, xlo, false), kGrey});
+    for (const RegressionPair& p : pairs) {
+        if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) continue;
+        const double x = std::floor(px(p.x)), y = std::floor(py(p.y));
+        doc.addLine({{{x, y}, {x + 1, y}}, kCurveBlue, Stroke::Solid, 2}, LineRole::Curve);
+    }
+    // The red ticks of the smallest and largest x above the plot.
+    for (const double x : {r.minX, r.maxX})
+        if (x >= xlo && x <= xhi)
+            doc.addLine({{{px(x), box.top - 4}, {px(x), box.top}}, kAxisRed, Stroke::Solid, 1},
+                        LineRole::RangeEnd);
+    if (sameClass && auxiliaryLine) {
+        const double lo = std::max(xlo, ylo), hi = std::min(xhi, yhi);
+        if (hi > lo)
+            doc.addLine({{{px(lo), py(lo)}, {px(hi), py(hi)}}, green, Stroke::Dotted, 1}, LineRole::Gap);
+    }
+    // The regression line over the data's x range widened by a quarter each way (and to the fixed point),
+    // cut where it leaves the plot.
+    const double spread = (r.maxX - r.minX) / 4;
+    double a = r.minX - spread, b = r.maxX + spread;
+    if (r.fixedPoint) a = std::min(a, *r.fixedPoint), b = std::max(b, *r.fixedPoint);
+    a = std::max(a, xlo);
+    b = std::min(b, xhi);
+    const auto cut = [&](double& x) {
+        const double y = r.slope * x + r.intercept;
+        if (r.slope == 0) return;
+        if (y > yhi) x = (yhi - r.intercept) / r.slope;
+        if (y < ylo) x = (ylo - r.intercept) / r.slope;
+    };
+    cut(a);
+    cut(b);
+    if (b > a)
+        doc.addLine({{{px(a), py(r.slope * a + r.intercept)}, {px(b), py(r.slope * b + r.intercept)}},
+                     kAxisRed,
+                     Stroke::Solid,
+                     1},
+                    LineRole::Curve);
     return doc;
 }
 

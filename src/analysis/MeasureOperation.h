@@ -95,8 +95,14 @@ public:
     // A double click of the frequency mode: the polygon closes (1) once it has 3 vertices; else 0.
     int closeArea();
     FrequencyArea& frequencyArea() { return area_; }
-    // The frequency display kind, 1 statistics, 2 level table, 3 value-class table.
+    // The frequency display kind, 1 statistics, 2 level table, 3 value-class table, 4 regression on a
+    // second type.
     int frequencyKind = 1;
+    // The regression's second type: the last one used (the next type with an image of the same time when
+    // it is the type shown or has none), and "補助線" (the line y = x and the fixed point, for two types of
+    // the same kind of value).
+    int regressionType = imagedata::kWV;
+    bool auxiliaryLine = true;
     FrequencyClasses frequencyClasses;
 
     // The result window's document for the mode and the points (an empty one before the first click).
@@ -117,6 +123,8 @@ private:
     ReadoutOptions readoutOptions() const;
     ResultDocument frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                  const CellMetrics& metrics);
+    ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                      const std::vector<PixelPos>& members, const CellMetrics& metrics);
     ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                const CellMetrics& metrics);
 

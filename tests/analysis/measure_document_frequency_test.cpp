@@ -27,6 +27,14 @@ std::uint32_t columnsPixel(int x, int) {
     return x % 2 == 0 ? 100u : 120u;
 }
 
+// A ramp of even counts 50 .. 148 across the columns, and a water-vapour image of half of them plus 20.
+std::uint32_t rampPixel(int x, int) {
+    return static_cast<std::uint32_t>(2 * (x % 50) + 50);
+}
+std::uint32_t halfRampPixel(int x, int y) {
+    return rampPixel(x, y) / 2 + 20;
+}
+
 struct FrequencyBench : nephow::testing::MeasureFixture {
     Measurement m;
     bool raster = false;
@@ -34,10 +42,17 @@ struct FrequencyBench : nephow::testing::MeasureFixture {
     MeasureOperation op{m, images, anim, drawing, settings};
     geo::DisplayView view;
 
-    FrequencyBench() {
+    explicit FrequencyBench(bool ramps = false) {
         ImageSpec s = nephow::testing::gridSpec();
-        s.pixel = columnsPixel;
-        add({nephow::testing::buildImageFile(s)});
+        s.pixel = ramps ? rampPixel : columnsPixel;
+        std::vector<nephow::testing::Bytes> files{nephow::testing::buildImageFile(s)};
+        if (ramps) {
+            ImageSpec wv = nephow::testing::gridSpec();
+            wv.identification = "MTS-WV";
+            wv.pixel = halfRampPixel;
+            files.push_back(nephow::testing::buildImageFile(wv));
+        }
+        add(files);
         EXPECT_EQ(anim.showType(imagedata::kIR, false, ui), 1);
         // The view shows the image pixel for pixel.
         view.width = nephow::testing::kGridWidth;
@@ -160,9 +175,12 @@ TEST(FrequencyMode, TooFewVerticesCloseNothing) {
     b.polygon({{kX0, kY0}, {kX1, kY0}});
     EXPECT_EQ(b.op.closeArea(), 0);
     EXPECT_FALSE(b.op.frequencyArea().closed);
-    b.op.frequencyKind = 4;
     b.polygon({{kX1, kY1}});
     ASSERT_EQ(b.op.closeArea(), 1);
+    // The regression without a second type at that time, and the wind-speed kind.
+    b.op.frequencyKind = 4;
+    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrUnsuitable);
+    b.op.frequencyKind = 5;
     EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrNotSupported);
 }
 
@@ -186,5 +204,46 @@ TEST(FrequencyMode, CircleOfARadiusInDegrees) {
         ASSERT_TRUE(marks.circle.has_value());
         EXPECT_NEAR((*marks.circle)[1].x - (*marks.circle)[0].x, r, 1);
         EXPECT_TRUE(marks.polygon.empty());
+    }
+}
+
+TEST(FrequencyMode, RegressionOnTheSecondType) {
+    // x = -93.15 + 0.5 c and y = -93.15 + 0.5 (c/2 + 20): y = 0.5 x - 36.575, exactly, for every pixel.
+    for (const bool kelvin : {false, true}) {
+        SCOPED_TRACE(kelvin ? "kelvin" : "celsius");
+        FrequencyBench b(true);
+        b.images.display.infKlv = kelvin;
+        b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}, {kX0, kY1}});
+        ASSERT_EQ(b.op.closeArea(), 1);
+        b.op.frequencyKind = 4;
+        const ResultDocument doc = b.op.document({8, 16});
+        ASSERT_EQ(doc.result, 1);
+        // In kelvin both sides move by 273.15: y + K = 0.5 (x + K) - 36.575 + 0.5 K.
+        const double intercept = kelvin ? -36.575 + 0.5 * 273.15 : -36.575;
+        char want[64];
+        std::snprintf(want, sizeof want, "WV = 0.500000 x IR %+f", intercept);
+        EXPECT_EQ(FrequencyBench::row(doc, 1), std::string("回帰：") + want);
+        EXPECT_EQ(FrequencyBench::row(doc, 2).rfind("相関：1.000000", 0), 0u) << FrequencyBench::row(doc, 2);
+        // Both absolute temperatures: the fixed point x* = b/(1 - a).
+        char fixed[32];
+        std::snprintf(fixed, sizeof fixed, "(%.2f", intercept / 0.5);
+        EXPECT_NE(FrequencyBench::row(doc, 2).find(fixed), std::string::npos) << FrequencyBench::row(doc, 2);
+        const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 0), "総数：");
+        // One point per pair inside the ranges, and the export's lines.
+        std::istringstream in(doc.exportText);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line,
+                  std::string("IR (") + (kelvin ? " K" : "℃") + ")\tWV (" + (kelvin ? " K" : "℃") + ")\r");
+        int lines = 0;
+        while (std::getline(in, line)) {
+            double x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf\t%lf", &x, &y), 2) << line;
+            ASSERT_NEAR(y, 0.5 * x + intercept, 1e-4) << line;
+            ++lines;
+        }
+        EXPECT_EQ(lines, n);
+        EXPECT_EQ(doc.linesOf(LineRole::Curve).size(), static_cast<std::size_t>(n) + 1)
+            << "points and the line";
     }
 }
