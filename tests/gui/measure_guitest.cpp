@@ -268,6 +268,31 @@ private slots:
         QVERIFY(kind2 && kind2->isVisible());
         kind2->trigger();
         QTRY_VERIFY(result().document().exportText.rfind("Level\t", 0) == 0);
+
+        // "モード&4" against the water vapour of the same times: the fit of the two over the polygon.
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
+        std::vector<std::string> files;
+        for (const QString& name : QDir(demo).entryList({"WV20261212.z0*"}, QDir::Files, QDir::Name))
+            files.push_back((demo + "/" + name).toLocal8Bit().toStdString());
+        QVERIFY(files.size() >= 6);
+        program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
+        if (wb_->animation.shownType() != imagedata::kIR)
+            QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
+        QTRY_COMPARE(wb_->animation.shownType(), static_cast<int>(imagedata::kIR));
+        QAction* kind4 = result().menu()->findChild<QAction*>("kind4Item");
+        QVERIFY(kind4 && kind4->isEnabled());
+        kind4->trigger();
+        QTRY_VERIFY(
+            rowStartingWith(QString::fromUtf8("回帰：")).startsWith(QString::fromUtf8("回帰：WV = ")));
+        QVERIFY(!rowStartingWith(QString::fromUtf8("相関：")).isEmpty());
+        QVERIFY(result().document().exportText.rfind("IR (", 0) == 0);
+        QAction* auxiliary = result().menu()->findChild<QAction*>("auxiliaryItem");
+        QVERIFY(auxiliary && auxiliary->isVisible());
+        QVERIFY(!result().document().linesOf(analysis::LineRole::Gap).empty()); // y = x in green
+        auxiliary->trigger();
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Gap).empty());
+        auxiliary->trigger();
+        result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-regression.png"));
     }
 
     void aTimeSeriesDrawsItsCurve() {

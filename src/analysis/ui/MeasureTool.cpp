@@ -171,7 +171,10 @@ void MeasureTool::refresh() {
     extended_->setVisible(contour);
     extended_->setChecked(op_.contourSettings().extended);
     const bool classes = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3;
-    settings_->setVisible(contour || graph || classes);
+    const bool scatter = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 4;
+    auxiliary_->setVisible(scatter);
+    auxiliary_->setChecked(op_.auxiliaryLine);
+    settings_->setVisible(contour || graph || classes || scatter);
     settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
     scale_->setVisible(graph);
     const bool frequency = op_.mode() == MeasureMode::Frequency;
@@ -279,8 +282,13 @@ void MeasureTool::buildMenu() {
         kinds_[k]->setCheckable(true);
     }
     // The wind-speed frequency needs the model display.
-    kinds_[3]->setEnabled(false);
     kinds_[4]->setEnabled(false);
+    auxiliary_ = add(tr("補助線"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+        op_.auxiliaryLine = !op_.auxiliaryLine;
+        refresh();
+    });
+    auxiliary_->setObjectName("auxiliaryItem");
+    auxiliary_->setCheckable(true);
     radius_ = add(tr("半径設定"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { askRadius(); });
     radius_->setObjectName("radiusItem");
     extended_->setObjectName("extendedItem");
@@ -333,7 +341,8 @@ void MeasureTool::openSettings() {
             });
             dialog = d;
         }
-    } else if (op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection) {
+    } else if (op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection ||
+               (op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 4)) {
         float lo = 0, hi = 0;
         m_.ranges.of(images_.types, type, lo, hi);
         ContourLevelSetting current;

@@ -100,6 +100,7 @@ private:
     QAction* scale_ = nullptr;        // "固定目盛"
     std::array<QAction*, 5> kinds_{}; // "モード&1" .. "モード&5"
     QAction* radius_ = nullptr;       // "半径設定"
+    QAction* auxiliary_ = nullptr;    // "補助線"
 };
 
 } // namespace nephow::analysis::ui
