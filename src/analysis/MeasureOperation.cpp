@@ -3,6 +3,7 @@
 #include "analysis/Hatch.h"
 #include "analysis/PointSampler.h"
 #include "geo/GeoLabel.h"
+#include "geo/MapOverlay.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/HeaderGeography.h"
 #include "platform/Encoding.h"
@@ -698,7 +699,65 @@ ResultDocument MeasureOperation::contourMode(PointSampler& sampler, const imaged
         d.hatch = s.hatch[static_cast<std::size_t>(type)];
     }
     d.settings = &s;
-    return contourDocument(d, metrics);
+    ResultDocument doc = contourDocument(d, metrics);
+    if (doc.result == 1) addContourGrid(doc, shown, d.spec);
+    return doc;
+}
+
+void MeasureOperation::addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
+                                      const ContourGridSpec& spec) const {
+    const geo::ImageFrame frame = imagedata::frameOf(shown.header());
+    const int spacing = geo::gridSpacingOfIndex(settings_.orb.intv);
+    const auto frames = doc.linesOf(LineRole::Frame);
+    if (!frame.transformed || spacing <= 0 || frames.size() != 1 || frames[0]->points.size() < 3) return;
+    const GraphPoint topLeft = frames[0]->points[0], bottomRight = frames[0]->points[2];
+    const double across = static_cast<double>(spec.columns - 1) * spec.stepX;
+    const double down = static_cast<double>(spec.rows - 1) * spec.stepY;
+    // The area's extent in degrees from its corners.
+    double latMin = 90, latMax = -90, lonMin = 1e9, lonMax = -1e9;
+    for (const double px : {0.0, across})
+        for (const double py : {0.0, down}) {
+            const geo::RealXY g = geo::imageToGeo(frame, spec.x0 + px, spec.y0 + py);
+            latMin = std::min(latMin, g.y), latMax = std::max(latMax, g.y);
+            lonMin = std::min(lonMin, g.x), lonMax = std::max(lonMax, g.x);
+        }
+    if (!(latMax > latMin && lonMax > lonMin) || lonMax - lonMin > 360) return;
+    const auto place = [&](double lat, double lon, GraphPoint& out) {
+        const geo::RealXY p = geo::geoToImage(frame, {lat, lon});
+        out = {topLeft.x + (p.x - spec.x0) * (bottomRight.x - topLeft.x) / across,
+               topLeft.y + (p.y - spec.y0) * (bottomRight.y - topLeft.y) / down};
+        return std::isfinite(out.x) && std::isfinite(out.y) && out.x >= topLeft.x - 0.5 &&
+               out.x <= bottomRight.x + 0.5 && out.y >= topLeft.y - 0.5 && out.y <= bottomRight.y + 0.5;
+    };
+    const shell::Rgb c = settings_.col.grdCol;
+    std::vector<GraphLine> grid;
+    // Each line is sampled finely and cut where it leaves the frame.
+    const auto trace = [&](auto position, double from, double to) {
+        constexpr int kSteps = 64;
+        GraphLine run{{}, {c.r, c.g, c.b}, Stroke::Solid, 1};
+        for (int k = 0; k <= kSteps; ++k) {
+            GraphPoint p;
+            const auto [lat, lon] = position(from + (to - from) * k / kSteps);
+            if (place(lat, lon, p)) {
+                run.points.push_back(p);
+            } else if (!run.points.empty()) {
+                if (run.points.size() > 1) grid.push_back(run);
+                run.points.clear();
+            }
+        }
+        if (run.points.size() > 1) grid.push_back(run);
+    };
+    for (double lat = std::ceil(latMin / spacing) * spacing; lat <= latMax; lat += spacing)
+        trace([lat](double lon) { return std::pair{lat, lon}; }, lonMin, lonMax);
+    for (double lon = std::ceil(lonMin / spacing) * spacing; lon <= lonMax; lon += spacing)
+        trace([lon](double lat) { return std::pair{lat, lon}; }, latMin, latMax);
+    // Under everything else.
+    std::vector<GraphLine> lines = std::move(grid);
+    std::vector<LineRole> roles(lines.size(), LineRole::Grid);
+    lines.insert(lines.end(), doc.lines.begin(), doc.lines.end());
+    roles.insert(roles.end(), doc.roles.begin(), doc.roles.end());
+    doc.lines = std::move(lines);
+    doc.roles = std::move(roles);
 }
 
 MeasureMarks MeasureOperation::marks(const geo::DisplayView& view) const {

@@ -125,6 +125,9 @@ private:
                                  const CellMetrics& metrics);
     ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
                                       const std::vector<PixelPos>& members, const CellMetrics& metrics);
+    // The latitude/longitude lines of "Intv" under a contour area of a transformed image.
+    void addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
+                        const ContourGridSpec& spec) const;
     ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                const CellMetrics& metrics);
 

@@ -53,6 +53,7 @@ enum class LineRole {
     Gap,
     Frame,   // the border of a graph area
     Isoline, // a contour line
+    Grid,    // a latitude or longitude line under a contour area
 };
 
 struct GraphLabel {

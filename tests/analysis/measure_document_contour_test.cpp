@@ -311,3 +311,41 @@ TEST(ContourMode, SmallAreasAndDummyImagesShowTheErrorText) {
         }
     }
 }
+
+TEST(ContourMode, LatitudeAndLongitudeLinesUnderTheArea) {
+    // The area from 132.75E 37.25N to 137.25E 32.75N with a grid of one degree: meridians 133 .. 137 and
+    // parallels 33 .. 37, each where its degrees fall in the frame.
+    for (const int intv : {0, 3}) {
+        SCOPED_TRACE(intv);
+        ContourBench b;
+        b.settings.orb.intv = intv;
+        b.area(155, 55, 245, 145);
+        const ResultDocument doc = b.document();
+        ASSERT_EQ(doc.result, 1);
+        const WindowToPixel map = mapping(doc, 155, 55, 90, 90);
+        const auto grid = doc.linesOf(LineRole::Grid);
+        if (intv == 3) { // ten degrees: none crosses the area
+            EXPECT_TRUE(grid.empty());
+            continue;
+        }
+        std::set<int> meridians, parallels;
+        for (const GraphLine* l : grid) {
+            ASSERT_GE(l->points.size(), 2u);
+            const GraphPoint a = l->points.front(), z = l->points.back();
+            const bool meridian = std::abs(a.x - z.x) < 0.5;
+            const double degrees = meridian ? nephow::testing::kWest + map.px(a.x) * nephow::testing::kStep
+                                            : nephow::testing::kNorth - map.py(a.y) * nephow::testing::kStep;
+            const int whole = static_cast<int>(std::lround(degrees));
+            EXPECT_NEAR(degrees, whole, 0.03);
+            (meridian ? meridians : parallels).insert(whole);
+            // Across the whole frame.
+            EXPECT_NEAR(meridian ? std::abs(z.y - a.y) : std::abs(z.x - a.x),
+                        meridian ? map.height : map.width, 1.0);
+        }
+        EXPECT_EQ(meridians, (std::set<int>{133, 134, 135, 136, 137}));
+        EXPECT_EQ(parallels, (std::set<int>{33, 34, 35, 36, 37}));
+        // Under the isolines: every grid line comes first.
+        for (std::size_t k = 0; k < grid.size(); ++k)
+            EXPECT_EQ(doc.roles[k], LineRole::Grid);
+    }
+}
