@@ -245,6 +245,23 @@ private slots:
         QCOMPARE(wb_->contour.levels[imagedata::kIR].interval, 10.0f);
         QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Isoline).size() < before);
         wb_->contour.levels[imagedata::kIR] = analysis::defaultContourLevels(imagedata::kIR);
+
+        // The area dragged instead: its corners are the press and the release.
+        const QPoint from(a.x + 10, a.y + 10), to(b.x - 10, b.y - 10);
+        QTest::mousePress(view(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view(), to);
+        QTest::mouseRelease(view(), Qt::LeftButton, {}, to);
+        const auto corners = [&] {
+            const auto box = tool().operation().marks(v).box;
+            if (!box) return false;
+            const auto near = [](platform::Point p, QPoint q) {
+                return std::abs(p.x - q.x()) <= 1 && std::abs(p.y - q.y()) <= 1;
+            };
+            return (near((*box)[0], from) && near((*box)[1], to)) ||
+                   (near((*box)[0], to) && near((*box)[1], from));
+        };
+        QTRY_VERIFY(corners());
+        QTRY_VERIFY(!result().document().linesOf(analysis::LineRole::Isoline).empty());
     }
 
     void aFrequencyPolygonClosedByADoubleClick() {

@@ -114,6 +114,16 @@ void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::Display
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
     connect(&view, &display::ui::DisplayController::viewRefreshed, this, &MeasureTool::refresh);
+    // A contour area is dragged: the press sets one corner, a release away from it the other.
+    connect(&view, &display::ui::DisplayController::viewPressed, this,
+            [this](QPoint at) { pressedAt_ = at; });
+    connect(&view, &display::ui::DisplayController::viewReleased, this, [this](QPoint at) {
+        if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure || !op_.chosen() ||
+            op_.mode() != MeasureMode::Contour || !pressedAt_ || (at - *pressedAt_).manhattanLength() < 3)
+            return;
+        pressedAt_.reset();
+        clicked(at);
+    });
     // A double click closes the frequency polygon.
     connect(&view, &display::ui::DisplayController::viewDoubleClicked, this, [this](QPoint) {
         if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure) return;

@@ -7,10 +7,12 @@
 #include "analysis/ui/ResultWindow.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -91,6 +93,7 @@ private:
     // The window belongs to the main window once installed, which may delete it first.
     QPointer<ResultWindow> window_;
     QWidget* dialog_ = nullptr;
+    std::optional<QPoint> pressedAt_; // where the left button went down over the view
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
     QAction* barb_ = nullptr;

@@ -36,6 +36,10 @@ DisplayController::DisplayController(const DisplayStores& stores, shell::ui::Ima
 }
 
 bool DisplayController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) emit viewReleased(e->position().toPoint());
+    }
     if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
         const auto* e = static_cast<QMouseEvent*>(event);
         // The view still takes the second click as a press first; the double click follows it.

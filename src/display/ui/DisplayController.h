@@ -80,6 +80,8 @@ signals:
     void viewPressed(QPoint at);
     // The left button was double-clicked over the view at `at` (after the press of its first click).
     void viewDoubleClicked(QPoint at);
+    // The left button came up over the view at `at` (the end of a drag when away from its press).
+    void viewReleased(QPoint at);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
