@@ -3,7 +3,11 @@
 // The windows drive it; tests drive it the same way without one.
 #pragma once
 
+#include "analysis/Contour.h"
+#include "analysis/ContourSettings.h"
+#include "analysis/Frequency.h"
 #include "analysis/Graphs.h"
+#include "analysis/LevelForm.h"
 #include "analysis/Motion.h"
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
@@ -27,12 +31,46 @@ namespace nephow::analysis {
 // readouts (the graphs lay themselves out).
 const char* resultTitle(MeasureMode mode);
 
+// The contour display of an image area: the grid's values (missing kContourMissing) in the unit shown,
+// with what the window draws from them.
+struct ContourDisplay {
+    ContourGridSpec spec;
+    std::vector<float> values; // spec.rows x spec.columns
+    std::string typeName;      // UTF-8
+    ValueClass valueClass = ValueClass::Other;
+    bool radar = false; // whole-number labels
+    bool kelvin = false;
+    ContourLevelSetting levels; // Celsius for absolute temperatures (the kelvin switch shifts them)
+    HatchSetting hatch;
+    const ContourSettings* settings = nullptr;
+    int columns = 48; // the window's width in characters
+};
+// Lays the area out in the window keeping the grid's proportions, frames it, writes the title (the type
+// name, and the unit in brackets for temperatures) above it, draws the isolines with their labels (unless
+// the extended contour is on without "ExtLin") and hatches the type's band in the contour colour.
+// -1 (its text in the document) when memory fails.
+ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m);
+
+// The area of the frequency mode: polygon vertices clicked on the view and closed by a double click, or a
+// circle around the clicked point. The membership mask is drawn on the raster of the view the area was
+// given on.
+struct FrequencyArea {
+    std::vector<geo::GeoE4XY> vertices;
+    bool closed = false;
+    bool circle = false;
+    double radius = 1.0; // degrees
+    geo::DisplayView view;
+};
+
 // What the view marks for the measurement, in display pixels.
 struct MeasureMarks {
     std::vector<platform::Point> crosses;                // value, time series, a movement's start
     std::optional<std::array<platform::Point, 2>> arrow; // a movement from start to end
     std::optional<std::array<platform::Point, 2>> line;  // a cross-section
     std::optional<std::array<platform::Point, 2>> box;   // a contour area's corners
+    std::vector<platform::Point> polygon;                // a frequency area's outline (closed: last = first)
+    std::optional<std::array<platform::Point, 2>>
+        circle; // a frequency circle: centre, and a point east on it
 };
 
 class MeasureOperation {
@@ -54,10 +92,27 @@ public:
     // with "WndDrw"), store errors reported to `ui`.
     int click(const geo::DisplayView& view, int x, int y, platform::UserInterface* ui);
 
+    // A double click of the frequency mode: the polygon closes (1) once it has 3 vertices; else 0.
+    int closeArea();
+    FrequencyArea& frequencyArea() { return area_; }
+    // The frequency display kind, 1 statistics, 2 level table, 3 value-class table, 4 regression on a
+    // second type.
+    int frequencyKind = 1;
+    // The regression's second type: the last one used (the next type with an image of the same time when
+    // it is the type shown or has none), and "補助線" (the line y = x and the fixed point, for two types of
+    // the same kind of value).
+    int regressionType = imagedata::kWV;
+    bool auxiliaryLine = true;
+    FrequencyClasses frequencyClasses;
+
     // The result window's document for the mode and the points (an empty one before the first click).
     ResultDocument document(const CellMetrics& metrics);
     // The marks on `view`, empty without a chosen mode or a shown image.
     MeasureMarks marks(const geo::DisplayView& view) const;
+
+    // The contour levels, hatch and switches in force (the workbench's; a default set until given).
+    void setContourSettings(ContourSettings* s) { contour_ = s ? s : &ownContour_; }
+    ContourSettings& contourSettings() const { return *contour_; }
 
     // The motion's drawing choices (the drawing panel's pen, colour and wind size once it exists).
     CommandStyle commandStyle;
@@ -66,6 +121,15 @@ private:
     const imagedata::ImageFile* shownImage() const;
     const imagedata::ImageFile* pointImage(int k) const;
     ReadoutOptions readoutOptions() const;
+    ResultDocument frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                 const CellMetrics& metrics);
+    ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
+                                      const std::vector<PixelPos>& members, const CellMetrics& metrics);
+    // The latitude/longitude lines of "Intv" under a contour area of a transformed image.
+    void addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
+                        const ContourGridSpec& spec) const;
+    ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
+                               const CellMetrics& metrics);
 
     Measurement& m_;
     imagedata::ImageData& images_;
@@ -73,6 +137,9 @@ private:
     drawing::DrawingStore& drawing_;
     const shell::ShellSettings& settings_;
     bool chosen_ = false;
+    FrequencyArea area_;
+    ContourSettings ownContour_;
+    ContourSettings* contour_ = &ownContour_;
 };
 
 } // namespace nephow::analysis

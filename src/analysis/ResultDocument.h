@@ -32,21 +32,50 @@ struct GraphPoint {
     friend bool operator==(const GraphPoint&, const GraphPoint&) = default;
 };
 
-enum class Stroke { Solid, Dotted };
+enum class Stroke { Solid, Dotted, Dashed };
 
 struct GraphLine {
     std::vector<GraphPoint> points; // a polyline
     Colour colour;
     Stroke stroke = Stroke::Solid;
+    int width = 1; // pixels
 };
 
 // What the graph line stands for, so that a reader can find the axis, ticks or the curve.
-enum class LineRole { Axis, ValueTick, RangeEnd, TimeTick, ShownFrame, PositionTick, Curve, Gap };
+enum class LineRole {
+    Axis,
+    ValueTick,
+    RangeEnd,
+    TimeTick,
+    ShownFrame,
+    PositionTick,
+    Curve,
+    Gap,
+    Frame,   // the border of a graph area
+    Isoline, // a contour line
+    Grid,    // a latitude or longitude line under a contour area
+};
 
 struct GraphLabel {
     GraphPoint at; // the top left corner of the text
     std::string text;
     Colour colour;
+};
+
+// Pixels painted under the strokes (a contour's hatch): `width` x `height` RGBA pixels, rows top to
+// bottom, placed with their top left corner at (left, top) of the window; alpha 0 leaves the window as it
+// is.
+struct PixelLayer {
+    int left = 0, top = 0;
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    // The number of pixels that are not transparent.
+    std::size_t opaqueCount() const {
+        std::size_t n = 0;
+        for (std::size_t i = 3; i < rgba.size(); i += 4)
+            n += rgba[i] != 0;
+        return n;
+    }
 };
 
 // Character cell and window size the graph is laid out for.
@@ -64,7 +93,8 @@ struct ResultDocument {
     std::vector<GraphLine> lines;
     std::vector<LineRole> roles; // one per line
     std::vector<GraphLabel> labels;
-    std::string exportText; // CR LF lines; empty when the mode has no table
+    std::vector<PixelLayer> layers; // painted first
+    std::string exportText;         // CR LF lines; empty when the mode has no table
 
     void addLine(GraphLine l, LineRole role) {
         lines.push_back(std::move(l));

@@ -4,6 +4,8 @@
 // frames puts its "//WIND" line on the clipboard (and with "痕跡" into the drawing), a time series draws its
 // curve, and "&Kelvin" (Ctrl+K) switches the unit.
 #include "Program.h"
+#include "analysis/ContourSettings.h"
+#include "analysis/PointSampler.h"
 #include "analysis/ui/MeasureTool.h"
 #include "analysis/ui/ResultWindow.h"
 #include "display/ViewOperations.h"
@@ -22,9 +24,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -177,6 +181,135 @@ private slots:
         QVERIFY2(std::abs(words[1].toInt() - 270) <= 5, qPrintable(text));
         QCOMPARE(wb_->drawing.objects().size(), objects + 1);
         QVERIFY(QString::fromStdString(std::string(wb_->drawing.objects().back())).startsWith("//WIND"));
+    }
+
+    void aContourOverTheTyphoon() {
+        clickButton(tool().modeButton(analysis::MeasureMode::Contour));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("等値線表示"));
+        // The tropical cyclone of the demo day: the coldest cloud tops south of Japan.
+        const imagedata::ImageFile& image = wb_->images.store.at(wb_->animation.currentImage());
+        analysis::PointSampler sampler(wb_->images);
+        geo::LatLon coldest{};
+        double lowest = 1e9;
+        for (double lat = 6; lat <= 26; lat += 0.25)
+            for (double lon = 122; lon <= 142; lon += 0.25) {
+                const double v = sampler.valueAt(image, {lat, lon});
+                if (v != analysis::kNoValue && v < lowest) lowest = v, coldest = {lat, lon};
+            }
+        QVERIFY2(lowest < -60, "a cold cloud shield");
+        const geo::ImageFrame frame = imagedata::frameOf(image.header());
+        const geo::DisplayView v = wb_->geometry.viewFor(view()->width(), view()->height());
+        const geo::IntXY a = geo::geoToDisplay(frame, v, {coldest.latitude + 3, coldest.longitude - 3});
+        const geo::IntXY b = geo::geoToDisplay(frame, v, {coldest.latitude - 3, coldest.longitude + 3});
+        QVERIFY(view()->rect().contains(QPoint(a.x, a.y)) && view()->rect().contains(QPoint(b.x, b.y)));
+        // Two clicks set both corners, whichever the last mode set last.
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(a.x, a.y));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(b.x, b.y));
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Isoline).size() >= 3);
+        const analysis::ResultDocument& doc = result().document();
+        QCOMPARE(doc.result, 1);
+        int closed = 0;
+        for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
+            closed += l->points.size() > 5 && l->points.front() == l->points.back();
+        QVERIFY2(closed >= 2, "the cloud shield and the eye are ringed");
+        int levelLabels = 0;
+        for (const analysis::GraphLabel& l : doc.labels)
+            levelLabels += !l.text.empty() && (l.text[0] == '-' || (l.text[0] >= '0' && l.text[0] <= '9'));
+        QVERIFY(levelLabels >= 2);
+        // The rectangle is marked on the view in the measurement colour.
+        const shell::Rgb c = wb_->settings.col.rngCol;
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(c.r, c.g, c.b),
+                                   QRect(QPoint(std::min(a.x, b.x), std::min(a.y, b.y)),
+                                         QPoint(std::max(a.x, b.x), std::max(a.y, b.y)))) >=
+                    std::abs(a.x - b.x));
+        // The window paints the isolines in the contour colour.
+        const QImage picture = result().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const shell::Rgb cc = wb_->contour.colour;
+        QVERIFY(pixelsOfColour(picture, qRgb(cc.r, cc.g, cc.b), picture.rect()) > 200);
+        QVERIFY(picture.save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour.png")));
+
+        // "等値設定" (Ctrl+E): an interval of 10 instead of 5 halves the levels drawn.
+        const std::size_t before = doc.linesOf(analysis::LineRole::Isoline).size();
+        QAction* settings = result().menu()->findChild<QAction*>("settingsItem");
+        QVERIFY(settings && settings->isVisible());
+        QCOMPARE(settings->text(), QString::fromUtf8("等値設定"));
+        settings->trigger();
+        QTRY_VERIFY(tool().settingsDialog() && tool().settingsDialog()->isVisible());
+        QWidget* dialog = tool().settingsDialog();
+        QVERIFY(dialog->windowTitle().startsWith(QString::fromUtf8("等値線設定")));
+        auto* interval = dialog->findChild<QDoubleSpinBox*>("intervalSpin");
+        QVERIFY(interval);
+        interval->setValue(10);
+        dialog->findChild<QPushButton*>("okButton")->click();
+        QTRY_VERIFY(!tool().settingsDialog());
+        QCOMPARE(wb_->contour.levels[imagedata::kIR].interval, 10.0f);
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Isoline).size() < before);
+        wb_->contour.levels[imagedata::kIR] = analysis::defaultContourLevels(imagedata::kIR);
+
+        // The area dragged instead: its corners are the press and the release.
+        const QPoint from(a.x + 10, a.y + 10), to(b.x - 10, b.y - 10);
+        QTest::mousePress(view(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view(), to);
+        QTest::mouseRelease(view(), Qt::LeftButton, {}, to);
+        const auto corners = [&] {
+            const auto box = tool().operation().marks(v).box;
+            if (!box) return false;
+            const auto near = [](platform::Point p, QPoint q) {
+                return std::abs(p.x - q.x()) <= 1 && std::abs(p.y - q.y()) <= 1;
+            };
+            return (near((*box)[0], from) && near((*box)[1], to)) ||
+                   (near((*box)[0], to) && near((*box)[1], from));
+        };
+        QTRY_VERIFY(corners());
+        QTRY_VERIFY(!result().document().linesOf(analysis::LineRole::Isoline).empty());
+    }
+
+    void aFrequencyPolygonClosedByADoubleClick() {
+        clickButton(tool().modeButton(analysis::MeasureMode::Frequency));
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("度数表示"));
+        const QPoint c(view()->width() / 2, view()->height() / 2);
+        for (const QPoint& p : {c + QPoint(-30, -30), c + QPoint(30, -30), c + QPoint(30, 30)})
+            QTest::mouseClick(view(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(view(), Qt::LeftButton, {}, c + QPoint(-30, 30));
+        QTRY_VERIFY(tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(!rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
+        // About 60 x 60 view pixels of members, whatever the view's scale.
+        QCOMPARE(result().document().result, 1);
+        QVERIFY(!result().document().linesOf(analysis::LineRole::Curve).empty());
+        // The outline on the view in the measurement colour.
+        const shell::Rgb rc = wb_->settings.col.rngCol;
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                   QRect(c.x() - 32, c.y() - 32, 65, 65)) >= 200);
+        // "モード&2": the level table.
+        QAction* kind2 = result().menu()->findChild<QAction*>("kind2Item");
+        QVERIFY(kind2 && kind2->isVisible());
+        kind2->trigger();
+        QTRY_VERIFY(result().document().exportText.rfind("Level\t", 0) == 0);
+
+        // "モード&4" against the water vapour of the same times: the fit of the two over the polygon.
+        const QString demo = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/jp12");
+        std::vector<std::string> files;
+        for (const QString& name : QDir(demo).entryList({"WV20261212.z0*"}, QDir::Files, QDir::Name))
+            files.push_back((demo + "/" + name).toLocal8Bit().toStdString());
+        QVERIFY(files.size() >= 6);
+        program_->registrar().registerList(imagedata::RegistrationMode::FileList, files);
+        if (wb_->animation.shownType() != imagedata::kIR)
+            QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
+        QTRY_COMPARE(wb_->animation.shownType(), static_cast<int>(imagedata::kIR));
+        QAction* kind4 = result().menu()->findChild<QAction*>("kind4Item");
+        QVERIFY(kind4 && kind4->isEnabled());
+        kind4->trigger();
+        QTRY_VERIFY(
+            rowStartingWith(QString::fromUtf8("回帰：")).startsWith(QString::fromUtf8("回帰：WV = ")));
+        QVERIFY(!rowStartingWith(QString::fromUtf8("相関：")).isEmpty());
+        QVERIFY(result().document().exportText.rfind("IR (", 0) == 0);
+        QAction* auxiliary = result().menu()->findChild<QAction*>("auxiliaryItem");
+        QVERIFY(auxiliary && auxiliary->isVisible());
+        QVERIFY(!result().document().linesOf(analysis::LineRole::Gap).empty()); // y = x in green
+        auxiliary->trigger();
+        QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Gap).empty());
+        auxiliary->trigger();
+        result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-regression.png"));
     }
 
     void aTimeSeriesDrawsItsCurve() {

@@ -1,5 +1,7 @@
 #include "analysis/ui/MeasureTool.h"
 
+#include "analysis/ui/HatchDialog.h"
+#include "analysis/ui/LevelDialog.h"
 #include "analysis/ui/ResultWindow.h"
 #include "display/ViewOperations.h"
 #include "display/output/Picture.h"
@@ -21,10 +23,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QMenu>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nephow::analysis::ui {
@@ -115,6 +119,23 @@ void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::Display
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
     connect(&view, &display::ui::DisplayController::viewRefreshed, this, &MeasureTool::refresh);
+    // A contour area is dragged: the press sets one corner, a release away from it the other.
+    connect(&view, &display::ui::DisplayController::viewPressed, this,
+            [this](QPoint at) { pressedAt_ = at; });
+    connect(&view, &display::ui::DisplayController::viewReleased, this, [this](QPoint at) {
+        if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure || !op_.chosen() ||
+            op_.mode() != MeasureMode::Contour || !pressedAt_ || (at - *pressedAt_).manhattanLength() < 3)
+            return;
+        pressedAt_.reset();
+        clicked(at);
+    });
+    // A double click closes the frequency polygon.
+    connect(&view, &display::ui::DisplayController::viewDoubleClicked, this, [this](QPoint) {
+        if (!controlPanel_ || controlPanel_->operation() != display::kOpMeasure) return;
+        if (op_.closeArea() != 1) return;
+        emit changed();
+        view_->refreshView();
+    });
     connect(&panel, &display::ui::ControlPanel::stateChanged, this, &MeasureTool::refresh);
 }
 
@@ -161,6 +182,24 @@ void MeasureTool::refresh() {
     synch_->setVisible(op_.mode() == MeasureMode::Value);
     barb_->setVisible(op_.mode() == MeasureMode::Movement);
     trace_->setVisible(op_.mode() == MeasureMode::Movement);
+    const bool graph = op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection;
+    const bool contour = op_.mode() == MeasureMode::Contour;
+    extended_->setVisible(contour);
+    extended_->setChecked(op_.contourSettings().extended);
+    const bool classes = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3;
+    const bool scatter = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 4;
+    auxiliary_->setVisible(scatter);
+    auxiliary_->setChecked(op_.auxiliaryLine);
+    settings_->setVisible(contour || graph || classes || scatter);
+    settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
+    scale_->setVisible(graph);
+    const bool frequency = op_.mode() == MeasureMode::Frequency;
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        kinds_[k]->setVisible(frequency);
+        kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
+    }
+    radius_->setVisible(frequency && op_.frequencyArea().circle);
+    scale_->setChecked(m_.settings.scale);
     barb_->setEnabled(m_.settings.wndDrw);
     barb_->setChecked(m_.settings.msrWnd);
     trace_->setChecked(m_.settings.wndDrw);
@@ -184,6 +223,14 @@ void MeasureTool::drawMarks(QImage& frame) const {
         drawing::arrowHead(canvas, width, (*marks.arrow)[0], (*marks.arrow)[1]);
     }
     if (marks.line) canvas.line((*marks.line)[0], (*marks.line)[1]);
+    if (marks.polygon.size() >= 2)
+        for (std::size_t k = 1; k < marks.polygon.size(); ++k)
+            canvas.line(marks.polygon[k - 1], marks.polygon[k]);
+    if (marks.circle) {
+        const platform::Point c = (*marks.circle)[0], e = (*marks.circle)[1];
+        const int r = std::max(1, std::abs(e.x - c.x));
+        canvas.ellipse({c.x - r, c.y - r, c.x + r, c.y + r});
+    }
     if (marks.box) {
         const platform::Point a = (*marks.box)[0], b = (*marks.box)[1];
         canvas.line(a, {b.x, a.y});
@@ -226,11 +273,124 @@ void MeasureTool::buildMenu() {
         m_.settings.wndDrw = !m_.settings.wndDrw;
         if (view_) view_->refreshView();
     });
+    extended_ = add(tr("拡張等値"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] {
+        op_.contourSettings().extended = !op_.contourSettings().extended;
+        refresh();
+    });
+    settings_ = add(tr("等値設定"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] { openSettings(); });
+    // Ctrl+Shift+E: the hatch of the contour display.
+    auto* hatch = new QAction(window_);
+    hatch->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    hatch->setShortcutContext(Qt::WindowShortcut);
+    window_->addAction(hatch);
+    connect(hatch, &QAction::triggered, this, [this] { openSettings(); });
+    scale_ = add(tr("固定目盛"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] {
+        m_.settings.scale = !m_.settings.scale;
+        refresh();
+    });
+    for (std::size_t k = 0; k < kinds_.size(); ++k) {
+        const int kind = static_cast<int>(k) + 1;
+        kinds_[k] = add(tr("モード&%1").arg(kind), {}, [this, kind] {
+            op_.frequencyKind = kind;
+            refresh();
+        });
+        kinds_[k]->setObjectName(QStringLiteral("kind%1Item").arg(kind));
+        kinds_[k]->setCheckable(true);
+    }
+    // The wind-speed frequency needs the model display.
+    kinds_[4]->setEnabled(false);
+    auxiliary_ = add(tr("補助線"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
+        op_.auxiliaryLine = !op_.auxiliaryLine;
+        refresh();
+    });
+    auxiliary_->setObjectName("auxiliaryItem");
+    auxiliary_->setCheckable(true);
+    radius_ = add(tr("半径設定"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { askRadius(); });
+    radius_->setObjectName("radiusItem");
+    extended_->setObjectName("extendedItem");
+    settings_->setObjectName("settingsItem");
+    scale_->setObjectName("scaleItem");
+    extended_->setCheckable(true);
+    scale_->setCheckable(true);
     synch_->setObjectName("synchItem");
     barb_->setObjectName("barbItem");
     trace_->setObjectName("traceItem");
     for (QAction* a : {kelvin_, synch_, barb_, trace_})
         a->setCheckable(true);
+}
+
+void MeasureTool::askRadius() {
+    FrequencyArea& area = op_.frequencyArea();
+    bool ok = false;
+    const double r =
+        QInputDialog::getDouble(window_, tr("半径設定"), tr("半径：") + QStringLiteral(" ") + tr("(度)"),
+                                area.radius, 0.01, 90.0, 2, &ok);
+    if (!ok) return;
+    area.radius = r;
+    if (view_) view_->refreshView();
+    refresh();
+}
+
+void MeasureTool::openSettings() {
+    const int type = animation_.shownType();
+    if (type < 0 || dialog_) return;
+    const bool kelvin = images_.display.infKlv;
+    ContourSettings& cs = op_.contourSettings();
+    QDialog* dialog = nullptr;
+    if (op_.mode() == MeasureMode::Contour) {
+        const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+        if (shift || cs.extended) {
+            auto* d = new HatchDialog(cs, images_.types, type, kelvin, cs.extended, window_);
+            connect(d, &HatchDialog::applied, this, [this] {
+                if (view_) view_->refreshView();
+                refresh();
+            });
+            dialog = d;
+        } else {
+            const std::size_t slot = static_cast<std::size_t>(std::clamp(type, 0, imagedata::kRadarType));
+            auto* d = new LevelDialog(
+                LevelForm(LevelFormKind::ContourLevels, images_.types, type, kelvin, cs.levels[slot]), &cs,
+                window_);
+            connect(d, &LevelDialog::applied, this, [this, slot](const ContourLevelSetting& v) {
+                op_.contourSettings().levels[slot] = v;
+                refresh();
+            });
+            dialog = d;
+        }
+    } else if (op_.mode() == MeasureMode::TimeSeries || op_.mode() == MeasureMode::CrossSection ||
+               (op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 4)) {
+        float lo = 0, hi = 0;
+        m_.ranges.of(images_.types, type, lo, hi);
+        ContourLevelSetting current;
+        current.lower = lo;
+        current.upper = hi;
+        current.interval = 0;
+        auto* d = new LevelDialog(LevelForm(LevelFormKind::GraphRange, images_.types, type, kelvin, current),
+                                  nullptr, window_);
+        connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
+            m_.ranges.store(type, v.lower, v.upper);
+            refresh();
+        });
+        dialog = d;
+    } else if (op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3) {
+        auto* d = new LevelDialog(LevelForm(LevelFormKind::FrequencyClasses, images_.types, type, kelvin,
+                                            op_.frequencyClasses.of(type)),
+                                  nullptr, window_);
+        connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
+            if (type < 0 || type > imagedata::kRadarType) return;
+            const auto i = static_cast<std::size_t>(type);
+            op_.frequencyClasses.set[i] = true;
+            op_.frequencyClasses.classes[i] = v;
+            refresh();
+        });
+        dialog = d;
+    } else {
+        return;
+    }
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = dialog;
+    connect(dialog, &QObject::destroyed, this, [this] { dialog_ = nullptr; });
+    dialog->open();
 }
 
 // A plain copy puts the window's picture on the clipboard; with Ctrl held the mode's table goes as text.

@@ -4,12 +4,15 @@
 #pragma once
 
 #include "analysis/MeasureOperation.h"
+#include "analysis/ui/ResultWindow.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
@@ -53,6 +56,8 @@ public:
     QWidget* panel() const { return panel_.data(); }
     ResultWindow* resultWindow() const;
     QAbstractButton* modeButton(MeasureMode mode) const;
+    // The settings dialog last opened (null when none is open).
+    QWidget* settingsDialog() const { return dialog_; }
 
     // The result window follows the state (shown while a mode of the selected "測定" is chosen).
     void refresh();
@@ -69,6 +74,11 @@ private:
     void copy();
     void saveBitmap();
     void print();
+    // "等値設定"/"目盛設定": the level dialog of the mode (with Shift the hatch, with "ExtCnt" the extended
+    // contour's).
+    void openSettings();
+    // "半径設定": the circle's radius in degrees.
+    void askRadius();
 
     MeasureOperation op_;
     Measurement& m_;
@@ -82,10 +92,18 @@ private:
     QPointer<QWidget> panel_; // the control panel owns it once installed
     std::array<QAbstractButton*, 6> modes_{};
     QPointer<ResultWindow> window_;
+    QWidget* dialog_ = nullptr;
+    std::optional<QPoint> pressedAt_; // where the left button went down over the view
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
     QAction* barb_ = nullptr;
     QAction* trace_ = nullptr;
+    QAction* extended_ = nullptr;     // "拡張等値"
+    QAction* settings_ = nullptr;     // "等値設定" / "目盛設定"
+    QAction* scale_ = nullptr;        // "固定目盛"
+    std::array<QAction*, 5> kinds_{}; // "モード&1" .. "モード&5"
+    QAction* radius_ = nullptr;       // "半径設定"
+    QAction* auxiliary_ = nullptr;    // "補助線"
 };
 
 } // namespace nephow::analysis::ui

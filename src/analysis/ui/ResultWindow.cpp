@@ -63,11 +63,20 @@ void ResultWindow::paintDocument(QPainter& p) const {
     const CellMetrics m = metrics();
     const QFontMetrics fm(font_);
     p.setFont(font_);
+    for (const PixelLayer& layer : doc_.layers) {
+        if (layer.width <= 0 || layer.height <= 0 ||
+            layer.rgba.size() != static_cast<std::size_t>(layer.width) * layer.height * 4)
+            continue;
+        const QImage image(layer.rgba.data(), layer.width, layer.height, layer.width * 4,
+                           QImage::Format_RGBA8888);
+        p.drawImage(QPoint(layer.left, layer.top), image);
+    }
     for (const GraphLine& line : doc_.lines) {
         if (line.points.empty()) continue;
         QPen pen(colourOf(line.colour));
-        pen.setWidth(1);
+        pen.setWidth(std::max(1, line.width));
         if (line.stroke == Stroke::Dotted) pen.setStyle(Qt::DotLine);
+        if (line.stroke == Stroke::Dashed) pen.setStyle(Qt::DashLine);
         p.setPen(pen);
         QPolygonF poly;
         for (const GraphPoint& pt : line.points)

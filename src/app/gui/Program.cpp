@@ -156,6 +156,7 @@ int Program::start(const std::vector<std::string>& words) {
     measure_ = std::make_unique<analysis::ui::MeasureTool>(workbench_.measurement, workbench_.images,
                                                            workbench_.animation, workbench_.drawing,
                                                            workbench_, app_->userInterface());
+    measure_->operation().setContourSettings(&workbench_.contour);
     measure_->install(display_->controlPanel(), display_->controller());
     menu_ = &installMainCommands(
         {workbench_, *app_, window, app_->userInterface(), *registrar_, *display_, measure_.get()});

@@ -10,6 +10,8 @@
 #include "imagedata/ImageFile.h"
 #include "shell/ui/MainWindow.h"
 
+#include <QMouseEvent>
+
 #include <cstring>
 #include <utility>
 
@@ -29,7 +31,25 @@ DisplayController::DisplayController(const DisplayStores& stores, shell::ui::Ima
             if (pressed) emit viewPressed(at);
             if (pointerEnhances_) pointerDrag(at);
         });
+        view_->installEventFilter(this);
     }
+}
+
+bool DisplayController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton) emit viewReleased(e->position().toPoint());
+    }
+    if (watched == view_ && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* e = static_cast<QMouseEvent*>(event);
+        // The view still takes the second click as a press first; the double click follows it.
+        if (e->button() == Qt::LeftButton) {
+            const QPoint at = e->position().toPoint();
+            QMetaObject::invokeMethod(
+                this, [this, at] { emit viewDoubleClicked(at); }, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool DisplayController::shownScale(CountScale& scale) const {

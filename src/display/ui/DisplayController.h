@@ -78,6 +78,13 @@ signals:
     void storeFollowed();
     // The left button went down over the view at `at`.
     void viewPressed(QPoint at);
+    // The left button was double-clicked over the view at `at` (after the press of its first click).
+    void viewDoubleClicked(QPoint at);
+    // The left button came up over the view at `at` (the end of a drag when away from its press).
+    void viewReleased(QPoint at);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Copies the painted raster into frame_.

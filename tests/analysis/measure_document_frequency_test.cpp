@@ -1,0 +1,249 @@
+// The frequency mode of the measurement window over a fixture image of two alternating columns: a
+// rectangle clicked as a polygon and closed by a double click gives its member count, the mean and the
+// population deviation the columns' own arithmetic predicts, the level table every level, and the
+// value-class table the two classes the columns fall in; fewer than three vertices close nothing.
+#include "MeasureFixture.h"
+
+#include "analysis/MeasureOperation.h"
+#include "imagedata/HeaderGeography.h"
+#include "platform/ErrorCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace nephow;
+using namespace nephow::analysis;
+using nephow::testing::ImageSpec;
+
+namespace {
+
+// Even columns count 100 (-43.15 ℃ in the fixture's table), odd ones 120 (-33.15 ℃).
+std::uint32_t columnsPixel(int x, int) {
+    return x % 2 == 0 ? 100u : 120u;
+}
+
+// A ramp of even counts 50 .. 148 across the columns, and a water-vapour image of half of them plus 20.
+std::uint32_t rampPixel(int x, int) {
+    return static_cast<std::uint32_t>(2 * (x % 50) + 50);
+}
+std::uint32_t halfRampPixel(int x, int y) {
+    return rampPixel(x, y) / 2 + 20;
+}
+
+struct FrequencyBench : nephow::testing::MeasureFixture {
+    Measurement m;
+    bool raster = false;
+    drawing::DrawingStore drawing{raster};
+    MeasureOperation op{m, images, anim, drawing, settings};
+    geo::DisplayView view;
+
+    explicit FrequencyBench(bool ramps = false) {
+        ImageSpec s = nephow::testing::gridSpec();
+        s.pixel = ramps ? rampPixel : columnsPixel;
+        std::vector<nephow::testing::Bytes> files{nephow::testing::buildImageFile(s)};
+        if (ramps) {
+            ImageSpec wv = nephow::testing::gridSpec();
+            wv.identification = "MTS-WV";
+            wv.pixel = halfRampPixel;
+            files.push_back(nephow::testing::buildImageFile(wv));
+        }
+        add(files);
+        EXPECT_EQ(anim.showType(imagedata::kIR, false, ui), 1);
+        // The view shows the image pixel for pixel.
+        view.width = nephow::testing::kGridWidth;
+        view.height = nephow::testing::kGridHeight;
+        op.choose(MeasureMode::Frequency);
+    }
+    void polygon(std::initializer_list<std::pair<int, int>> vertices) {
+        for (auto [x, y] : vertices)
+            EXPECT_EQ(op.click(view, x, y, &ui), 1);
+    }
+    // The text of a row of the document, its cells joined.
+    static std::string row(const ResultDocument& doc, int r) {
+        std::map<int, std::string> cells;
+        for (const TextCell& c : doc.cells)
+            if (c.row == r) cells[c.column] += c.text;
+        std::string t;
+        for (const auto& [column, text] : cells)
+            t += text;
+        return t;
+    }
+    static double numberAfter(const std::string& text, const std::string& label) {
+        const std::size_t at = text.find(label);
+        EXPECT_NE(at, std::string::npos) << text;
+        return at == std::string::npos ? NAN : std::strtod(text.c_str() + at + label.size(), nullptr);
+    }
+};
+
+// The display raster is the image's: the members are the pixels inside the rectangle, within a pixel of
+// its border depending on the fill rule.
+constexpr int kX0 = 100, kY0 = 50, kX1 = 140, kY1 = 80;
+
+} // namespace
+
+TEST(FrequencyMode, StatisticsOfAClosedPolygon) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}});
+    EXPECT_EQ(b.op.document({8, 16}).result, 0) << "open: nothing measured yet";
+    b.polygon({{kX0, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    const ResultDocument doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    EXPECT_EQ(doc.title, "度数表示");
+    const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 4), "総数：");
+    EXPECT_GE(n, (kX1 - kX0) * (kY1 - kY0));
+    EXPECT_LE(n, (kX1 - kX0 + 1) * (kY1 - kY0 + 1));
+    // Half the columns either way: the mean between the two, the deviation half their difference.
+    EXPECT_NEAR(FrequencyBench::numberAfter(FrequencyBench::row(doc, 2), "平均："), -38.15, 0.15);
+    EXPECT_NEAR(FrequencyBench::numberAfter(FrequencyBench::row(doc, 3), "偏差："), 5.0, 0.02);
+    EXPECT_NE(FrequencyBench::row(doc, 0).find("-33.1"), std::string::npos) << FrequencyBench::row(doc, 0);
+    EXPECT_NE(FrequencyBench::row(doc, 1).find("-43.1"), std::string::npos) << FrequencyBench::row(doc, 1);
+    // The histogram: two bars over the two counts, and a table whose counts add up to the members.
+    EXPECT_FALSE(doc.linesOf(LineRole::Curve).empty());
+    std::istringstream in(doc.exportText);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Value (IR)\tCount\r");
+    double sum = 0;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        sum += std::strtod(line.c_str() + tab + 1, nullptr);
+    }
+    EXPECT_EQ(sum, n);
+
+    // The marks: the outline, closed.
+    const MeasureMarks marks = b.op.marks(b.view);
+    ASSERT_EQ(marks.polygon.size(), 5u);
+    EXPECT_EQ(marks.polygon.front(), marks.polygon.back());
+    EXPECT_NEAR(marks.polygon[1].x, kX1, 1);
+    EXPECT_NEAR(marks.polygon[2].y, kY1, 1);
+
+    // The next click starts a new polygon.
+    b.polygon({{10, 10}});
+    EXPECT_EQ(b.op.frequencyArea().vertices.size(), 1u);
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+}
+
+TEST(FrequencyMode, LevelAndClassTables) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}, {kX0, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    b.op.frequencyKind = 2;
+    ResultDocument doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 0), "総数：");
+    // Every level 0..254 of the fixture, with or without members; the two used hold half each.
+    int rows = 0;
+    for (const TextCell& c : doc.cells)
+        rows += c.text.size() > 4 && c.text.compare(3, 2, " :") == 0;
+    EXPECT_EQ(rows, 255);
+    EXPECT_NE(FrequencyBench::row(doc, 1 + 100).find("064 :"), std::string::npos);
+    const double half100 = FrequencyBench::numberAfter(FrequencyBench::row(doc, 1 + 100), "℃");
+    const double half120 = FrequencyBench::numberAfter(FrequencyBench::row(doc, 1 + 120), "℃");
+    EXPECT_EQ(half100 + half120, n);
+    EXPECT_NEAR(half100, n / 2, 1 + (kY1 - kY0) / 2.0);
+
+    // Classes of the infrared defaults (-100 .. 30 every 5): -43.15 falls in -40, -33.15 in -30.
+    b.op.frequencyKind = 3;
+    doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    double counted = 0;
+    int bars = 0;
+    for (int r = 1; r < doc.rows; ++r) {
+        const std::string t = FrequencyBench::row(doc, r);
+        if (t.empty()) continue;
+        const double count = FrequencyBench::numberAfter(t, "℃");
+        if (count > 0) {
+            EXPECT_TRUE(t.find("-40.0") != std::string::npos || t.find("-30.0") != std::string::npos) << t;
+            ++bars;
+        }
+        counted += count;
+    }
+    EXPECT_EQ(bars, 2);
+    EXPECT_EQ(counted, n);
+    EXPECT_EQ(doc.exportText.rfind("Value (℃)\tCount\tRatio\r\n", 0), 0u);
+}
+
+TEST(FrequencyMode, TooFewVerticesCloseNothing) {
+    FrequencyBench b;
+    b.polygon({{kX0, kY0}, {kX1, kY0}});
+    EXPECT_EQ(b.op.closeArea(), 0);
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+    b.polygon({{kX1, kY1}});
+    ASSERT_EQ(b.op.closeArea(), 1);
+    // The regression without a second type at that time, and the wind-speed kind.
+    b.op.frequencyKind = 4;
+    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrUnsuitable);
+    b.op.frequencyKind = 5;
+    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrNotSupported);
+}
+
+TEST(FrequencyMode, CircleOfARadiusInDegrees) {
+    // On the 0.05 degree fixture a radius of r degrees is 20 r pixels: the members fill that disc.
+    const struct { double radius; } cases[] = {{0.5}, {1.0}, {2.0}};
+    for (const auto& c : cases) {
+        FrequencyBench b;
+        b.op.frequencyArea().circle = true;
+        b.op.frequencyArea().radius = c.radius;
+        b.polygon({{200, 100}});
+        EXPECT_TRUE(b.op.frequencyArea().closed);
+        const ResultDocument doc = b.op.document({8, 16});
+        ASSERT_EQ(doc.result, 1) << c.radius;
+        const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 4), "総数：");
+        const double r = 20 * c.radius;
+        const double disc = std::acos(-1.0) * r * r;
+        // Within the circumference either way.
+        EXPECT_NEAR(n, disc, 2 * std::acos(-1.0) * r + 4) << c.radius;
+        const MeasureMarks marks = b.op.marks(b.view);
+        ASSERT_TRUE(marks.circle.has_value());
+        EXPECT_NEAR((*marks.circle)[1].x - (*marks.circle)[0].x, r, 1);
+        EXPECT_TRUE(marks.polygon.empty());
+    }
+}
+
+TEST(FrequencyMode, RegressionOnTheSecondType) {
+    // x = -93.15 + 0.5 c and y = -93.15 + 0.5 (c/2 + 20): y = 0.5 x - 36.575, exactly, for every pixel.
+    for (const bool kelvin : {false, true}) {
+        SCOPED_TRACE(kelvin ? "kelvin" : "celsius");
+        FrequencyBench b(true);
+        b.images.display.infKlv = kelvin;
+        b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}, {kX0, kY1}});
+        ASSERT_EQ(b.op.closeArea(), 1);
+        b.op.frequencyKind = 4;
+        const ResultDocument doc = b.op.document({8, 16});
+        ASSERT_EQ(doc.result, 1);
+        // In kelvin both sides move by 273.15: y + K = 0.5 (x + K) - 36.575 + 0.5 K.
+        const double intercept = kelvin ? -36.575 + 0.5 * 273.15 : -36.575;
+        char want[64];
+        std::snprintf(want, sizeof want, "WV = 0.500000 x IR %+f", intercept);
+        EXPECT_EQ(FrequencyBench::row(doc, 1), std::string("回帰：") + want);
+        EXPECT_EQ(FrequencyBench::row(doc, 2).rfind("相関：1.000000", 0), 0u) << FrequencyBench::row(doc, 2);
+        // Both absolute temperatures: the fixed point x* = b/(1 - a).
+        char fixed[32];
+        std::snprintf(fixed, sizeof fixed, "(%.2f", intercept / 0.5);
+        EXPECT_NE(FrequencyBench::row(doc, 2).find(fixed), std::string::npos) << FrequencyBench::row(doc, 2);
+        const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 0), "総数：");
+        // One point per pair inside the ranges, and the export's lines.
+        std::istringstream in(doc.exportText);
+        std::string line;
+        std::getline(in, line);
+        EXPECT_EQ(line,
+                  std::string("IR (") + (kelvin ? " K" : "℃") + ")\tWV (" + (kelvin ? " K" : "℃") + ")\r");
+        int lines = 0;
+        while (std::getline(in, line)) {
+            double x = 0, y = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%lf\t%lf", &x, &y), 2) << line;
+            ASSERT_NEAR(y, 0.5 * x + intercept, 1e-4) << line;
+            ++lines;
+        }
+        EXPECT_EQ(lines, n);
+        EXPECT_EQ(doc.linesOf(LineRole::Curve).size(), static_cast<std::size_t>(n) + 1)
+            << "points and the line";
+    }
+}
