@@ -395,6 +395,16 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
     char buf[96];
     std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(st.n));
     const std::string total = buf;
+    // The tables begin with the member count; fewer members than a table needs show the error instead.
+    const auto tableHead = [&](int r) {
+        cell(1, 0, "総数：", kLabelBlue);
+        cell(7, 0, total, kBlack);
+        if (r >= 0) return true;
+        doc.result = r;
+        cell(1, 1, platform::errorText(r), kBlack);
+        doc.rows = 3;
+        return false;
+    };
     if (frequencyKind == 1) {
         const auto extreme = [&](int row, const char* label, double v, PixelPos at) {
             cell(1, row, label, kLabelBlue);
@@ -442,13 +452,7 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
     } else if (frequencyKind == 2) {
         std::vector<LevelRow> rows;
         const int r = levelTable(st, table.level1, table.level2, table.reversed, value, marks, rows);
-        cell(1, 0, "総数：", kLabelBlue);
-        cell(7, 0, total, kBlack);
-        if (r < 0) {
-            doc.result = r;
-            cell(1, 1, platform::errorText(r), kBlack);
-            doc.rows = 3;
-        } else {
+        if (tableHead(r)) {
             int row = 1;
             for (const LevelRow& l : rows) {
                 std::snprintf(buf, sizeof buf, "%03X :", l.fileLevel);
@@ -465,13 +469,7 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         const ContourLevelSetting c = frequencyClasses.of(type);
         std::vector<ClassRow> rows;
         const int r = classTable(st, table.level1, table.level2, value, c.interval, c.lower, c.upper, rows);
-        cell(1, 0, "総数：", kLabelBlue);
-        cell(7, 0, total, kBlack);
-        if (r < 0) {
-            doc.result = r;
-            cell(1, 1, platform::errorText(r), kBlack);
-            doc.rows = 3;
-        } else {
+        if (tableHead(r)) {
             doc.widthPixels = 6 * m.charWidth + 256 + 28 * m.charWidth;
             const double axis = 28.0 * m.charWidth;
             const long room = static_cast<long>(doc.widthPixels - axis - m.charWidth);
