@@ -7,6 +7,8 @@
 #include "platform/BatchUserInterface.h"
 #include "shell/files/FileTable.h"
 
+#include "CatBaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -122,26 +124,9 @@ const Runs& runs() {
     return r;
 }
 
-double catSeconds(const std::vector<std::string>& files) {
-    static std::vector<char> buffer(128 << 10);
-    const int null = ::open("/dev/null", O_WRONLY);
-    const auto t0 = Clock::now();
-    for (const std::string& f : files) {
-        const int fd = ::open(f.c_str(), O_RDONLY);
-        if (fd < 0) continue;
-        ssize_t n;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-            if (::write(null, buffer.data(), static_cast<std::size_t>(n)) != n) break;
-        ::close(fd);
-    }
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    ::close(null);
-    return s;
-}
-
 void registerRuns(benchmark::State& state) {
     const std::vector<std::string>& files = runs().files;
-    catSeconds(files);
+    nephow::bench::catSeconds(files);
     double registering = 0, reading = 0;
     for (auto _ : state) {
         gpv::GpvStore store;
@@ -155,7 +140,7 @@ void registerRuns(benchmark::State& state) {
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         registering += s;
-        reading += catSeconds(files);
+        reading += nephow::bench::catSeconds(files);
         benchmark::DoNotOptimize(store.memoryBytes());
     }
     state.counters["x_cat"] = reading > 0 ? registering / reading : 0;

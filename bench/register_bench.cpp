@@ -13,6 +13,8 @@
 #include "shell/Settings.h"
 #include "shell/files/FileTable.h"
 
+#include "CatBaseline.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -56,24 +58,6 @@ double processSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// What `cat FILES > /dev/null` does: read() in 128 KiB pieces, write() to /dev/null.
-double catSeconds(const std::vector<std::string>& files) {
-    static std::vector<char> buffer(128 << 10);
-    const int null = ::open("/dev/null", O_WRONLY);
-    const auto t0 = Clock::now();
-    for (const std::string& f : files) {
-        const int fd = ::open(f.c_str(), O_RDONLY);
-        if (fd < 0) continue;
-        ssize_t n;
-        while ((n = ::read(fd, buffer.data(), buffer.size())) > 0)
-            if (::write(null, buffer.data(), static_cast<std::size_t>(n)) != n) break;
-        ::close(fd);
-    }
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    ::close(null);
-    return s;
-}
-
 // The size of an image's block with its rows stored plainly.
 std::int64_t plainSize(const imagedata::ImageFile& f) {
     return f.rowsOffset() + f.height() * f.rowBytes();
@@ -86,7 +70,7 @@ void registerDay(benchmark::State& state) {
         return;
     }
     const bool compress = state.range(0) != 0;
-    catSeconds(files); // into the page cache
+    nephow::bench::catSeconds(files); // into the page cache
     double registering = 0, reading = 0;
     double registeringCpu = 0, readingCpu = 0;
     double fraction = 0;
@@ -110,7 +94,7 @@ void registerDay(benchmark::State& state) {
         state.SetIterationTime(s);
         registering += s;
         registeringCpu += c1 - c0;
-        reading += catSeconds(files);
+        reading += nephow::bench::catSeconds(files);
         readingCpu += processSeconds() - c1;
         std::int64_t plain = 0;
         for (int i = 0; i < data.store.count(); ++i)

@@ -30,15 +30,8 @@ int usage() {
 int runMotion(int argc, char** argv) {
     cli::PictureOptions o;
     geo::LatLon from, to;
-    bool haveFrom = false, haveTo = false, json = false;
-    const bool read =
-        cli::readPictureOptions(argc, argv, o, [&](const std::string& a, cli::OptionValues& next) {
-            if (a == "--from") return haveFrom = cli::readLatLon(next(), from);
-            if (a == "--to") return haveTo = cli::readLatLon(next(), to);
-            if (a == "--json") return json = true;
-            return false;
-        });
-    if (!read || !haveFrom || !haveTo || o.files.size() != 2) return usage();
+    bool json = false;
+    if (!cli::readTwoPointOptions(argc, argv, o, from, to, json) || o.files.size() != 2) return usage();
 
     cli::PictureSetup setup("motion");
     if (const int rc = setup.start(o.ini)) return rc;

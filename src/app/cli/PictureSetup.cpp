@@ -157,4 +157,16 @@ int PictureSetup::frameIndex(int frame) const {
     return wb_.images.store.kthImage(type_, frame ? frame : wb_.images.store.count(type_));
 }
 
+bool readTwoPointOptions(int argc, char** argv, PictureOptions& o, geo::LatLon& from, geo::LatLon& to,
+                         bool& json) {
+    bool haveFrom = false, haveTo = false;
+    const bool read = readPictureOptions(argc, argv, o, [&](const std::string& a, OptionValues& next) {
+        if (a == "--from") return haveFrom = readLatLon(next(), from);
+        if (a == "--to") return haveTo = readLatLon(next(), to);
+        if (a == "--json") return json = true;
+        return false;
+    });
+    return read && haveFrom && haveTo;
+}
+
 } // namespace nephow::cli

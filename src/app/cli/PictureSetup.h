@@ -60,6 +60,10 @@ using OwnOption = std::function<bool(const std::string& word, OptionValues& next
 // Reads the command line after the command's name: the shared options and the files here, every other word
 // through `own`. False when a word is refused or a value is missing or malformed.
 bool readPictureOptions(int argc, char** argv, PictureOptions& o, const OwnOption& own);
+// The options of the commands that measure between two points: "--from LAT,LON", "--to LAT,LON" and "--json"
+// besides the picture options. False when an option is unknown or bad or a point is missing.
+bool readTwoPointOptions(int argc, char** argv, PictureOptions& o, geo::LatLon& from, geo::LatLon& to,
+                         bool& json);
 
 // Each step returns 0, or the exit status of its failure after reporting it as "nephow-cli COMMAND: ...".
 class PictureSetup {

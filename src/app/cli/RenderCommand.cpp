@@ -41,7 +41,6 @@
 #include <string>
 #include <vector>
 
-
 namespace {
 
 using namespace nephow;

@@ -405,7 +405,6 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     // Erasing everything takes the model runs with the images and closes the animation list.
     menu->setHandler(Command::EraseAll, [p, listWindow](CommandModifiers) {
         if (!p.registrar.eraseAll(false)) return;
-        p.wb.gpv.eraseAll();
         if (*listWindow) (*listWindow)->close();
     });
 

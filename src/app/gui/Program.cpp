@@ -117,12 +117,7 @@ int Program::start(const std::vector<std::string>& words) {
     // "Edel": the registrar fills the bracket's erase hooks with its "全データ".
     registrar_->localOffsetMinutes = [this] { return workbench_.animation.zone.offsetMinutes; };
     registrar_->readModelGrid = workbench_.modelGridReader();
-    // "Edel" erases everything before a new load: the model runs go with the images (unless the images
-    // stayed because the question was declined).
-    loads_.hooks.eraseAllData = [this, erase = std::move(loads_.hooks.eraseAllData)](bool confirm) {
-        if (erase) erase(confirm);
-        if (workbench_.images.store.count() == 0) workbench_.gpv.eraseAll();
-    };
+    registrar_->eraseOtherData = [this] { workbench_.gpv.eraseAll(); };
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();

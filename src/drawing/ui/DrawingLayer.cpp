@@ -29,7 +29,12 @@ int DrawingLayer::paint(QImage& frame, std::string_view text, const std::string&
         valid_ = false;
         return 0;
     }
-    if (namesFileMark(text)) {
+    // Whether the text names a file mark is parsed once per text, not on every frame.
+    if (markText_ != text) {
+        markText_.assign(text);
+        fileMark_ = namesFileMark(text);
+    }
+    if (fileMark_) {
         valid_ = false;
         platform::QPainterCanvas canvas(frame);
         if (!canvas.isActive()) return 0;

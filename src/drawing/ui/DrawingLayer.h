@@ -44,6 +44,8 @@ private:
     int drawn_ = 0;
     int redraws_ = 0;
     std::vector<ObjectShape> shapes_;
+    std::string markText_; // the text fileMark_ was found for
+    bool fileMark_ = false;
 };
 
 // Whether a drawing names a mark that is not built in (a bitmap file, possibly in colour).

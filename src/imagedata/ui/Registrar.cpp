@@ -127,6 +127,7 @@ void Registrar::settingsCommand(bool extended) {
 bool Registrar::eraseAll(bool confirmed) {
     const int removed = eraseAllImages(images_, ui_, confirmed);
     if (removed < 0) return false;
+    if (eraseOtherData) eraseOtherData();
     if (removed > 0) {
         if (follower_) follower_->imagesChanged(ui_);
         emit storeChanged();

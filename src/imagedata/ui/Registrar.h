@@ -46,6 +46,9 @@ public:
     std::function<void()> makePlaceholders;
     // Reads the model-grid files of a list (the workbench's model-grid store); empty: they are passed over.
     ModelGridReader readModelGrid;
+    // Erases what other stores hold beside the images when everything is erased ("全データ", "Edel"): the
+    // model runs. Not called when the question is declined.
+    std::function<void()> eraseOtherData;
     // The program's local zone (local time minus UTC, minutes): the first "月報" offers the local day
     // before; unset: UTC+9.
     std::function<int()> localOffsetMinutes;
