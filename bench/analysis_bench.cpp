@@ -1,9 +1,12 @@
 // The time series at one point over 240 registered frames with compressed rows, against painting one
 // 1920 x 1080 frame of the same images in the same run: with its rows expanded first (as the view paints
 // a compressed frame) and with rows already expanded. Counters: "x_paint" and "x_paint_only" are the
-// series time as a multiple of each (target 5 for the first). "Cold" walks the rows of every frame from
-// the start; "Warm" keeps the resume points between series, as the measurement state does while the
-// result window is redrawn, at a point different from the one the resume points were made for.
+// series time as a multiple of each (target 5 for the first). The rows carry the resume points their
+// compression at registration leaves. "Cold" starts each series without any index of the measurement
+// state; "Warm" keeps the index between series, as the measurement state does while the result window is
+// redrawn, at a point different from the one it was made for. "Unindexed" takes the points away (rows
+// compressed without them), so that the measurement state walks each frame from its start and leaves
+// its own points.
 #include "analysis/Graphs.h"
 #include "display/Animation.h"
 #include "display/Palette.h"
@@ -46,7 +49,13 @@ std::vector<std::uint8_t> field(int seed) {
     return rows;
 }
 
-std::unique_ptr<imagedata::ImageFile> makeImage(const std::vector<std::uint8_t>& stream, int frame) {
+struct Packed {
+    std::vector<std::uint8_t> stream;
+    imagedata::RowResumePoints resume;
+};
+
+std::unique_ptr<imagedata::ImageFile> makeImage(const Packed& packed, int frame) {
+    const std::vector<std::uint8_t>& stream = packed.stream;
     imagedata::ImageHeader h;
     h.transformed = 1;
     h.pixelsRaw = h.linesRaw = 9999;
@@ -78,6 +87,7 @@ std::unique_ptr<imagedata::ImageFile> makeImage(const std::vector<std::uint8_t>&
     for (int k = 0; k < 255; ++k)
         imagedata::storeFloat(image->data() + 256 + 4 + 4 * k, 180.0f + 0.5f * static_cast<float>(k));
     std::memcpy(image->data() + 256 + lc, stream.data(), stream.size());
+    image->rowResume = packed.resume;
     image->setFlags(imagedata::kFlagCompressed | imagedata::kFlagVersion11);
     imagedata::storeInt(image->data() + imagedata::kOffBlockSize,
                         static_cast<std::int32_t>(image->block.size()));
@@ -92,15 +102,17 @@ struct Workload {
     std::size_t rawBytes = 0, packedBytes = 0;
 
     Workload() {
-        std::vector<std::vector<std::uint8_t>> streams;
+        std::vector<Packed> streams;
         for (int f = 0; f < kFields; ++f) {
             const std::vector<std::uint8_t> rows = field(f);
-            auto packed =
-                imagedata::compressRows(rows.data(), rows.size(), 1, imagedata::RowCompression::Lzss);
+            Packed p;
+            auto packed = imagedata::compressRows(rows.data(), rows.size(), 1,
+                                                  imagedata::RowCompression::Lzss, &p.resume);
             if (!packed) std::abort(); // the field is built to compress
             rawBytes += rows.size();
             packedBytes += packed->size();
-            streams.push_back(std::move(*packed));
+            p.stream = std::move(*packed);
+            streams.push_back(std::move(p));
         }
         for (int i = 0; i < kFrames; ++i)
             images.store.append(makeImage(streams[static_cast<std::size_t>(i % kFields)], i));
@@ -119,8 +131,12 @@ using Clock = std::chrono::steady_clock;
 
 // One iteration: the series at a point `northFraction` of the way down from the image's top, then one
 // paint with its expansion, then one paint of rows already expanded.
-void seriesAgainstPaint(benchmark::State& state, double lineFraction, bool warm) {
+void seriesAgainstPaint(benchmark::State& state, double lineFraction, bool warm, bool points = true) {
     Workload& w = workload();
+    std::vector<imagedata::RowResumePoints> taken;
+    if (!points)
+        for (int i = 0; i < w.images.store.count(); ++i)
+            taken.push_back(std::move(w.images.store.at(i).rowResume));
     display::Raster r;
     r.resize(1920, 1080);
     display::Palette palette{};
@@ -177,6 +193,8 @@ void seriesAgainstPaint(benchmark::State& state, double lineFraction, bool warm)
         100.0 * static_cast<double>(w.packedBytes) / static_cast<double>(w.rawBytes);
     // What the resume points take, against the 240 frames' 345.6 MB of expanded rows.
     state.counters["index_MB"] = static_cast<double>(rows.memoryBytes()) / 1e6;
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        w.images.store.at(static_cast<int>(i)).rowResume = std::move(taken[i]);
 }
 
 // Rows are stored from the south, so a cold series costs most at the northern edge.
@@ -198,8 +216,17 @@ void BM_WarmSeriesNorthVsPaint(benchmark::State& state) {
 
 } // namespace
 
+void BM_UnindexedColdSeriesNorthVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.05, false, false);
+}
+void BM_UnindexedWarmSeriesNorthVsPaint(benchmark::State& state) {
+    seriesAgainstPaint(state, 0.05, true, false);
+}
+
 BENCHMARK(BM_ColdSeriesSouthVsPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdSeriesMiddleVsPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmSeriesMiddleVsPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarmSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnindexedColdSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnindexedWarmSeriesNorthVsPaint)->Unit(benchmark::kMillisecond);

@@ -28,6 +28,12 @@ bool startsWith(const std::uint8_t* p, std::size_t size, const std::uint8_t* hea
 
 } // namespace
 
+RowIndex::RowIndex(Kind kind, const std::vector<shell::codec::LzssResumePoint>& independent) : kind_(kind) {
+    if (kind != Kind::Lzss) return;
+    for (const shell::codec::LzssResumePoint& p : independent)
+        if (p.out > points_.back().op) points_.push_back({p.in, p.out, kIndependent});
+}
+
 const RowIndex::Point& RowIndex::startFor(std::uint64_t offset) const {
     // The last resume point at or before the offset.
     auto it = std::upper_bound(points_.begin(), points_.end(), offset,
@@ -56,6 +62,17 @@ bool RowIndex::readLzss(const std::uint8_t* in, std::size_t size, std::uint64_t 
                         std::uint8_t* out, std::vector<std::uint8_t>& buffer_) {
     const Point start = startFor(offset);
     const std::uint64_t need = offset + static_cast<std::uint64_t>(bytes);
+    if (start.history == kIndependent) {
+        // Nothing after an encoder's point refers back past it: expand from there alone.
+        const auto length = static_cast<std::size_t>(need - start.op);
+        if (buffer_.size() < length) buffer_.resize(length);
+        const std::size_t got = shell::codec::lzssExpandFrom(
+            in, size, {start.ip, static_cast<std::size_t>(start.op)}, buffer_.data(), length);
+        walked_ += got;
+        if (got < length) return false;
+        std::memcpy(out, buffer_.data() + (offset - start.op), static_cast<std::size_t>(bytes));
+        return true;
+    }
     // buffer_: the 4096 row bytes before the resume point (blanks before the first row byte, as the ring
     // starts), then the rows produced from it.
     // Room for one whole group past the end, so that the unchecked path may overrun what is needed.
@@ -184,6 +201,10 @@ RowIndex& RowIndexCache::of(const imagedata::ImageFile& image, const std::uint8_
     };
     mix(image.data(), std::min<std::size_t>(256, image.block.size()));
     mix(stream, std::min<std::size_t>(64, size));
+    const std::size_t points = image.rowResume.size();
+    mix(reinterpret_cast<const std::uint8_t*>(&points), sizeof points);
+    if (points != 0)
+        mix(reinterpret_cast<const std::uint8_t*>(&image.rowResume.back()), sizeof image.rowResume.back());
     Entry& e = entries_[&image];
     if (e.block != image.data() || e.blockSize != image.block.size() || e.fingerprint != f) {
         e.block = image.data();
@@ -193,7 +214,7 @@ RowIndex& RowIndexCache::of(const imagedata::ImageFile& image, const std::uint8_
             startsWith(stream, size, kRunHead2, sizeof kRunHead2)   ? RowIndex::Kind::RunLength2
             : startsWith(stream, size, kRunHead1, sizeof kRunHead1) ? RowIndex::Kind::RunLength1
                                                                     : RowIndex::Kind::Lzss;
-        e.index = RowIndex(kind);
+        e.index = RowIndex(kind, image.rowResume);
     }
     return e.index;
 }

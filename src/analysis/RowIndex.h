@@ -1,7 +1,9 @@
 // Resume points inside an image's compressed rows, so that a value deep in the rows is reached without
-// expanding everything before it again. A walk through the stream (to the deepest position asked for so
-// far) leaves a resume point every kResumeInterval bytes of rows: for LZSS the decoder's position and the
-// 4096 bytes of rows before it (all the ring a later match can reach), for run-length only the position.
+// expanding everything before it again. Rows compressed at registration come with the encoder's own
+// points, from which the stream expands afresh. Otherwise a walk through the stream (to the deepest
+// position asked for so far) leaves a resume point every kResumeInterval bytes of rows: for LZSS the
+// decoder's position and the 4096 bytes of rows before it (all the ring a later match can reach), for
+// run-length only the position.
 #pragma once
 
 #include <array>
@@ -10,6 +12,8 @@
 #include <deque>
 #include <unordered_map>
 #include <vector>
+
+#include "shell/codec/Lzss.h"
 
 namespace nephow::imagedata {
 struct ImageFile;
@@ -23,6 +27,8 @@ public:
 
     enum class Kind { Lzss, RunLength1, RunLength2 };
     explicit RowIndex(Kind kind) : kind_(kind) {}
+    // An LZSS index starting from the encoder's resume points (ascending, as the encoder leaves them).
+    RowIndex(Kind kind, const std::vector<shell::codec::LzssResumePoint>& independent);
     Kind kind() const { return kind_; }
     // The bytes of the stream's head ("RLE\0", "RLE2\0"; none for LZSS).
     std::size_t headBytes() const { return kind_ == Kind::Lzss ? 0 : kind_ == Kind::RunLength1 ? 4 : 5; }
@@ -44,6 +50,8 @@ private:
         std::uint64_t op = 0;      // row bytes produced before it
         std::uint32_t history = 0; // index into history_ (LZSS), the 4096 row bytes before op
     };
+    // A Point::history of an encoder's point: no match after it reaches before it.
+    static constexpr std::uint32_t kIndependent = 0xFFFFFFFFu;
     bool readLzss(const std::uint8_t* in, std::size_t size, std::uint64_t offset, int bytes,
                   std::uint8_t* out, std::vector<std::uint8_t>& buffer);
     bool readRunLength(const std::uint8_t* in, std::size_t size, int bpv, std::uint64_t offset, int bytes,

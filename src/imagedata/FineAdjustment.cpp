@@ -47,14 +47,17 @@ int storeRows(ImageFile& image, const std::uint8_t* rows, std::size_t size) {
     const bool runLength = streamSize >= 4 && std::memcmp(stream, "RLE", 3) == 0 &&
                            (stream[3] == 0 || (streamSize >= 5 && stream[3] == '2' && stream[4] == 0));
     try {
-        const auto packed = compressRows(rows, size, image.bytesPerPixel(),
-                                         runLength ? RowCompression::RunLength : RowCompression::Lzss);
+        RowResumePoints resume;
+        const auto packed =
+            compressRows(rows, size, image.bytesPerPixel(),
+                         runLength ? RowCompression::RunLength : RowCompression::Lzss, &resume);
         const std::uint8_t* body = packed ? packed->data() : rows;
         const std::size_t bodySize = packed ? packed->size() : size;
         image.block.resize(headSize + bodySize);
         std::memcpy(image.data() + headSize, body, bodySize);
         storeInt(image.data() + kOffBlockSize, static_cast<std::int32_t>(image.block.size()));
         if (!packed) image.setFlags(image.flags() & ~kFlagCompressed);
+        image.rowResume = std::move(resume);
     } catch (const std::bad_alloc&) {
         return platform::kErrNoMemory;
     }

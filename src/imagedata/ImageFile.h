@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imagedata/ImageHeader.h"
+#include "shell/codec/Lzss.h"
 
 #include <array>
 #include <cstddef>
@@ -40,6 +41,10 @@ using Block = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 struct ImageFile {
     Block block;          // header, calibration, rows
     std::string fullName; // the file name without folder, whole (the header keeps 32 bytes)
+    // Where LZSS-compressed rows can be expanded afresh (stream positions after the calibration part),
+    // recorded when they were compressed; empty for rows held whole, run-length rows and rows whose
+    // points are not known (a reader then walks the stream from its start).
+    std::vector<shell::codec::LzssResumePoint> rowResume;
 
     std::uint8_t* data() { return block.data(); }
     const std::uint8_t* data() const { return block.data(); }

@@ -179,9 +179,11 @@ bool isSameTimeDuplicate(ReadContext& ctx, int type, const ImageHeader& h, const
 // are.
 bool packRows(ImageFile& image, std::int64_t lc, const std::uint8_t* rows, std::int64_t rowsBytes, int bpp,
               bool lzss, std::int32_t& flags) {
+    RowResumePoints resume;
     const auto packed = compressRows(rows, static_cast<std::size_t>(rowsBytes), bpp,
-                                     lzss ? RowCompression::Lzss : RowCompression::RunLength);
+                                     lzss ? RowCompression::Lzss : RowCompression::RunLength, &resume);
     if (!packed || static_cast<std::int64_t>(packed->size()) > rowsBytes * 8 / 10) return false;
+    image.rowResume = std::move(resume);
     const std::int64_t packedBlock = 256 + lc + static_cast<std::int64_t>(packed->size());
     std::memcpy(image.data() + 256 + lc, packed->data(), packed->size());
     image.block.resize(static_cast<std::size_t>(packedBlock));
@@ -597,8 +599,10 @@ void ImageLoader::loadFrom(Source& source, bool compress, RowCompression method,
 
     if (compress) {
         out.compressionTried = true;
-        const auto packed = compressRowsInto(rows, static_cast<std::size_t>(rowsBytes), bpp, method, packed_);
+        const auto packed = compressRowsInto(rows, static_cast<std::size_t>(rowsBytes), bpp, method, packed_,
+                                             &image->rowResume);
         out.packed = packed && static_cast<std::int64_t>(*packed) <= rowsBytes * 8 / 10;
+        if (!out.packed) image->rowResume.clear();
         const std::uint8_t* from = out.packed ? packed_.data() : rows;
         const std::int64_t size = out.packed ? static_cast<std::int64_t>(*packed) : rowsBytes;
         image->block.resize(static_cast<std::size_t>(256 + lc + size));

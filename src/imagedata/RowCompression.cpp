@@ -24,21 +24,23 @@ std::size_t keepLimit(std::size_t size) {
 } // namespace
 
 std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_t size, int bytesPerPixel,
-                                            RowCompression method, std::vector<std::uint8_t>& out) {
+                                            RowCompression method, std::vector<std::uint8_t>& out,
+                                            RowResumePoints* resume) {
+    if (resume) resume->clear();
     if (bytesPerPixel != 1 && bytesPerPixel != 2) return std::nullopt;
     const std::size_t limit = keepLimit(size);
     if (out.size() < limit) out.resize(limit);
     if (method == RowCompression::Lzss) {
-        const auto n =
-            shell::codec::lzssCompress(rows, size, out.data(), limit, shell::codec::LzssEffort::Quick);
-        if (!n) return std::nullopt;
+        const auto n = shell::codec::lzssCompress(
+            rows, size, out.data(), limit, shell::codec::LzssEffort::Quick, kRowResumeInterval, resume);
         // A stream read as run-length by its head would expand wrongly. The match finder never starts
         // a stream that way (the first item would have to be a far match into the blanks), but the
         // rows are kept plain rather than trusted to that.
-        if (startsWith(out.data(), *n, kHead1, sizeof kHead1) ||
-            startsWith(out.data(), *n, kHead2, sizeof kHead2))
-            return std::nullopt;
-        return n;
+        if (n && !startsWith(out.data(), *n, kHead1, sizeof kHead1) &&
+            !startsWith(out.data(), *n, kHead2, sizeof kHead2))
+            return n;
+        if (resume) resume->clear();
+        return std::nullopt;
     }
     const std::uint8_t* head = bytesPerPixel == 1 ? kHead1 : kHead2;
     const std::size_t headSize = bytesPerPixel == 1 ? sizeof kHead1 : sizeof kHead2;
@@ -51,9 +53,10 @@ std::optional<std::size_t> compressRowsInto(const std::uint8_t* rows, std::size_
 }
 
 std::optional<std::vector<std::uint8_t>> compressRows(const std::uint8_t* rows, std::size_t size,
-                                                      int bytesPerPixel, RowCompression method) {
+                                                      int bytesPerPixel, RowCompression method,
+                                                      RowResumePoints* resume) {
     std::vector<std::uint8_t> out;
-    const auto n = compressRowsInto(rows, size, bytesPerPixel, method, out);
+    const auto n = compressRowsInto(rows, size, bytesPerPixel, method, out, resume);
     if (!n) return std::nullopt;
     out.resize(*n);
     return out;

@@ -8,6 +8,7 @@
 #include "analysis/PointSampler.h"
 #include "analysis/ValueText.h"
 #include "imagedata/ImageFile.h"
+#include "imagedata/RowCompression.h"
 #include "platform/Numeric.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,12 @@ TEST(PointSampler, CompressedRowsAreExpandedOnlyUpToThePosition) {
     const int southLine = testing::kGridHeight - 20;
     EXPECT_NEAR(sampler.value(image, 3, southLine), kelvinOf(fieldCount(3, southLine)) - 273.15, 1e-4);
     EXPECT_LE(sampler.bytesExpanded(), whole / 9);
+    // Registration left resume points in the rows: a northern point, far from the start of the stream,
+    // costs no more than one interval of them.
+    ASSERT_FALSE(image.rowResume.empty());
+    const std::uint64_t before = sampler.bytesExpanded();
+    EXPECT_NEAR(sampler.value(image, 7, 2), kelvinOf(fieldCount(7, 2)) - 273.15, 1e-4);
+    EXPECT_LE(sampler.bytesExpanded() - before, imagedata::kRowResumeInterval + 8 * 18);
     EXPECT_EQ(fx.images.pixels.slotsInUse(), 0);
 }
 

@@ -91,6 +91,35 @@ TEST(RowIndex, EveryByteInAnyOrderMatchesTheRows) {
     }
 }
 
+// Rows compressed with the encoder's resume points: every read, the first one too, expands from the
+// nearest point before it, so no read walks much more than an interval, and the index keeps no copies
+// of rows. Reads deep in the rows, then near the start, in any order, all equal the rows.
+TEST(RowIndex, EncoderPointsBoundEveryWalk) {
+    for (const int data : {0, 1, 2}) {
+        SCOPED_TRACE(data);
+        const std::vector<std::uint8_t> rows = rowsOf(data, 400 * 1024, 5);
+        imagedata::RowResumePoints points;
+        const auto packed =
+            imagedata::compressRows(rows.data(), rows.size(), 1, imagedata::RowCompression::Lzss, &points);
+        ASSERT_TRUE(packed.has_value());
+        ASSERT_GE(points.size(), rows.size() / imagedata::kRowResumeInterval - 1);
+        RowIndex index(RowIndex::Kind::Lzss, points);
+        std::vector<std::uint8_t> scratch;
+        std::mt19937 rng(3);
+        std::vector<std::size_t> offsets = {rows.size() - 1, rows.size() / 2, 0};
+        for (int k = 0; k < 200; ++k)
+            offsets.push_back(rng() % rows.size());
+        for (std::size_t o : offsets) {
+            const std::uint64_t before = index.bytesWalked();
+            std::uint8_t got = 0;
+            ASSERT_TRUE(index.read(packed->data(), packed->size(), o, 1, &got, scratch)) << o;
+            EXPECT_EQ(got, rows[o]) << o;
+            EXPECT_LE(index.bytesWalked() - before, imagedata::kRowResumeInterval + 8 * 18 + 1) << o;
+        }
+        EXPECT_LT(index.memoryBytes(), 4096u);
+    }
+}
+
 TEST(RowIndex, DamagedStreamsAreRefused) {
     const std::vector<std::uint8_t> rows = rowsOf(2, 100 * 1024, 3); // runs: both methods keep it
     for (const auto method : {imagedata::RowCompression::Lzss, imagedata::RowCompression::RunLength}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -166,6 +167,61 @@ TEST(LzssCompress, StopsAtTheOutputLimit) {
         }
     Bytes none;
     EXPECT_EQ(lzssCompress(none.data(), 0, none.data(), 0), std::optional<std::size_t>{0});
+}
+
+// Resume points: the stream stays an ordinary one (the plain expander and msexpand read it whole), and
+// from every point the rest of the input expands alone, byte for byte. Points lie at least an interval
+// apart, the first one interval in, and the last within an interval and a group of the end.
+TEST(LzssCompress, ResumePointsExpandAlone) {
+    constexpr std::size_t kEvery = 5000;
+    for (const LzssEffort effort : kEfforts)
+        for (const Input& in : inputs()) {
+            SCOPED_TRACE(in.what + (effort == LzssEffort::Quick ? " quick" : ""));
+            Bytes stream(literalBound(in.bytes.size()));
+            std::vector<LzssResumePoint> points{{1, 1}}; // replaced, not appended to
+            const auto n = lzssCompress(in.bytes.data(), in.bytes.size(), stream.data(), stream.size(),
+                                        effort, kEvery, &points);
+            ASSERT_TRUE(n.has_value());
+            stream.resize(*n);
+            EXPECT_EQ(expand(stream, in.bytes.size()), in.bytes);
+            if (in.bytes.size() <= kEvery) {
+                EXPECT_TRUE(points.empty());
+                continue;
+            }
+            ASSERT_FALSE(points.empty());
+            EXPECT_GE(points.front().out, kEvery);
+            EXPECT_LT(points.front().out, kEvery + 8 * kLzssMaxMatch);
+            EXPECT_GT(points.back().out + kEvery + 8 * kLzssMaxMatch, in.bytes.size());
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const LzssResumePoint p = points[k];
+                if (k > 0) {
+                    EXPECT_GE(p.out, points[k - 1].out + kEvery);
+                }
+                ASSERT_LT(p.in, stream.size());
+                const std::size_t rest = in.bytes.size() - p.out;
+                Bytes out(rest);
+                ASSERT_EQ(lzssExpandFrom(stream.data(), stream.size(), p, out.data(), rest), rest) << p.out;
+                EXPECT_TRUE(std::equal(out.begin(), out.end(), in.bytes.begin() + static_cast<long>(p.out)))
+                    << p.out;
+            }
+        }
+}
+
+// Expanding from a place that is not a resume point gives a correct prefix and stops at the first match
+// reaching back before it, here the first match into the ring's initial blanks; a point past the stream
+// gives nothing.
+TEST(LzssCompress, ExpandingFromElsewhereStopsInsteadOfGuessing) {
+    Bytes in = {'a', 'b', 'c', 'd'};
+    in.insert(in.end(), 40, ' ');
+    const Bytes stream = compress(in);
+    ASSERT_EQ(expand(stream, in.size()), in);
+    Bytes out(in.size(), 0);
+    const std::size_t got = lzssExpandFrom(stream.data(), stream.size(), {0, 0}, out.data(), out.size());
+    EXPECT_LT(got, in.size());
+    EXPECT_GE(got, 4u);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<long>(got), in.begin()));
+    EXPECT_EQ(lzssExpandFrom(stream.data(), stream.size(), {stream.size() + 1, 0}, out.data(), out.size()),
+              0u);
 }
 
 // An outside decoder reads our stream behind an SZDD header and gives the original back byte for byte.

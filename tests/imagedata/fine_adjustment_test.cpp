@@ -201,7 +201,7 @@ TEST(FineAdjustment, ACompressedImageIsCompressedAgainWithItsOwnMethod) {
     for (const bool runLength : {false, true}) {
         ImageSpec s = smallGrid();
         s.width = 200;
-        s.height = 60;
+        s.height = 200; // 40 000 bytes of rows: LZSS leaves resume points
         const float corners[8] = {60, -100, 60, -1, 1, -100, 1, -1};
         std::copy(std::begin(corners), std::end(corners), s.cutOut);
         s.pixel = [](int x, int y) { return static_cast<std::uint32_t>(x / 20 + 5 * (y / 10)); };
@@ -228,6 +228,16 @@ TEST(FineAdjustment, ACompressedImageIsCompressedAgainWithItsOwnMethod) {
         EXPECT_TRUE(std::equal(rows, rows + copyPlain.rows.size(), plain->data() + plain->rowsOffset()));
         EXPECT_FALSE(std::equal(rows, rows + copyPlain.rows.size(), copyPlain.rows.begin()));
         cache.release(slot);
+        // The resume points describe the new stream: from each, the rest of the shifted rows.
+        EXPECT_EQ(packed->rowResume.empty(), runLength);
+        const std::uint8_t* want = plain->data() + plain->rowsOffset();
+        const std::size_t streamSize = packed->block.size() - static_cast<std::size_t>(packed->rowsOffset());
+        for (const shell::codec::LzssResumePoint& p : packed->rowResume) {
+            std::vector<std::uint8_t> rest(copyPlain.rows.size() - p.out);
+            ASSERT_EQ(shell::codec::lzssExpandFrom(head, streamSize, p, rest.data(), rest.size()),
+                      rest.size());
+            EXPECT_TRUE(std::equal(rest.begin(), rest.end(), want + p.out)) << p.out;
+        }
     }
 }
 

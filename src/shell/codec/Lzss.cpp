@@ -50,10 +50,12 @@ inline void copyRepeating(std::uint8_t* dst, std::size_t dist, std::size_t len) 
         std::memcpy(dst + k, dst + k - period, 8);
 }
 
-} // namespace
-
-std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
-    std::size_t ip = 0;
+// Expands from stream position `ip` into out, out[0] being output byte `base`. From the start of a stream
+// (Resume false) a match may reach into the ring's initial blanks; from a resume point (Resume true) a match
+// reaching before out[0] ends the expansion.
+template <bool Resume>
+std::size_t expand(const std::uint8_t* in, std::size_t inSize, std::size_t ip, std::size_t base,
+                   std::uint8_t* out, std::size_t outSize) {
     std::size_t op = 0;
     // A group is one flag byte and at most 16 item bytes producing at most 8 x 18 bytes.
     constexpr std::size_t kGroupIn = 16;
@@ -77,8 +79,9 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
                 const unsigned hi = in[ip + 1];
                 ip += 2;
                 const std::size_t len = (hi & 0x0Fu) + kLzssMinMatch;
-                const std::size_t dist = matchDistance(op, lo | ((hi & 0xF0u) << 4));
+                const std::size_t dist = matchDistance(base + op, lo | ((hi & 0xF0u) << 4));
                 if (dist > op) {
+                    if constexpr (Resume) return op;
                     copyMatch(out, op, dist, len);
                 } else if (dist >= kLzssMaxMatch) {
                     // A fixed-size copy is cheaper than a variable one; the bytes past `len` are
@@ -108,11 +111,25 @@ std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t*
             const unsigned hi = in[ip + 1];
             ip += 2;
             const std::size_t len = std::min<std::size_t>((hi & 0x0Fu) + kLzssMinMatch, outSize - op);
-            copyMatch(out, op, matchDistance(op, lo | ((hi & 0xF0u) << 4)), len);
+            const std::size_t dist = matchDistance(base + op, lo | ((hi & 0xF0u) << 4));
+            if (Resume && dist > op) return op;
+            copyMatch(out, op, dist, len);
             op += len;
         }
     }
     return op;
+}
+
+} // namespace
+
+std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
+    return expand<false>(in, inSize, 0, 0, out, outSize);
+}
+
+std::size_t lzssExpandFrom(const std::uint8_t* in, std::size_t inSize, LzssResumePoint from,
+                           std::uint8_t* out, std::size_t outSize) {
+    if (from.in > inSize) return 0;
+    return expand<true>(in, inSize, from.in, from.out, out, outSize);
 }
 
 } // namespace nephow::shell::codec
@@ -181,13 +198,13 @@ public:
         h = p;
     }
 
-    // Longest match (at least 3, at most maxLen) for position p among inserted positions; most recent
-    // first, so that ties keep the shortest distance.
-    Match find(std::ptrdiff_t p, std::size_t maxLen) const {
+    // Longest match (at least 3, at most maxLen) for position p among inserted positions at or after
+    // `floor`; most recent first, so that ties keep the shortest distance.
+    Match find(std::ptrdiff_t p, std::size_t maxLen, std::ptrdiff_t floor) const {
         Match best;
         if (maxLen < kLzssMinMatch) return best;
         std::size_t bestLen = kLzssMinMatch - 1;
-        const std::ptrdiff_t minPos = p - static_cast<std::ptrdiff_t>(kMaxDistance);
+        const std::ptrdiff_t minPos = std::max(p - static_cast<std::ptrdiff_t>(kMaxDistance), floor);
         const std::uint8_t* cur = buf_ + p;
         std::ptrdiff_t cand = head_[hash3(cur)];
         for (int chain = maxChain_; cand >= minPos && chain > 0; --chain) {
@@ -236,6 +253,8 @@ public:
     }
 
     std::size_t size() const { return op_; }
+    // True when the next item opens a group (its flag byte goes at size()).
+    bool atGroupStart() const { return mask_ == 0x100; }
 
 private:
     bool room(std::size_t bytes) {
@@ -259,7 +278,9 @@ private:
 } // namespace
 
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                                        std::size_t outLimit, LzssEffort effort) {
+                                        std::size_t outLimit, LzssEffort effort, std::size_t resumeEvery,
+                                        std::vector<LzssResumePoint>* points) {
+    if (points) points->clear();
     if (inSize == 0) return 0;
     const bool quick = effort == LzssEffort::Quick;
     const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(kMaxDistance + inSize + 8);
@@ -275,12 +296,24 @@ std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSi
     const std::size_t end = kMaxDistance + inSize;
     std::size_t p = kMaxDistance;
     const auto maxLenAt = [end](std::size_t q) { return std::min(kLzssMaxMatch, end - q); };
+    // Resume points: once the input passes the next interval, the first group opened sets the floor that
+    // matches may not reach below.
+    const bool resuming = points != nullptr && resumeEvery > 0;
+    std::size_t nextResume = resuming ? kMaxDistance + resumeEvery : end;
+    std::ptrdiff_t floor = 0;
     while (p < end) {
-        Match m = finder.find(static_cast<std::ptrdiff_t>(p), maxLenAt(p));
+        if (p >= nextResume && writer.atGroupStart()) {
+            points->push_back({writer.size(), p - kMaxDistance});
+            floor = static_cast<std::ptrdiff_t>(p);
+            nextResume = p + resumeEvery;
+        }
+        Match m = finder.find(static_cast<std::ptrdiff_t>(p), maxLenAt(p), floor);
         finder.insert(static_cast<std::ptrdiff_t>(p));
-        // Lazy step: a literal now may let the next position take a longer match.
-        while (!quick && m.len != 0 && m.len < kLazyBelow && p + 1 < end) {
-            const Match next = finder.find(static_cast<std::ptrdiff_t>(p + 1), maxLenAt(p + 1));
+        // Lazy step: a literal now may let the next position take a longer match. Not while a resume
+        // point is due: the point opens with the next group, and a match found before it might reach
+        // below its floor.
+        while (!quick && m.len != 0 && m.len < kLazyBelow && p + 1 < end && p + 1 < nextResume) {
+            const Match next = finder.find(static_cast<std::ptrdiff_t>(p + 1), maxLenAt(p + 1), floor);
             if (next.len <= m.len) break;
             if (!writer.literal(buf[p])) return std::nullopt;
             ++p;

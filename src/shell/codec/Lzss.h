@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace nephow::shell::codec {
 
@@ -20,6 +21,21 @@ inline constexpr std::size_t kLzssMaxMatch = 18;
 // when outSize bytes are produced or the input ends (a stream ending inside an item just stops there).
 // Never reads or writes outside the two buffers.
 std::size_t lzssExpand(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize);
+
+// A place in a stream where expansion can start afresh: `in` is the position of a flag byte and `out` the
+// bytes produced before it, and no match from there on reaches back before that output byte. The encoder
+// leaves such points when asked (lzssCompress with a resume interval), so that a reader wanting a few
+// bytes deep in the output expands only from the nearest point before them.
+struct LzssResumePoint {
+    std::size_t in = 0;
+    std::size_t out = 0;
+};
+
+// Expands in[from.in, inSize) into out[0, outSize), out[0] being output byte from.out of the whole stream.
+// Returns the number of bytes produced: it stops where lzssExpand would, and also at a match that reaches
+// back before from.out (a point the stream was not compressed to resume at).
+std::size_t lzssExpandFrom(const std::uint8_t* in, std::size_t inSize, LzssResumePoint from,
+                           std::uint8_t* out, std::size_t outSize);
 
 // The most bytes any stream of `streamSize` bytes can expand to. A match costs two bytes and yields at
 // most 18, a literal costs one and yields one, and every eight items cost one flag byte. The densest
@@ -43,7 +59,13 @@ enum class LzssEffort { Thorough, Quick };
 // Returns the stream's length, or none as soon as the stream would need more than outLimit bytes (the
 // data did not fit). Matches are found through hash chains over 3-byte prefixes and may reach into the
 // initial blanks of the ring, which pays for blank-padded data.
+//
+// With a non-zero `resumeEvery` and `points`, `points` receives a resume point at the first flag byte
+// at or past every `resumeEvery` bytes of input (the start of the stream not counted); matches never
+// reach back past the latest point, so each costs a little compression in the 4 KB after it.
 std::optional<std::size_t> lzssCompress(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
-                                        std::size_t outLimit, LzssEffort effort = LzssEffort::Thorough);
+                                        std::size_t outLimit, LzssEffort effort = LzssEffort::Thorough,
+                                        std::size_t resumeEvery = 0,
+                                        std::vector<LzssResumePoint>* points = nullptr);
 
 } // namespace nephow::shell::codec
