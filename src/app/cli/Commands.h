@@ -9,6 +9,7 @@
 
 int runAdjust(int argc, char** argv);
 int runBarb(int argc, char** argv);
+int runCase(int argc, char** argv);
 int runContour(int argc, char** argv);
 int runCurve(int argc, char** argv);
 int runDrawing(int argc, char** argv);

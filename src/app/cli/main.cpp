@@ -17,6 +17,7 @@ constexpr Subcommand kSubcommands[] = {
     // One line each, in alphabetical order.
     {"adjust", runAdjust},
     {"barb", runBarb},
+    {"case", runCase},
     {"contour", runContour},
     {"curve", runCurve},
     {"drawing", runDrawing},

@@ -1,0 +1,188 @@
+// nephow-cli case FILE [--json]: what the reader makes of a case file (".ATC") or a case index (".IDX"):
+// title, presenter, terms file, folders, the image and model-grid files by time, the start state, the
+// text blocks with their time labels and commands, and each line it could not use with the reason.
+// Exit status 1 when the case's image list is invalid ("解説データが異常です") or the index is
+// ("事例データが異常です"), 2 for a file that cannot be read.
+#include "Commands.h"
+#include "Json.h"
+
+#include "cases/CaseFile.h"
+#include "cases/CaseIndex.h"
+#include "platform/ErrorCodes.h"
+#include "platform/FileIo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace nephow;
+using cli::jsonCp932;
+using cli::jsonString;
+
+std::string timeJson(const std::optional<cases::CaseTime>& t) {
+    return t ? jsonString(cases::formatTimeLabel(*t, false)) : std::string("null");
+}
+
+std::string flagJson(const std::optional<bool>& b) {
+    return b ? (*b ? "true" : "false") : "null";
+}
+
+std::string listJson(const std::vector<std::string>& v) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < v.size(); ++i)
+        out += (i ? "," : "") + jsonCp932(v[i]);
+    return out + "]";
+}
+
+std::string blockJson(const cases::TextBlock& b) {
+    std::string out = "{\"line\":" + std::to_string(b.line) + ",\"label\":" + jsonCp932(b.label) +
+                      ",\"time\":" + timeJson(b.time) + ",\"text\":" + jsonCp932(cases::strippedText(b)) +
+                      ",\"commands\":[";
+    bool first = true;
+    for (const cases::TextItem& item : b.items) {
+        if (!item.command) continue;
+        out += std::string(first ? "" : ",") + "{\"line\":" + std::to_string(item.line) +
+               ",\"group\":" + std::to_string(item.group) + ",\"text\":" + jsonCp932(item.text);
+        out +=
+            std::string(",\"keyword\":") +
+            (item.parsed && item.parsed->ok ? jsonString(drawing::keywordName(item.parsed->command.keyword))
+                                            : std::string("null"));
+        out += "}";
+        first = false;
+    }
+    return out + "]}";
+}
+
+std::string caseJson(const cases::CaseFile& c) {
+    const cases::CaseInit& in = c.init;
+    std::string out = "{\"title\":" + jsonCp932(c.title) + ",\"exec\":" + jsonCp932(c.exec) +
+                      ",\"note\":" + jsonCp932(c.note) +
+                      ",\"subdirs\":{\"image\":" + listJson(c.imageFolders) +
+                      ",\"data\":" + listJson(c.dataFolders) + "},";
+    out +=
+        "\"images\":{\"valid\":" + std::string(c.images.valid ? "true" : "false") + ",\"message\":" +
+        (c.images.valid ? std::string("null") : jsonString(platform::errorText(platform::kErrCommentary))) +
+        ",\"count\":" + std::to_string(c.images.count) + ",\"types\":" + listJson(c.images.headerList) +
+        ",\"error\":" + (c.images.valid ? std::string("null") : jsonString(c.images.error)) + ",\"times\":[";
+    for (std::size_t i = 0; i < c.images.times.size(); ++i) {
+        const cases::ImageTime& t = c.images.times[i];
+        out += std::string(i ? "," : "") + "{\"line\":" + std::to_string(t.line) +
+               ",\"label\":" + jsonCp932(t.label) + ",\"time\":" + timeJson(t.time) +
+               ",\"files\":" + listJson(t.files) + "}";
+    }
+    out += "]},\"init\":";
+    if (!c.hasInit) {
+        out += "null";
+    } else {
+        out += std::string("{\"image\":") +
+               (in.imageType ? jsonString(cases::caseTypeName(*in.imageType)) : "null") +
+               ",\"time\":" + timeJson(in.time) + ",\"anim\":" + flagJson(in.anim) +
+               ",\"text\":" + flagJson(in.text) + ",\"mark\":" + flagJson(in.mark) +
+               ",\"bmp\":" + flagJson(in.bmp) + ",\"talk\":" + flagJson(in.talk) +
+               ",\"summary\":" + flagJson(in.summary) + ",\"mini\":" + flagJson(in.mini) +
+               ",\"font\":" + std::to_string(in.font) + ",\"file\":" + jsonCp932(in.settingsFile) +
+               ",\"limit\":" + timeJson(in.limit) + ",\"term\":" +
+               (in.termStart ? "[" + timeJson(in.termStart) + "," + timeJson(in.termEnd) + "]"
+                             : std::string("null")) +
+               ",\"zoom\":";
+        if (in.hasZoom) {
+            char buf[128];
+            std::snprintf(buf, sizeof buf, "[%.4f,%.4f,%.4f,%.4f]", in.zoom[0] / 1e4, in.zoom[1] / 1e4,
+                          in.zoom[2] / 1e4, in.zoom[3] / 1e4);
+            out += buf;
+        } else {
+            out += "null";
+        }
+        out += ",\"fig\":" + (in.fig >= 0 ? std::to_string(in.fig) : std::string("null")) + "}";
+    }
+    out += ",\"text\":";
+    if (!c.hasText) {
+        out += "null";
+    } else {
+        out += "{\"ended\":" + std::string(c.textEnded ? "true" : "false") +
+               ",\"summary\":" + blockJson(c.summary) + ",\"blocks\":[";
+        for (std::size_t i = 0; i < c.blocks.size(); ++i)
+            out += (i ? "," : "") + blockJson(c.blocks[i]);
+        out += "]}";
+    }
+    out += ",\"rejected\":[";
+    for (std::size_t i = 0; i < c.rejected.size(); ++i)
+        out += std::string(i ? "," : "") + "{\"line\":" + std::to_string(c.rejected[i].line) +
+               ",\"reason\":" + jsonCp932(c.rejected[i].reason) + "}";
+    return out + "]}";
+}
+
+bool isIndexName(const std::string& path) {
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && dot + 2 < path.size() + 1 &&
+           (path[dot + 1] == 'I' || path[dot + 1] == 'i') && dot + 2 < path.size() &&
+           (path[dot + 2] == 'D' || path[dot + 2] == 'd');
+}
+
+} // namespace
+
+int runCase(int argc, char** argv) {
+    std::string path;
+    bool json = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (path.empty() && argv[i][0] != '-')
+            path = argv[i];
+        else {
+            std::fprintf(stderr, "usage: nephow-cli case FILE.ATC|FILE.IDX [--json]\n");
+            return 2;
+        }
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "usage: nephow-cli case FILE.ATC|FILE.IDX [--json]\n");
+        return 2;
+    }
+    std::string bytes;
+    if (platform::readFileBytes(path, bytes) != platform::ReadStatus::Ok)
+        return cli::reportFailure("case", json, platform::kErrFileNotFound, path);
+    if (isIndexName(path)) {
+        std::string why;
+        const auto index = cases::parseCaseIndex(bytes, &why);
+        if (!index) {
+            const char* message = platform::errorText(platform::kErrCaseData);
+            if (json)
+                std::printf("{\"valid\":false,\"message\":%s,\"reason\":%s}\n", jsonString(message).c_str(),
+                            jsonString(why).c_str());
+            else
+                std::fprintf(stderr, "nephow-cli case: %s: %s (%s)\n", path.c_str(), message, why.c_str());
+            return 1;
+        }
+        if (json) {
+            std::string out = "{\"valid\":true,\"entries\":[";
+            for (std::size_t i = 0; i < index->entries.size(); ++i)
+                out += std::string(i ? "," : "") + "{\"file\":" + jsonCp932(index->entries[i].file) +
+                       ",\"title\":" + jsonCp932(index->entries[i].title) + "}";
+            std::printf("%s]}\n", out.c_str());
+        } else {
+            for (const cases::IndexEntry& e : index->entries)
+                std::printf("%s\t%s\n", e.file.c_str(), e.title.c_str());
+        }
+        return 0;
+    }
+    const cases::CaseFile c = cases::parseCaseFile(bytes);
+    if (json) {
+        std::printf("%s\n", caseJson(c).c_str());
+    } else {
+        std::printf(
+            "title\t%s\nexec\t%s\nnote\t%s\nimages\t%d lines, %zu files%s\nblocks\t%zu\nrejected\t%zu\n",
+            c.title.c_str(), c.exec.c_str(), c.note.c_str(), c.images.count, c.images.files().size(),
+            c.images.valid ? "" : " (invalid)", c.blocks.size(), c.rejected.size());
+        for (const cases::Rejected& r : c.rejected)
+            std::printf("line %d\t%s\n", r.line, r.reason.c_str());
+    }
+    if (!c.images.valid) {
+        if (!json)
+            std::fprintf(stderr, "nephow-cli case: %s: %s (%s)\n", path.c_str(),
+                         platform::errorText(platform::kErrCommentary), c.images.error.c_str());
+        return 1;
+    }
+    return 0;
+}
