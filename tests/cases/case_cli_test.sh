@@ -80,4 +80,24 @@ bad = write("BAD.IDX", 'NUMBER=3\n[ARTICLS]\n"a.ATC"  one\n')
 code, j = run(bad)
 assert code == 1 and j["message"] == "事例データが異常です", j
 PY
+
+# A new case from the demo day: every half-hour time with its five images, the model runs where they change.
+"$cli" case --write-new "$work/new.ATC" "$src/data/demo/day12" >/dev/null 2>&1 || failed "write-new failed"
+/usr/bin/python3 - "$cli" "$work/new.ATC" <<'PY' || failed "the new case reads back differently"
+import json, subprocess, sys
+raw = open(sys.argv[2], "rb").read()
+assert b"\r\n" in raw and b"\n" not in raw.replace(b"\r\n", b""), "CR LF line ends"
+text = raw.decode("cp932")
+assert text.startswith("[TITLE]\r\n事例タイトル\r\n"), text[:40]
+j = json.loads(subprocess.run([sys.argv[1], "case", sys.argv[2], "--json"], capture_output=True).stdout)
+im = j["images"]
+assert im["valid"] and im["count"] == len(im["times"]) == 48, (im["count"], len(im["times"]))
+times = [t["time"] for t in im["times"]]
+assert times[0] == "2026.12.12.00.00Z" and times[-1] == "2026.12.12.23.30Z", times
+gl = [f for t in im["times"] for f in t["files"] if f.startswith("GL")]
+assert gl == sorted(set(gl)) and len(gl) >= 1, gl
+assert all(len([f for f in t["files"] if not f.startswith("GL")]) == 5 for t in im["times"]), im["times"][0]
+assert [b["time"] for b in j["text"]["blocks"]] == times
+assert j["rejected"] == []
+PY
 exit $fail

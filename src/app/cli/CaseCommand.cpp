@@ -1,3 +1,5 @@
+// nephow-cli case --write-new OUT [--ini FILE] FILE|DIR ...: the files registered as `register` does it,
+// then a new case written from them (the animation ranges, the model runs valid at each hour).
 // nephow-cli case FILE [--json]: what the reader makes of a case file (".ATC") or a case index (".IDX"):
 // title, presenter, terms file, folders, the image and model-grid files by time, the start state, the
 // text blocks with their time labels and commands, and each line it could not use with the reason.
@@ -8,8 +10,15 @@
 
 #include "cases/CaseFile.h"
 #include "cases/CaseIndex.h"
+#include "platform/BatchUserInterface.h"
+#include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
+#include "workbench/CaseWriting.h"
+#include "workbench/Startup.h"
+#include "workbench/Workbench.h"
+
+#include <fstream>
 
 #include <cstdio>
 #include <cstring>
@@ -121,9 +130,52 @@ bool isIndexName(const std::string& path) {
            (path[dot + 2] == 'D' || path[dot + 2] == 'd');
 }
 
+int writeNew(int argc, char** argv) {
+    std::string out, ini;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--write-new" && i + 1 < argc)
+            out = argv[++i];
+        else if (a == "--ini" && i + 1 < argc)
+            ini = argv[++i];
+        else if (!a.empty() && a[0] != '-')
+            files.push_back(a);
+        else
+            return 2;
+    }
+    if (out.empty() || files.empty()) return 2;
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui(
+        [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
+    if (!ini.empty()) {
+        shell::StartupEnvironment env;
+        env.settingsPath = ini;
+        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
+            return cli::reportFailure("case", false, platform::kErrFileInvalid, ini);
+    }
+    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
+                                       {},        {},       wb.modelGridReader()};
+    imagedata::RegistrationResult result;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result);
+    if (result.code < 0) return cli::reportFailure("case", false, result.code, files.front());
+    wb.animation.imagesChanged(ui);
+    const std::string text = cases::writeNewCase(workbench::newCaseInput(wb));
+    std::ofstream f(out, std::ios::binary);
+    if (!(f << text) || !f.flush()) return cli::reportFailure("case", false, platform::kErrCannotSave, out);
+    return 0;
+}
+
 } // namespace
 
 int runCase(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--write-new") == 0) {
+            const int r = writeNew(argc, argv);
+            if (r == 2 && argc > 0)
+                std::fprintf(stderr, "usage: nephow-cli case --write-new OUT [--ini FILE] FILE|DIR ...\n");
+            return r;
+        }
     std::string path;
     bool json = false;
     for (int i = 1; i < argc; ++i) {
@@ -163,7 +215,8 @@ int runCase(int argc, char** argv) {
             std::printf("%s]}\n", out.c_str());
         } else {
             for (const cases::IndexEntry& e : index->entries)
-                std::printf("%s\t%s\n", e.file.c_str(), e.title.c_str());
+                std::printf("%s\t%s\n", platform::cp932ToUtf8(e.file).c_str(),
+                            platform::cp932ToUtf8(e.title).c_str());
         }
         return 0;
     }
@@ -173,10 +226,11 @@ int runCase(int argc, char** argv) {
     } else {
         std::printf(
             "title\t%s\nexec\t%s\nnote\t%s\nimages\t%d lines, %zu files%s\nblocks\t%zu\nrejected\t%zu\n",
-            c.title.c_str(), c.exec.c_str(), c.note.c_str(), c.images.count, c.images.files().size(),
+            platform::cp932ToUtf8(c.title).c_str(), platform::cp932ToUtf8(c.exec).c_str(),
+            platform::cp932ToUtf8(c.note).c_str(), c.images.count, c.images.files().size(),
             c.images.valid ? "" : " (invalid)", c.blocks.size(), c.rejected.size());
         for (const cases::Rejected& r : c.rejected)
-            std::printf("line %d\t%s\n", r.line, r.reason.c_str());
+            std::printf("line %d\t%s\n", r.line, platform::cp932ToUtf8(r.reason).c_str());
     }
     if (!c.images.valid) {
         if (!json)
