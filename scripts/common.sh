@@ -57,7 +57,16 @@ nephow_make_demo() {
     "$dir/make_demo" "$demo.partial" || { rm -rf "$demo.partial"; return 1; }
     rm -rf "$demo" && mv "$demo.partial" "$demo"
   fi
-  nephow_make_gpv_demo "$demo"
+  nephow_make_gpv_demo "$demo" && nephow_make_demo_case "$demo"
+}
+
+# nephow_make_demo_case DEMO_DIR: the demo's case studies in DEMO_DIR/cases ("AUTOORB.ATC", "FRONT.ATC", the
+# index "ORB.IDX", the terms and a figure), written again when their generator is newer.
+nephow_make_demo_case() {
+  local demo=$1
+  if [ ! -f "$demo/cases/ORB.IDX" ] || [ "$NEPHOW_ROOT/tools/make_demo_case.py" -nt "$demo/cases/ORB.IDX" ]; then
+    /usr/bin/python3 "$NEPHOW_ROOT/tools/make_demo_case.py" "$demo" || return 1
+  fi
 }
 
 # nephow_make_gpv_demo DEMO_DIR: the demo day's model runs in a folder of their own, DEMO_DIR/gpv/jp12 (the

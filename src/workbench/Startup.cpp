@@ -16,14 +16,17 @@ shell::StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::str
 }
 
 bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui) {
-    (void)wb;
     const std::string_view name = shell::files::fileNamePart(path);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || name.size() - dot < 3) return false;
     const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 1])));
     const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 2])));
-    if ((a == 'I' && b == 'D') || (a == 'A' && b == 'T')) {
-        // Case indexes and case files are opened by the case subsystem, which this build does not have yet.
+    if (a == 'A' && b == 'T') {
+        if (ui) openCase(wb, wb.caseSession, path, *ui, wb.caseHooks);
+        return true;
+    }
+    if (a == 'I' && b == 'D') {
+        // A case index is chosen from in the case selection dialog, which the program opens itself.
         if (ui) ui->reportError(platform::kErrNotSupported);
         return true;
     }

@@ -7,6 +7,7 @@
 
 #include "analysis/ContourSettings.h"
 #include "analysis/Readouts.h"
+#include "cases/CaseSession.h"
 #include "display/Animation.h"
 #include "display/DisplayState.h"
 #include "display/DisplayStores.h"
@@ -22,6 +23,7 @@
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "shell/ShellState.h"
+#include "workbench/CaseOpening.h"
 
 namespace nephow::workbench {
 
@@ -49,7 +51,10 @@ struct Workbench : shell::ShellState {
     // What the subsystems above the display lay over every picture of the view (the drawing, once the
     // program's composition has put it there).
     display::PictureLayers pictureLayers;
-    gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
+    gpv::GpvStore gpv;              // the GPV slots: model runs and the external grid
+    cases::CaseSession caseSession; // the case open at the moment
+    // How a case registers its files and zooms the view: filled by the program (or a command) that has them.
+    CaseOpenHooks caseHooks;
 
     // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
     imagedata::ModelGridReader modelGridReader();

@@ -23,9 +23,13 @@ TEST(Startup, GivenFilesAreCasesByTheirExtension) {
         Workbench wb;
         platform::BatchUserInterface ui;
         EXPECT_EQ(openGivenFile(wb, c.path, &ui), c.opened) << c.path;
-        // The case subsystem is not in this build: a case is refused as not supported, nothing else is said.
-        EXPECT_EQ(ui.reportedCodes(),
-                  c.opened ? std::vector<int>{platform::kErrNotSupported} : std::vector<int>{})
+        // A case file that is not there is reported as such; an index waits for the selection dialog of the
+        // program; anything else is not a case and nothing is said.
+        const std::string p = c.path;
+        const bool index = p.ends_with("IDX");
+        EXPECT_EQ(ui.reportedCodes(), !c.opened ? std::vector<int>{}
+                                      : index   ? std::vector<int>{platform::kErrNotSupported}
+                                                : std::vector<int>{platform::kErrFileNotFound})
             << c.path;
     }
 }

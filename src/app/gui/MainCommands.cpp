@@ -27,6 +27,7 @@
 #include "shell/ReceivingTool.h"
 #include "shell/WindowRules.h"
 #include "shell/ui/Application.h"
+#include "shell/ui/FileDialogs.h"
 #include "shell/ui/HelpAndRestart.h"
 #include "shell/ui/LineSettingsDialogs.h"
 #include "shell/ui/MainMenu.h"
@@ -36,6 +37,7 @@
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/VersionDialog.h"
 #include "shell/ui/VirtualMemoryWindow.h"
+#include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
 #include <QApplication>
@@ -345,6 +347,11 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
         zoom->toggled(checked, m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier));
     });
+    // A case's start state zooms the view through the same stored-area path as Ctrl + "拡大".
+    wb.caseHooks.zoom = [zoom](const display::StoredZoomArea& area) {
+        zoom->geometry().storedArea = area;
+        zoom->applyStoredArea();
+    };
     menu->setHandler(Command::Zoom, [&panel, zoom](CommandModifiers m) {
         if (!panel.zoomEnabled()) return;
         zoom->toggled(!panel.zoomChecked(), m.ctrl, m.shift);
@@ -352,6 +359,13 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
 
     // 登録
     menu->setHandler(Command::File, [p](CommandModifiers) { p.registrar.fileCommand(); });
+    // "事例": a case file (or, once chosen from, an index) through the case index dialog's file kind.
+    menu->setHandler(Command::Case, [p](CommandModifiers) {
+        constexpr int kCaseIndexDialog = 3;
+        std::string path;
+        if (!shell::ui::chooseFile(kCaseIndexDialog, &p.window, 4096, path, p.wb)) return;
+        workbench::openGivenFile(p.wb, path, &p.ui);
+    });
     menu->setHandler(Command::Period, [p](CommandModifiers) { p.registrar.periodCommand(); });
     menu->setHandler(Command::RegistrationSettings,
                      [p](CommandModifiers m) { p.registrar.settingsCommand(m.ctrl); });

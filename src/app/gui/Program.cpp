@@ -118,6 +118,12 @@ int Program::start(const std::vector<std::string>& words) {
     registrar_->localOffsetMinutes = [this] { return workbench_.animation.zone.offsetMinutes; };
     registrar_->readModelGrid = workbench_.modelGridReader();
     registrar_->eraseOtherData = [this] { workbench_.gpv.eraseAll(); };
+    // A case's images and model runs go through the registration of a file list, with its window.
+    workbench_.caseHooks.registerFiles = [this](const std::vector<std::string>& paths) {
+        const imagedata::RegistrationResult r =
+            registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
+        return static_cast<int>(r.registered.size() + r.modelGrids.size());
+    };
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();
