@@ -260,6 +260,7 @@ bool GpvStore::removeRun(int slot, int index) {
     if (slot < 0 || slot >= kModelSlotCount) return false;
     std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
     if (index < 0 || index >= static_cast<int>(list.size())) return false;
+    derivedFields.forget(list[static_cast<std::size_t>(index)]);
     list.erase(list.begin() + index);
     int& chosen = chosenRun[static_cast<std::size_t>(slot)];
     if (chosen == index)
@@ -284,6 +285,7 @@ int GpvStore::eraseAll() {
     }
     external.reset();
     chosenRun.fill(-1);
+    derivedFields.clear();
     return removed;
 }
 

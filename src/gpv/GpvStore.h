@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gpv/ExternalGrid.h"
+#include "gpv/FieldCache.h"
 #include "gpv/GpvFile.h"
 
 #include <array>
@@ -107,6 +108,9 @@ public:
     // The run of each model slot chosen in the GPV list to be shown (an index into `runs`); -1 while the
     // run follows the time of the image on screen. Kept on its run when others are removed.
     std::array<int, kModelSlotCount> chosenRun{-1, -1, -1, -1};
+    // The derived fields computed from the runs, kept for the frames that show them again; a run's fields
+    // go with the run.
+    mutable DerivedFieldCache derivedFields;
 
     // Registration of one file read through `files` into the slot its name chooses (see ModelGridReader
     // of the registration). Asks "データ登録を中断しますか" when the interrupt is requested between records.
