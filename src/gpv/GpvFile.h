@@ -81,6 +81,7 @@ struct GpvFile {
     GpvHeader header; // parsed from the block
     std::vector<GpvElement> elements;
     std::string fullName;        // the file name as given
+    std::string path;            // where it was registered from (empty for a run read from memory)
     bool fileBigEndian = false;  // the byte order the file was written in
     bool fromHeaderless = false; // read from the older layout
 

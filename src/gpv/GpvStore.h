@@ -127,6 +127,13 @@ public:
     // The GPV list's "&Del": run `index` of `slot` removed (a choice of that run given up); false when there
     // is no such run.
     bool removeRun(int slot, int index);
+    // "Term" after a registration: removes every run all of whose valid times lie more than `hours` (at
+    // least 1) before the newest data, the later of `newestOtherHour` (the newest image, hours since 1970)
+    // and the newest initial time of a run; runs registered from a path of `keepPaths` (this registration's
+    // files) stay. A run still forecasting for the kept hours stays too: its initial time alone may be
+    // older. Returns how many runs were removed.
+    int pruneOlderThan(int hours, std::optional<std::int64_t> newestOtherHour,
+                       const std::vector<std::string>& keepPaths);
     // Whether a run of `slot` holds element `kind` at `level` (any level in the surface slot): what the
     // display's available-element flags are made of.
     bool offers(int slot, int level, int kind) const;

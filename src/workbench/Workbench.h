@@ -51,7 +51,8 @@ struct Workbench : shell::ShellState {
     display::PictureLayers pictureLayers;
     gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
 
-    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
+    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`, and "Term"
+    // prunes the runs there.
     imagedata::ModelGridReader modelGridReader();
 
     // The stores the display windows work on.
