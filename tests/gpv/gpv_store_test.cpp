@@ -24,6 +24,7 @@ namespace {
 using testing::Fixture;
 using testing::FixtureRecord;
 using testing::writeFile;
+using testing::writeHeaderless;
 using testing::writeVersion10;
 
 GpvFile runAt(int day, int hour, int steps, int interval, const std::vector<std::int16_t>& seed = {}) {
@@ -511,6 +512,43 @@ TEST(GpvRegistration, TermPrunesOlderRunsButNotThisRegistrations) {
     EXPECT_EQ(wb.gpv.runs[0][0].fullName, "UP2026121100");
     ASSERT_EQ(wb.gpv.runs[2].size(), 2u);
     EXPECT_EQ(second.pruned, 0); // no images
+}
+
+// A registered run counts in the memory the window shows, by the size of its block, which for a version 1.0
+// file is the file's size; removing runs takes it off again.
+TEST(GpvRegistration, RunsCountInTheRegisteredMemory) {
+    nephow::testing::TempFolder dir;
+    Fixture f;
+    f.nx = 40;
+    f.ny = 30;
+    f.fillRecords();
+    const std::vector<std::uint8_t> run = writeVersion10(f);
+    writeFile(dir.file("UP2026121200"), run);
+    f.day = 13;
+    f.fillRecords();
+    writeFile(dir.file("UP2026121300"), writeHeaderless(f)); // the older layout: its block is not its size
+    const nephow::testing::Bytes image = nephow::testing::buildImageFile(nephow::testing::ImageSpec{});
+    writeFile(dir.file("IR202612120000"), image);
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui;
+    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+    scope.readModelGrid = wb.modelGridReader();
+    imagedata::RegistrationResult r;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                             {dir.file("IR202612120000"), dir.file("UP2026121200"), dir.file("UP2026121300")},
+                             r);
+    ASSERT_EQ(r.registered.size(), 1u);
+    ASSERT_EQ(wb.gpv.runs[0].size(), 2u);
+    const std::int64_t images = wb.images.store.memoryTotal();
+    EXPECT_GT(images, 0);
+    // The headerless run: the 128-byte header and its table in place of its first record.
+    const std::int64_t converted =
+        128 + 8 * 2 + static_cast<std::int64_t>(f.records.size()) * (4 + 2 * 40 * 30);
+    EXPECT_EQ(wb.registeredBytes(), images + static_cast<std::int64_t>(run.size()) + converted);
+    ASSERT_TRUE(wb.gpv.removeRun(0, 0));
+    EXPECT_EQ(wb.registeredBytes(), images + converted);
+    wb.gpv.eraseAll();
+    EXPECT_EQ(wb.registeredBytes(), images);
 }
 
 TEST(GpvRegistration, InterruptBetweenRecordsStopsTheRegistration) {
