@@ -143,15 +143,16 @@ bool gridFits(const GpvHeader& g) {
            g.recordCount >= 1;
 }
 
-// A run's block is filled once and then only read: large pages spare the faults of its first filling,
-// which cost more than the reading itself on a run of tens of megabytes. Only the whole large pages inside
-// the block are advised, and only before anything is written to them.
-void adviseLargePages(std::uint8_t* data, std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kLarge - 1);
-    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+// A run's block is filled once, straight after it is sized: its pages are asked for in one call rather than
+// one fault at a time as the reading first touches them, which on a run of tens of megabytes costs more than
+// the copying itself. A system without the call takes the faults as before. (Large pages were tried: when
+// the system has to compact memory for them they cost more than they spare.)
+void prefault(std::uint8_t* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)data;
     (void)size;
@@ -308,7 +309,7 @@ int readGpv(const ByteSource& read, std::int64_t fileLength, const std::string& 
                                    std::int64_t{g.recordCount} * g.recordLength;
     try {
         out.block.resize(static_cast<std::size_t>(blockSize));
-        adviseLargePages(out.block.data(), out.block.size());
+        prefault(out.block.data(), out.block.size());
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     } catch (const std::length_error&) {
