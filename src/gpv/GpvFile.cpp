@@ -143,10 +143,11 @@ bool gridFits(const GpvHeader& g) {
            g.recordCount >= 1;
 }
 
-// A run's block is filled once, straight after it is sized: its pages are asked for in one call rather than
-// one fault at a time as the reading first touches them, which on a run of tens of megabytes costs more than
-// the copying itself. A system without the call takes the faults as before. (Large pages were tried: when
-// the system has to compact memory for them they cost more than they spare.)
+// The pages of each piece of a run's block are asked for in one call just before the piece is read into
+// them, rather than one fault at a time as the reading first touches them: on a run of tens of megabytes
+// the faults cost more than the copying, and a piece's freshly cleared pages are still in the cache when
+// the reading fills them. A system without the call takes the faults as before. (Large pages were tried:
+// when the system has to compact memory for them they cost more than they spare.)
 void prefault(std::uint8_t* data, std::size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
     constexpr std::uintptr_t kPage = 4096;
@@ -191,6 +192,7 @@ int readRecords(const ByteSource& read, std::int64_t firstRecord, bool swap, Gpv
             asked = at;
         }
         const std::int64_t n = std::min(kPieceBytes, total - at); // even: records are 4 + 2 x points
+        prefault(records + at, static_cast<std::size_t>(n));
         if (!read(firstRecord + at, records + at, static_cast<std::size_t>(n))) return kErrFileInvalid;
         if (swap) swapWords(records + at, n);
     }
@@ -309,7 +311,6 @@ int readGpv(const ByteSource& read, std::int64_t fileLength, const std::string& 
                                    std::int64_t{g.recordCount} * g.recordLength;
     try {
         out.block.resize(static_cast<std::size_t>(blockSize));
-        prefault(out.block.data(), out.block.size());
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     } catch (const std::length_error&) {
