@@ -13,6 +13,46 @@ std::size_t bytesOf(const std::shared_ptr<const DerivedField>& f) {
 
 } // namespace
 
+DerivedFieldCache::DerivedFieldCache(const DerivedFieldCache& other) {
+    std::lock_guard guard(other.lock_);
+    entries_ = other.entries_;
+    mostBytes_ = other.mostBytes_;
+    bytes_ = other.bytes_;
+    hits_ = other.hits_;
+}
+
+DerivedFieldCache::DerivedFieldCache(DerivedFieldCache&& other) noexcept {
+    std::lock_guard guard(other.lock_);
+    entries_ = std::move(other.entries_);
+    mostBytes_ = other.mostBytes_;
+    bytes_ = other.bytes_;
+    hits_ = other.hits_;
+    other.entries_.clear();
+    other.bytes_ = 0;
+}
+
+DerivedFieldCache& DerivedFieldCache::operator=(const DerivedFieldCache& other) {
+    if (this == &other) return *this;
+    std::scoped_lock guard(lock_, other.lock_);
+    entries_ = other.entries_;
+    mostBytes_ = other.mostBytes_;
+    bytes_ = other.bytes_;
+    hits_ = other.hits_;
+    return *this;
+}
+
+DerivedFieldCache& DerivedFieldCache::operator=(DerivedFieldCache&& other) noexcept {
+    if (this == &other) return *this;
+    std::scoped_lock guard(lock_, other.lock_);
+    entries_ = std::move(other.entries_);
+    mostBytes_ = other.mostBytes_;
+    bytes_ = other.bytes_;
+    hits_ = other.hits_;
+    other.entries_.clear();
+    other.bytes_ = 0;
+    return *this;
+}
+
 bool DerivedFieldCache::Key::operator==(const Key& o) const {
     return identity == o.identity && forecastHours == o.forecastHours && level == o.level && kind == o.kind &&
            options.absoluteVorticityAdvection == o.options.absoluteVorticityAdvection &&

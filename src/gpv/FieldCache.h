@@ -20,6 +20,13 @@ class DerivedFieldCache {
 public:
     static constexpr std::size_t kDefaultBytes = std::size_t{64} << 20;
     explicit DerivedFieldCache(std::size_t mostBytes = kDefaultBytes) : mostBytes_(mostBytes) {}
+    // A store copied or moved takes the fields along (they are shared, never changed); each cache has its
+    // own lock.
+    DerivedFieldCache(const DerivedFieldCache& other);
+    DerivedFieldCache(DerivedFieldCache&& other) noexcept;
+    DerivedFieldCache& operator=(const DerivedFieldCache& other);
+    DerivedFieldCache& operator=(DerivedFieldCache&& other) noexcept;
+    ~DerivedFieldCache() = default;
 
     // deriveField(file, forecastHours, level, kind, options), computed on the first request and handed out
     // again after; nullptr when the run cannot give the field (that answer is kept too). The field stays

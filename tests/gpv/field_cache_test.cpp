@@ -113,7 +113,14 @@ TEST(DerivedFieldCache, RunsAreToldApartByIdentityAndRemovedRunsTakeTheirFields)
     ASSERT_EQ(store.addFile(0, windRun(3), false, false), kGpvAdded);
     EXPECT_NE(store.derivedFields.get(store.runs[0][1], 0, 850, kPotentialTemperature), warmField);
 
+    // A copy of the store answers from the fields it took along; what the original drops stays in the copy.
+    GpvStore copy = store;
+    const std::uint64_t hits = copy.derivedFields.hits();
+    EXPECT_EQ(copy.derivedFields.get(copy.runs[0][0], 0, 850, kPotentialTemperature), warmField);
+    EXPECT_EQ(copy.derivedFields.hits(), hits + 1);
+
     EXPECT_EQ(store.eraseAll(), 2);
+    EXPECT_EQ(copy.derivedFields.get(copy.runs[0][0], 0, 850, kPotentialTemperature), warmField);
     EXPECT_EQ(store.derivedFields.size(), 0u);
     EXPECT_EQ(store.derivedFields.bytes(), 0u);
 }
