@@ -1,7 +1,8 @@
 // Model-grid runs: registering four runs (201 x 161 points, 12 levels, 5 elements, 5 forecast times, about
 // 16 MB each) from the page cache against reading the same files as `cat` does ("x_cat": the registration's
-// time over the plain reading); and deriving θe and the relative vorticity of one level over the whole
-// grid against one pass that decodes the inputs those fields read ("x_read").
+// time over the plain reading, "x_cat_cpu" the same in the thread's processor time, kernel time included);
+// and deriving θe and the relative vorticity of one level over the whole grid against one pass that decodes
+// the inputs those fields read ("x_read"), computed and from the cache.
 #include "gpv/DerivedFields.h"
 #include "gpv/GpvStore.h"
 #include "platform/BatchUserInterface.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -124,32 +126,48 @@ const Runs& runs() {
     return r;
 }
 
+// Seconds of processor time of this thread: the derived-field ratios are taken in it, since the machine
+// the benchmarks run on is shared and wall time then measures the neighbours as much as the code.
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void registerRuns(benchmark::State& state) {
     const std::vector<std::string>& files = runs().files;
     nephow::bench::catSeconds(files);
-    double registering = 0, reading = 0;
+    double registering = 0, reading = 0, registeringCpu = 0, readingCpu = 0;
     for (auto _ : state) {
         gpv::GpvStore store;
         shell::files::FileTable table;
         platform::BatchUserInterface ui;
         const auto t0 = Clock::now();
+        const double c0 = threadSeconds();
         for (const std::string& f : files)
             if (store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), true, true) !=
                 gpv::kGpvAdded)
                 state.SkipWithError("a run was not registered");
+        registeringCpu += threadSeconds() - c0;
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
         state.SetIterationTime(s);
         registering += s;
+        const double c1 = threadSeconds();
         reading += nephow::bench::catSeconds(files);
+        readingCpu += threadSeconds() - c1;
         benchmark::DoNotOptimize(store.memoryBytes());
     }
     state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
+    state.counters["x_cat_cpu"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
 }
 BENCHMARK(registerRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// One derived kind at 850 hPa against decoding its inputs once.
+// One derived kind at 850 hPa against decoding its inputs once ("x_read", wall time; "x_read_cpu", the
+// thread's processor time). With the argument 1 the field comes from the store's cache of derived fields,
+// as it does for the display's second and later frames.
 void derive(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
+    const bool cached = state.range(1) != 0;
     gpv::GpvStore store;
     shell::files::FileTable table;
     platform::BatchUserInterface ui;
@@ -157,22 +175,43 @@ void derive(benchmark::State& state) {
     store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), false, false);
     const gpv::GpvFile& file = store.runs[2].front();
     const std::vector<int> inputs = kind == 9 ? std::vector<int>{4, 11} : std::vector<int>{23, 24};
-    double deriving = 0, reading = 0;
+    if (cached) store.derivedFields.get(file, 6, 850, kind);
+    double deriving = 0, reading = 0, derivingCpu = 0, readingCpu = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const std::optional<gpv::DerivedField> d = gpv::deriveField(file, 6, 850, kind);
+        const double c0 = threadSeconds();
+        bool got = false;
+        if (cached) {
+            const auto d = store.derivedFields.get(file, 6, 850, kind);
+            got = d != nullptr;
+            benchmark::DoNotOptimize(d);
+        } else {
+            const std::optional<gpv::DerivedField> d = gpv::deriveField(file, 6, 850, kind);
+            got = d.has_value();
+            benchmark::DoNotOptimize(d);
+        }
+        derivingCpu += threadSeconds() - c0;
         const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        if (!d) state.SkipWithError("no field");
-        benchmark::DoNotOptimize(d);
+        if (!got) state.SkipWithError("no field");
         state.SetIterationTime(s);
         deriving += s;
         const auto t1 = Clock::now();
+        const double c1 = threadSeconds();
         for (int k : inputs)
             benchmark::DoNotOptimize(gpv::storedField(file, 6, 850, k));
+        readingCpu += threadSeconds() - c1;
         reading += std::chrono::duration<double>(Clock::now() - t1).count();
     }
     state.counters["x_read"] = reading > 0 ? deriving / reading : 0;
+    state.counters["x_read_cpu"] = readingCpu > 0 ? derivingCpu / readingCpu : 0;
 }
-BENCHMARK(derive)->Arg(9)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(derive)
+    ->Args({9, 0})
+    ->Args({30, 0})
+    ->Args({9, 1})
+    ->Args({30, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace nephow::gpv {
@@ -31,13 +32,24 @@ std::optional<GridField> storedField(const GpvFile& file, int forecastHours, int
     if (serial == 0) return std::nullopt;
     const std::int64_t r = file.findRecord(forecastHours, serial);
     if (r < 0) return std::nullopt;
-    std::vector<std::int16_t> raw;
-    file.rawValues(r, raw);
-    GridField f = GridField::sized(file.header.nx, file.header.ny);
+    // Decoded straight from the run's block: no copy of the raw record on the way.
+    const std::size_t at = file.header.headerLength + static_cast<std::size_t>(file.header.tableLength) +
+                           static_cast<std::size_t>(r) * static_cast<std::size_t>(file.header.recordLength) +
+                           4;
+    const std::uint8_t* raw = file.block.data() + at;
+    GridField f;
+    f.nx = file.header.nx;
+    f.ny = file.header.ny;
+    const std::size_t n = static_cast<std::size_t>(file.points());
+    f.values.resize(n);
+    f.valid.assign(n, 1);
     const GpvElement& e = file.elements[static_cast<std::size_t>(serial - 1)];
-    for (std::size_t k = 0; k < raw.size(); ++k) {
-        f.values[k] = decodeValue(raw[k], e);
-        f.valid[k] = 1;
+    const double scale = e.scale, base = e.base;
+    double* out = f.values.data();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int16_t v;
+        std::memcpy(&v, raw + 2 * k, 2);
+        out[k] = static_cast<double>(v) / scale + base;
     }
     return f;
 }
@@ -46,10 +58,28 @@ namespace {
 
 using namespace thermo;
 
-// Centred differences: the neighbours of a point and the distances between them.
+// Centred differences: the neighbours of a point and the distances between them. On a latitude/longitude
+// grid the distances depend on the row only (and on whether the column is at an edge, where the point
+// itself stands in for its missing neighbour), so they are measured once per row, not at every point.
 class Differences {
 public:
-    explicit Differences(const GpvHeader& g) : g_(g) {}
+    explicit Differences(const GpvHeader& g) : g_(g) {
+        const std::size_t rows = static_cast<std::size_t>(std::max(g.ny, 0));
+        dxInner_.assign(rows, 0);
+        dxEdge_.assign(rows, 0);
+        dy_.assign(rows, 0);
+        const auto distance = [](double lat1, double lon1, double lat2, double lon2) {
+            const geo::GreatCircle c = geo::greatCircle(lat1, lon1, lat2, lon2);
+            return c.computed && c.distanceKm > 0 ? c.distanceKm : 0.0;
+        };
+        for (std::int32_t j = 0; j < g.ny; ++j) {
+            const std::size_t r = static_cast<std::size_t>(j);
+            if (g.nx >= 2) dxEdge_[r] = distance(lat(j), lon(0), lat(j), lon(1));
+            if (g.nx >= 3) dxInner_[r] = distance(lat(j), lon(0), lat(j), lon(2));
+            const std::int32_t n = std::max(j - 1, 0), s = std::min(j + 1, g.ny - 1);
+            if (n != s) dy_[r] = distance(lat(n), lon(0), lat(s), lon(0));
+        }
+    }
 
     struct Step {
         std::size_t west, east, north, south;
@@ -59,11 +89,10 @@ public:
     std::optional<Step> at(std::int32_t j, std::int32_t i) const {
         const std::int32_t w = std::max(i - 1, 0), e = std::min(i + 1, g_.nx - 1);
         const std::int32_t n = std::max(j - 1, 0), s = std::min(j + 1, g_.ny - 1);
-        if (w == e || n == s) return std::nullopt;
-        const geo::GreatCircle dx = geo::greatCircle(lat(j), lon(w), lat(j), lon(e));
-        const geo::GreatCircle dy = geo::greatCircle(lat(n), lon(i), lat(s), lon(i));
-        if (!dx.computed || !dy.computed || !(dx.distanceKm > 0) || !(dy.distanceKm > 0)) return std::nullopt;
-        return Step{index(j, w), index(j, e), index(n, i), index(s, i), dx.distanceKm, dy.distanceKm};
+        const std::size_t r = static_cast<std::size_t>(j);
+        const double dx = e - w == 2 ? dxInner_[r] : dxEdge_[r], dy = dy_[r];
+        if (w == e || n == s || !(dx > 0) || !(dy > 0)) return std::nullopt;
+        return Step{index(j, w), index(j, e), index(n, i), index(s, i), dx, dy};
     }
     double lat(std::int32_t j) const {
         return static_cast<double>(g_.lat0) - j * static_cast<double>(g_.dlat);
@@ -77,6 +106,7 @@ public:
 
 private:
     const GpvHeader& g_;
+    std::vector<double> dxInner_, dxEdge_, dy_; // km, per row; 0 where there is no distance
 };
 
 bool allValid(const GridField& f, const Differences::Step& s) {
@@ -230,6 +260,42 @@ template <typename F> GridField pointwise(std::int32_t nx, std::int32_t ny, F co
     return out;
 }
 
+// θe as thermo::equivalentPotentialTemperature gives it, arranged for a whole field: the Newton search for
+// the condensation temperature starts from the usual linear estimate below the dew point (one or two steps
+// instead of three or four), the saturation pressure at that temperature is computed once for both of its
+// uses, and the pressure term and the latent-heat term share one exponential. The root is the same within
+// the search's tolerance, so the field differs from the formula by far less than one stored unit.
+std::optional<double> fieldEquivalentPotentialTemperature(Humidity mode, double p, double t, double h) {
+    if (!std::isfinite(h)) return std::nullopt;
+    const double td = dewPointOf(mode, t, h);
+    if (!std::isfinite(p) || !std::isfinite(t) || !std::isfinite(td) || p <= 0 || t <= -kKelvin ||
+        td <= -kMagnusB)
+        return std::nullopt;
+    const double tdTerm = kMagnusA * td / (td + kMagnusB);
+    const double k = kCpOverRd * std::log(t + kKelvin) - tdTerm;
+    double x = td - (0.212 + 0.001571 * td - 0.000436 * t) * (t - td);
+    if (!(x > -kKelvin && x > -kMagnusB && x <= td)) x = td;
+    for (int step = 0; step < kMostLclSteps; ++step) {
+        if (x <= -kKelvin || x <= -kMagnusB) return std::nullopt;
+        const double f = kCpOverRd * std::log(x + kKelvin) - kMagnusA * x / (x + kMagnusB) - k;
+        const double df = kCpOverRd / (x + kKelvin) - kMagnusAB / ((x + kMagnusB) * (x + kMagnusB));
+        const double dx = f / df;
+        if (!std::isfinite(dx)) return std::nullopt;
+        x -= dx;
+        if (std::fabs(dx) >= kNewtonTolerance) continue;
+        const double el = saturationVaporPressure(x);
+        const double pl = p * el / (kMagnusE0 * std::exp(tdTerm));
+        if (!std::isfinite(pl) || !std::isfinite(x) || !(pl - el > 0)) return std::nullopt;
+        const double w = kEpsilon * el / (pl - el);
+        const double tlk = x + kKelvin;
+        const double theta =
+            tlk * std::exp(kKappa * std::log(1000 / (pl - el)) + latentHeat(x) * w / (kCp * tlk));
+        if (!std::isfinite(theta)) return std::nullopt;
+        return theta;
+    }
+    return std::nullopt;
+}
+
 std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level, int kind) {
     const std::int32_t nx = file.header.nx, ny = file.header.ny;
     const std::optional<GridField> t = storedField(file, ft, level, kTemperature);
@@ -281,8 +347,8 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
         return pack(pointwise(nx, ny,
                               [&](std::size_t k) -> std::optional<double> {
                                   if (!withinGuard(t->values[k], p->values[k])) return std::nullopt;
-                                  return equivalentPotentialTemperature(h->mode, p->values[k], t->values[k],
-                                                                        humidity(k));
+                                  return fieldEquivalentPotentialTemperature(h->mode, p->values[k],
+                                                                             t->values[k], humidity(k));
                               }),
                     out);
     if (kind == kSpecificHumidity)

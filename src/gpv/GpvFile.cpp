@@ -5,9 +5,14 @@
 #include "shell/Calendar.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace nephow::gpv {
 
@@ -138,17 +143,38 @@ bool gridFits(const GpvHeader& g) {
            g.recordCount >= 1;
 }
 
-// The records are read in pieces of about a megabyte (whole records), the interrupt asked between pieces.
-constexpr std::int64_t kPieceBytes = std::int64_t{1} << 20;
+// The pages of each piece of a run's block are asked for in one call just before the piece is read into
+// them, rather than one fault at a time as the reading first touches them: on a run of tens of megabytes
+// the faults cost more than the copying, and a piece's freshly cleared pages are still in the cache when
+// the reading fills them. A system without the call takes the faults as before. (Large pages were tried:
+// when the system has to compact memory for them they cost more than they spare.)
+void prefault(std::uint8_t* data, std::size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(kPage - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
 
-// Swaps the bytes of every 16-bit word, four words at a time.
+// The records are read in pieces small enough to stay in the processor's cache while their words are
+// turned round (one pass over memory instead of two), the interrupt asked about every megabyte.
+constexpr std::int64_t kPieceBytes = std::int64_t{128} << 10;
+constexpr std::int64_t kAskEveryBytes = std::int64_t{1} << 20;
+
+// Swaps the bytes of every 16-bit word (an even count of bytes), sixteen words at a time in a form the
+// compiler turns into vector shifts.
 void swapWords(std::uint8_t* p, std::int64_t bytes) {
     std::int64_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        x = (x & 0x00FF00FF00FF00FFull) << 8 | (x >> 8 & 0x00FF00FF00FF00FFull);
-        std::memcpy(p + i, &x, 8);
+    for (; i + 32 <= bytes; i += 32) {
+        std::uint16_t w[16];
+        std::memcpy(w, p + i, sizeof w);
+        for (std::uint16_t& x : w)
+            x = static_cast<std::uint16_t>(x << 8 | x >> 8);
+        std::memcpy(p + i, w, sizeof w);
     }
     for (; i + 1 < bytes; i += 2)
         std::swap(p[i], p[i + 1]);
@@ -158,18 +184,21 @@ int readRecords(const ByteSource& read, std::int64_t firstRecord, bool swap, Gpv
                 const std::function<bool()>& keepGoing) {
     const GpvHeader& g = out.header;
     std::uint8_t* records = out.block.data() + kHeaderBytes + g.tableLength;
-    const std::int64_t perPiece = std::max<std::int64_t>(1, kPieceBytes / g.recordLength);
-    for (std::int64_t r = 0; r < g.recordCount; r += perPiece) {
-        if (keepGoing && !keepGoing()) return kGpvStopped;
-        const std::int64_t n = std::min(perPiece, g.recordCount - r);
-        std::uint8_t* piece = records + r * g.recordLength;
-        if (!read(firstRecord + r * g.recordLength, piece, static_cast<std::size_t>(n * g.recordLength)))
-            return kErrFileInvalid;
-        if (swap) swapWords(piece, n * g.recordLength);
-        for (std::int64_t k = 0; k < n; ++k) {
-            const int ser = native16u(piece + k * g.recordLength + 2);
-            if (ser < 1 || ser > g.elementCount) return kErrHeader;
+    const std::int64_t total = std::int64_t{g.recordCount} * g.recordLength;
+    std::int64_t asked = -kAskEveryBytes;
+    for (std::int64_t at = 0; at < total; at += kPieceBytes) {
+        if (at - asked >= kAskEveryBytes) {
+            if (keepGoing && !keepGoing()) return kGpvStopped;
+            asked = at;
         }
+        const std::int64_t n = std::min(kPieceBytes, total - at); // even: records are 4 + 2 x points
+        prefault(records + at, static_cast<std::size_t>(n));
+        if (!read(firstRecord + at, records + at, static_cast<std::size_t>(n))) return kErrFileInvalid;
+        if (swap) swapWords(records + at, n);
+    }
+    for (std::int64_t r = 0; r < g.recordCount; ++r) {
+        const int ser = native16u(records + r * g.recordLength + 2);
+        if (ser < 1 || ser > g.elementCount) return kErrHeader;
     }
     return kGpvRead;
 }
@@ -178,7 +207,9 @@ int readRecords(const ByteSource& read, std::int64_t firstRecord, bool swap, Gpv
 
 int readGpv(const ByteSource& read, std::int64_t fileLength, const std::string& name, GpvFile& out,
             const std::function<bool()>& keepGoing) {
+    static std::atomic<std::uint64_t> lastIdentity{0};
     out = GpvFile{};
+    out.identity = ++lastIdentity;
     out.fullName = name;
     std::uint8_t lead[kLeadBytes] = {};
     const std::size_t leadBytes = static_cast<std::size_t>(std::min<std::int64_t>(fileLength, kLeadBytes));
@@ -279,7 +310,7 @@ int readGpv(const ByteSource& read, std::int64_t fileLength, const std::string& 
     const std::int64_t blockSize = static_cast<std::int64_t>(kHeaderBytes) + g.tableLength +
                                    std::int64_t{g.recordCount} * g.recordLength;
     try {
-        out.block.assign(static_cast<std::size_t>(blockSize), 0);
+        out.block.resize(static_cast<std::size_t>(blockSize));
     } catch (const std::bad_alloc&) {
         return kErrNoMemory;
     } catch (const std::length_error&) {

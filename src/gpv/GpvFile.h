@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nephow::gpv {
@@ -58,11 +60,28 @@ struct GpvHeader {
     DataClass dataClass = DataClass::UpperAir;
 };
 
+// Bytes of a run's block are left as they come when the block is sized: the reader writes every one of
+// them, and zeroing tens of megabytes first would cost as much again as reading them.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using GpvBlock = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 struct GpvFile {
-    std::vector<std::uint8_t> block; // header, element table, records (native byte order)
-    GpvHeader header;                // parsed from the block
+    GpvBlock block; // header, element table, records (native byte order)
+    // A number no other run read in this program run carries: what caches of fields computed from
+    // this run are keyed by (an address can come back for another run after this one is removed).
+    std::uint64_t identity = 0;
+    GpvHeader header; // parsed from the block
     std::vector<GpvElement> elements;
     std::string fullName;        // the file name as given
+    std::string path;            // where it was registered from (empty for a run read from memory)
     bool fileBigEndian = false;  // the byte order the file was written in
     bool fromHeaderless = false; // read from the older layout
 

@@ -212,6 +212,7 @@ int GpvStore::registerFile(shell::files::FileTable& files, platform::UserInterfa
     const int rc = readGpv(read, length, name, file, keepGoing);
     files.closeDataFile(n);
     if (rc != kGpvRead) return rc;
+    file.path = path;
     return addFile(slot, std::move(file), sameRun, sameName);
 }
 
@@ -260,6 +261,7 @@ bool GpvStore::removeRun(int slot, int index) {
     if (slot < 0 || slot >= kModelSlotCount) return false;
     std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
     if (index < 0 || index >= static_cast<int>(list.size())) return false;
+    derivedFields.forget(list[static_cast<std::size_t>(index)]);
     list.erase(list.begin() + index);
     int& chosen = chosenRun[static_cast<std::size_t>(slot)];
     if (chosen == index)
@@ -267,6 +269,33 @@ bool GpvStore::removeRun(int slot, int index) {
     else if (chosen > index)
         --chosen;
     return true;
+}
+
+int GpvStore::pruneOlderThan(int hours, std::optional<std::int64_t> newestOtherHour,
+                             const std::vector<std::string>& keepPaths) {
+    std::optional<std::int64_t> newest = newestOtherHour;
+    bool any = false;
+    for (const std::vector<GpvFile>& list : runs)
+        for (const GpvFile& f : list) {
+            any = true;
+            if (!newest || f.initialHour() > *newest) newest = f.initialHour();
+        }
+    if (!any) return 0;
+    const std::int64_t limit = *newest - std::max(hours, 1);
+    int removed = 0;
+    for (int slot = 0; slot < kModelSlotCount; ++slot) {
+        std::vector<GpvFile>& list = runs[static_cast<std::size_t>(slot)];
+        for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+            const GpvFile& f = list[static_cast<std::size_t>(i)];
+            const std::int64_t last = f.validHour(std::max(f.header.steps, 1) - 1);
+            if (last >= limit) continue;
+            if (!f.path.empty() && std::find(keepPaths.begin(), keepPaths.end(), f.path) != keepPaths.end())
+                continue;
+            removeRun(slot, i);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool GpvStore::offers(int slot, int level, int kind) const {
@@ -284,6 +313,7 @@ int GpvStore::eraseAll() {
     }
     external.reset();
     chosenRun.fill(-1);
+    derivedFields.clear();
     return removed;
 }
 

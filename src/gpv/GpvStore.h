@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gpv/ExternalGrid.h"
+#include "gpv/FieldCache.h"
 #include "gpv/GpvFile.h"
 
 #include <array>
@@ -107,6 +108,9 @@ public:
     // The run of each model slot chosen in the GPV list to be shown (an index into `runs`); -1 while the
     // run follows the time of the image on screen. Kept on its run when others are removed.
     std::array<int, kModelSlotCount> chosenRun{-1, -1, -1, -1};
+    // The derived fields computed from the runs, kept for the frames that show them again; a run's fields
+    // go with the run.
+    mutable DerivedFieldCache derivedFields;
 
     // Registration of one file read through `files` into the slot its name chooses (see ModelGridReader
     // of the registration). Asks "データ登録を中断しますか" when the interrupt is requested between records.
@@ -123,6 +127,13 @@ public:
     // The GPV list's "&Del": run `index` of `slot` removed (a choice of that run given up); false when there
     // is no such run.
     bool removeRun(int slot, int index);
+    // "Term" after a registration: removes every run all of whose valid times lie more than `hours` (at
+    // least 1) before the newest data, the later of `newestOtherHour` (the newest image, hours since 1970)
+    // and the newest initial time of a run; runs registered from a path of `keepPaths` (this registration's
+    // files) stay. A run still forecasting for the kept hours stays too: its initial time alone may be
+    // older. Returns how many runs were removed.
+    int pruneOlderThan(int hours, std::optional<std::int64_t> newestOtherHour,
+                       const std::vector<std::string>& keepPaths);
     // Whether a run of `slot` holds element `kind` at `level` (any level in the surface slot): what the
     // display's available-element flags are made of.
     bool offers(int slot, int level, int kind) const;

@@ -457,6 +457,15 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
     if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) scope.makePlaceholders();
     if (sw.term) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
+    if (sw.term && scope.readModelGrid.prune) {
+        std::optional<std::int64_t> newest;
+        for (int i = 0; i < store.count(); ++i) {
+            const std::int64_t t =
+                headerTimeToSeconds(nominalTime(store.at(i).header().start, amin, halfHours));
+            if (!newest || t > *newest) newest = t;
+        }
+        result.prunedModelGrids = scope.readModelGrid.prune(sw.tnum, newest, result.modelGrids);
+    }
 }
 
 ImageStore::Removal eraseShownImage(ImageStore& store, platform::UserInterface& ui, int index) {

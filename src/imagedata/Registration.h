@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,25 @@ enum class RegistrationMode : int {
 // already held is passed over; `sameName`: "Date" and "Nchk" are on, a file name already held is passed
 // over. Returns kReadAdded, kReadSkipped (same run), kModelGridSameName, kReadStop (the user
 // interrupted) or a negative code of the error table, which the registration asks about.
-using ModelGridReader =
-    std::function<int(shell::files::FileTable& files, platform::UserInterface& ui, const std::string& path,
-                      const std::string& name, bool sameRun, bool sameName)>;
+//
+// `prune` is the model-grid part of "Term": runs all of whose valid times lie more than `hours` before the
+// newest data (the newest image's nominal time, given in seconds since 1970 when there are images, or the
+// newest run's initial time) are removed, except the files of `registeredNow`; it answers how many went.
+struct ModelGridReader {
+    using Read =
+        std::function<int(shell::files::FileTable& files, platform::UserInterface& ui,
+                          const std::string& path, const std::string& name, bool sameRun, bool sameName)>;
+    using Prune = std::function<int(int hours, std::optional<std::int64_t> newestImageSeconds,
+                                    const std::vector<std::string>& registeredNow)>;
+    Read read;
+    Prune prune;
+
+    explicit operator bool() const { return static_cast<bool>(read); }
+    int operator()(shell::files::FileTable& files, platform::UserInterface& ui, const std::string& path,
+                   const std::string& name, bool sameRun, bool sameName) const {
+        return read(files, ui, path, name, sameRun, sameName);
+    }
+};
 inline constexpr int kModelGridSameName = 6;
 
 // The pieces of the workbench a registration works on.
@@ -106,6 +123,7 @@ struct RegistrationResult {
     bool interrupted = false; // "中断" answered yes
     bool stopped = false;     // an error ended it (abort, store full)
     int pruned = 0;           // images removed by "Term"
+    int prunedModelGrids = 0; // model-grid runs removed by "Term"
     int code = 1;             // 1, or the code that kept the registration from starting (-1, -8, -11, -14)
     std::string outcome; // "データ登録を完了しました." / "データ登録を中断しました."
 

@@ -24,9 +24,19 @@ Workbench::Workbench() {
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {
-    return [this](shell::files::FileTable& table, platform::UserInterface& ui, const std::string& path,
-                  const std::string& name, bool sameRun,
-                  bool sameName) { return gpv.registerFile(table, ui, path, name, sameRun, sameName); };
+    imagedata::ModelGridReader r;
+    r.read = [this](shell::files::FileTable& table, platform::UserInterface& ui, const std::string& path,
+                    const std::string& name, bool sameRun,
+                    bool sameName) { return gpv.registerFile(table, ui, path, name, sameRun, sameName); };
+    r.prune = [this](int hours, std::optional<std::int64_t> newestImageSeconds,
+                     const std::vector<std::string>& registeredNow) {
+        std::optional<std::int64_t> newestHour;
+        if (newestImageSeconds) // the hour the image falls in
+            newestHour =
+                *newestImageSeconds >= 0 ? *newestImageSeconds / 3600 : (*newestImageSeconds - 3599) / 3600;
+        return gpv.pruneOlderThan(hours, newestHour, registeredNow);
+    };
+    return r;
 }
 
 } // namespace nephow::workbench

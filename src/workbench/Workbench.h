@@ -56,8 +56,12 @@ struct Workbench : shell::ShellState {
     // How a case registers its files and zooms the view: filled by the program (or a command) that has them.
     CaseOpenHooks caseHooks;
 
-    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
+    // What a registration's scope takes for the model-grid files of its list: they go to `gpv`, and "Term"
+    // prunes the runs there.
     imagedata::ModelGridReader modelGridReader();
+    // The bytes the registered data hold, as the memory window counts them: the images and the model-grid
+    // runs (the external grid and the derived fields kept for the display are not registered data).
+    std::int64_t registeredBytes() const { return images.store.memoryTotal() + gpv.memoryBytes(); }
 
     // The stores the display windows work on.
     display::DisplayStores displayStores() {

@@ -379,6 +379,59 @@ TEST(DerivedFields, ThermodynamicKindsAndTheGuard) {
     EXPECT_FALSE(deriveField(file, 0, 850, 77).has_value());
 }
 
+// The θe field follows the formula at every point, over temperatures from -70 to 40 °C and every humidity
+// form, on pressure levels and at the surface where the pressure is a field of its own: the field's own
+// arrangement of the computation may differ from the formula only in the last digits.
+TEST(DerivedFields, EquivalentPotentialTemperatureFieldFollowsTheFormula) {
+    const Grid g{23, 19, 40, 120, 1, 1};
+    const Func t = [&](double, double lon) { return -70 + 5 * (lon - g.lon0) + 0.3; };
+    const Func depression = [&](double lat, double) { return 2.5 * (g.lat0 - lat); };
+    const Func dewPoint = [&](double lat, double lon) { return t(lat, lon) - depression(lat, lon); };
+    const Func rh = [&](double lat, double) { return 100 - 5.5 * (g.lat0 - lat); };
+    const Func ps = [&](double lat, double lon) { return 1030 - 6 * (g.lat0 - lat) - 2 * (lon - g.lon0); };
+    struct Case {
+        const char* what;
+        int level, humidityKind;
+        Func humidity;
+        thermo::Humidity mode;
+    };
+    const Case cases[] = {
+        {"850 hPa, depression", 850, kDewPointDepression, depression, thermo::Humidity::Depression},
+        {"300 hPa, depression", 300, kDewPointDepression, depression, thermo::Humidity::Depression},
+        {"1000 hPa, relative humidity", 1000, kRelativeHumidity, rh, thermo::Humidity::RelativeHumidity},
+        {"500 hPa, dew point", 500, kDewPoint, dewPoint, thermo::Humidity::DewPoint},
+        {"surface, depression", 0, kDewPointDepression, depression, thermo::Humidity::Depression},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ElementSpec> specs{{c.level, kTemperature, 0, 10, t},
+                                       {c.level, c.humidityKind, 0, 10, c.humidity}};
+        if (c.level == 0) specs.push_back({0, kPressure, 0, 10, ps});
+        const GpvFile file = gridFile(g, specs);
+        const std::optional<DerivedField> d = deriveField(file, 0, c.level, kEquivalentPotentialTemperature);
+        ASSERT_TRUE(d.has_value());
+        int compared = 0;
+        for (int j = 0; j < g.ny; ++j)
+            for (int i = 0; i < g.nx; ++i) {
+                const std::size_t k = static_cast<std::size_t>(j * g.nx + i);
+                // The inputs as the run holds them (tenths).
+                const auto stored = [&](const Func& f) {
+                    return std::lround(f(g.lat(j), g.lon(i)) * 10) / 10.0;
+                };
+                double h = stored(c.humidity);
+                if (c.mode != thermo::Humidity::DewPoint) h = std::max(h, 0.0);
+                const double p = c.level == 0 ? stored(ps) : c.level;
+                const std::optional<double> expected =
+                    thermo::equivalentPotentialTemperature(c.mode, p, stored(t), h);
+                ASSERT_EQ(static_cast<bool>(d->valid[k]), expected.has_value()) << j << "," << i;
+                if (!expected) continue;
+                EXPECT_NEAR(d->value(k), *expected, 0.0501) << j << "," << i;
+                ++compared;
+            }
+        EXPECT_GT(compared, g.nx * g.ny / 2);
+    }
+}
+
 TEST(DerivedFields, PrecipitationHasNoValueAtTheStart) {
     Fixture f;
     f.elements = {{0, 201, 0, 10}, {0, 4, 0, 10}};

@@ -58,6 +58,35 @@ TEST(GpvFile, BothByteOrdersGiveTheSameMemory) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(big.block.data() + 80)), "UP2026121200");
 }
 
+// Records of 120 kB read in pieces that do not end on record boundaries: every word of every record is
+// turned round once, in either order, whatever piece it falls in.
+TEST(GpvFile, LargeRunsInBothByteOrdersGiveTheSameValues) {
+    Fixture f;
+    f.nx = 300;
+    f.ny = 200;
+    f.steps = 4;
+    f.fillRecords();
+    for (testing::FixtureRecord& r : f.records)
+        for (std::size_t k = 0; k < r.values.size(); ++k) // both bytes of every word differ, signs mixed
+            r.values[k] = static_cast<std::int16_t>(
+                (static_cast<int>(k) * 7919 + r.serial * 131 + r.ft) % 65536 - 32768);
+    GpvFile files[2];
+    for (const bool big : {true, false}) {
+        f.big = big;
+        ASSERT_EQ(read(writeVersion10(f), files[big ? 0 : 1]), kGpvRead);
+    }
+    EXPECT_TRUE(files[0].block == files[1].block);
+    std::vector<std::int16_t> v;
+    for (std::size_t r = 0; r < f.records.size(); ++r) {
+        files[0].rawValues(static_cast<std::int64_t>(r), v);
+        EXPECT_EQ(v, f.records[r].values) << r;
+        EXPECT_EQ(files[0].forecastHours(static_cast<std::int64_t>(r)), f.records[r].ft);
+        EXPECT_EQ(files[0].serial(static_cast<std::int64_t>(r)), f.records[r].serial);
+    }
+    // Each reading is a run of its own, even of the same bytes.
+    EXPECT_NE(files[0].identity, files[1].identity);
+}
+
 TEST(GpvFile, HeaderlessFileIsConvertedToTheSameMemoryAsVersion10) {
     for (const bool big : {true, false}) {
         SCOPED_TRACE(big ? "big" : "little");

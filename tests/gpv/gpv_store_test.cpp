@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace nephow::gpv {
@@ -22,6 +24,7 @@ namespace {
 using testing::Fixture;
 using testing::FixtureRecord;
 using testing::writeFile;
+using testing::writeHeaderless;
 using testing::writeVersion10;
 
 GpvFile runAt(int day, int hour, int steps, int interval, const std::vector<std::int16_t>& seed = {}) {
@@ -422,6 +425,130 @@ TEST(GpvRegistration, ModelGridFilesReachTheirSlots) {
     imagedata::registerFiles(plain, imagedata::RegistrationMode::FileList, {dir.file("UP2026121200")}, r2);
     EXPECT_EQ(r2.skippedFor(imagedata::SkipReason::GpvFile), 1);
     EXPECT_TRUE(bare.gpv.runs[0].empty());
+}
+
+// "Term": a run goes when even its last valid time is more than the kept hours before the newest data
+// (an image or the newest run's initial time); exactly that many hours before still counts as kept.
+TEST(GpvStore, TermRemovesRunsWhoseLastValidTimeIsTooOld) {
+    struct Case {
+        const char* what;
+        int hours;
+        std::optional<std::int64_t> newestImage;
+        std::vector<std::string> keep;
+        std::vector<std::string> left; // paths of slot 0 then slot 2, in order
+    };
+    const Case cases[] = {
+        // Newest data: the run of the 12th at 00; the limit the 11th at 12.
+        {"runs alone", 12, std::nullopt, {}, {"b", "d", "c"}},
+        {"an image six hours later moves the limit", 12, at(12, 6), {}, {"d", "c"}},
+        {"an older image does not", 12, at(11, 0), {}, {"b", "d", "c"}},
+        {"files of this registration stay", 12, at(12, 6), {"a", "b"}, {"a", "b", "d", "c"}},
+        {"no hours count as one", 0, at(12, 1), {}, {"d", "c"}},
+        {"a long span keeps everything", 72, std::nullopt, {}, {"a", "b", "d", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GpvStore store;
+        const auto add = [&](int slot, const char* path, int day, int hour, int steps) {
+            GpvFile f = runAt(day, hour, steps, 6);
+            f.path = path;
+            ASSERT_EQ(store.addFile(slot, std::move(f), false, false), kGpvAdded);
+        };
+        add(0, "a", 10, 0, 3);  // valid until the 10th at 12
+        add(0, "b", 11, 0, 3);  // until the 11th at 12
+        add(2, "d", 11, 12, 5); // starts before the limit, forecasts until the 12th at 12
+        add(2, "c", 12, 0, 1);
+        store.chosenRun = {1, -1, 0, -1};
+        const int before = 4;
+        const int removed = store.pruneOlderThan(c.hours, c.newestImage, c.keep);
+        std::vector<std::string> left;
+        for (const int slot : {0, 2})
+            for (const GpvFile& f : store.runs[static_cast<std::size_t>(slot)])
+                left.push_back(f.path);
+        EXPECT_EQ(left, c.left);
+        EXPECT_EQ(removed, before - static_cast<int>(left.size()));
+        // The choice in the run list follows its run, or is given up with it.
+        const auto& upper = store.runs[0];
+        const auto chosenB =
+            std::find_if(upper.begin(), upper.end(), [](const GpvFile& f) { return f.path == "b"; });
+        EXPECT_EQ(store.chosenRun[0],
+                  chosenB == upper.end() ? -1 : static_cast<int>(chosenB - upper.begin()));
+    }
+    GpvStore empty;
+    EXPECT_EQ(empty.pruneOlderThan(1, at(12, 0), {}), 0);
+}
+
+TEST(GpvRegistration, TermPrunesOlderRunsButNotThisRegistrations) {
+    nephow::testing::TempFolder dir;
+    const auto write = [&](const char* name, int day) {
+        Fixture f;
+        f.day = day;
+        f.fillRecords(); // valid at 00, 06 and 12
+        writeFile(dir.file(name), writeVersion10(f));
+    };
+    write("UP2026121000", 10);
+    write("UP2026121100", 11);
+    write("GL2026121200", 12);
+    write("GL2026120900", 9);
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui;
+    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+    scope.readModelGrid = wb.modelGridReader();
+    imagedata::RegistrationResult first;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                             {dir.file("UP2026121000"), dir.file("UP2026121100")}, first);
+    ASSERT_EQ(wb.gpv.runs[0].size(), 2u);
+    EXPECT_EQ(first.prunedModelGrids, 0); // "Term" is off by default
+
+    wb.images.types.switches().term = 1;
+    wb.images.types.switches().tnum = 24;
+    imagedata::RegistrationResult second;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                             {dir.file("GL2026121200"), dir.file("GL2026120900")}, second);
+    // The newest run starts on the 12th at 00: the run of the 10th (last valid at 12 that day) goes, the
+    // one of the 11th stays, and the old run of the 9th stays because this registration brought it.
+    EXPECT_EQ(second.prunedModelGrids, 1);
+    ASSERT_EQ(wb.gpv.runs[0].size(), 1u);
+    EXPECT_EQ(wb.gpv.runs[0][0].fullName, "UP2026121100");
+    ASSERT_EQ(wb.gpv.runs[2].size(), 2u);
+    EXPECT_EQ(second.pruned, 0); // no images
+}
+
+// A registered run counts in the memory the window shows, by the size of its block, which for a version 1.0
+// file is the file's size; removing runs takes it off again.
+TEST(GpvRegistration, RunsCountInTheRegisteredMemory) {
+    nephow::testing::TempFolder dir;
+    Fixture f;
+    f.nx = 40;
+    f.ny = 30;
+    f.fillRecords();
+    const std::vector<std::uint8_t> run = writeVersion10(f);
+    writeFile(dir.file("UP2026121200"), run);
+    f.day = 13;
+    f.fillRecords();
+    writeFile(dir.file("UP2026121300"), writeHeaderless(f)); // the older layout: its block is not its size
+    const nephow::testing::Bytes image = nephow::testing::buildImageFile(nephow::testing::ImageSpec{});
+    writeFile(dir.file("IR202612120000"), image);
+    workbench::Workbench wb;
+    platform::BatchUserInterface ui;
+    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};
+    scope.readModelGrid = wb.modelGridReader();
+    imagedata::RegistrationResult r;
+    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList,
+                             {dir.file("IR202612120000"), dir.file("UP2026121200"), dir.file("UP2026121300")},
+                             r);
+    ASSERT_EQ(r.registered.size(), 1u);
+    ASSERT_EQ(wb.gpv.runs[0].size(), 2u);
+    const std::int64_t images = wb.images.store.memoryTotal();
+    EXPECT_GT(images, 0);
+    // The headerless run: the 128-byte header and its table in place of its first record.
+    const std::int64_t converted =
+        128 + 8 * 2 + static_cast<std::int64_t>(f.records.size()) * (4 + 2 * 40 * 30);
+    EXPECT_EQ(wb.registeredBytes(), images + static_cast<std::int64_t>(run.size()) + converted);
+    ASSERT_TRUE(wb.gpv.removeRun(0, 0));
+    EXPECT_EQ(wb.registeredBytes(), images + converted);
+    wb.gpv.eraseAll();
+    EXPECT_EQ(wb.registeredBytes(), images);
 }
 
 TEST(GpvRegistration, InterruptBetweenRecordsStopsTheRegistration) {

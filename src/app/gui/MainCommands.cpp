@@ -541,8 +541,8 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
             *regions = w;
         } else {
             w = new shell::ui::MemoryWindow(
-                [&store = p.wb.images.store] {
-                    return shell::ImageStoreUse{store.memoryTotal(), store.count()};
+                [&wb = p.wb] {
+                    return shell::ImageStoreUse{wb.registeredBytes(), wb.images.store.count()};
                 },
                 &p.window);
             *memory = w;
