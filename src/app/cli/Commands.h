@@ -11,6 +11,7 @@ int runAdjust(int argc, char** argv);
 int runBarb(int argc, char** argv);
 int runContour(int argc, char** argv);
 int runCurve(int argc, char** argv);
+int runDerive(int argc, char** argv);
 int runDrawing(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);

@@ -19,6 +19,7 @@ constexpr Subcommand kSubcommands[] = {
     {"barb", runBarb},
     {"contour", runContour},
     {"curve", runCurve},
+    {"derive", runDerive},
     {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},
