@@ -10,6 +10,7 @@
 #include "imagedata/ImageTypes.h"
 #include "imagedata/RowCompression.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,19 +66,29 @@ bool allOnesMissing(const ImageFile& image);
 std::unique_ptr<ImageFile> differenceTemplate(const ImageFile& model, int slot, const std::string& alias,
                                               const DifferenceDefinition& def, int sbit);
 
+// The counts of the difference image for every pair of source counts, kept for the next image of the
+// same definition: the sources of one slot mostly share their calibration from time to time.
+struct DifferencePairs {
+    std::vector<double> valuesA, valuesB, entries; // what the table was made from
+    double cA = 0, cB = 0;
+    std::vector<std::uint16_t> counts; // by index of A x values of B + index of B
+};
+
 // Computes the rows of `out` (made by differenceTemplate) from sources `a` (first) and `b` (second) with
 // `workers` threads. Both must share the grid of `out`. Stopped when the user stopped it, NoRows when a
 // source's rows could not be expanded.
+// `pairs`, when given, is used when it was made from the same tables and kept for the next image.
 DifferenceOutcome computeDifferenceRows(ImageFile& out, const ImageFile& a, const ImageFile& b,
                                         const DifferenceDefinition& def, int workers,
-                                        platform::UserInterface& ui);
+                                        platform::UserInterface& ui, DifferencePairs* pairs = nullptr);
 
 // Makes the difference image of definition `index` for which `image` (just read, not yet in the store)
 // is one source and an image of `store` the other; on Made it is appended to `store` (a placeholder of
 // the difference slot at that time gives way). `made` receives the new image.
 DifferenceOutcome makeDifferenceImage(const ImageFile& image, int index, ImageStore& store,
                                       const ImageTypes& types, const DifferenceParameters& p,
-                                      platform::UserInterface& ui, const ImageFile** made = nullptr);
+                                      platform::UserInterface& ui, const ImageFile** made = nullptr,
+                                      DifferencePairs* pairs = nullptr);
 
 // Every difference definition in force tried for `image`. Records what was appended in `made`; true
 // unless the user stopped the registration.
@@ -101,6 +112,7 @@ private:
     bool stopped_ = false;
     bool storeFull_ = false;
     std::vector<const ImageFile*> made_;
+    std::array<DifferencePairs, kDifferenceCount> pairs_;
 };
 
 } // namespace nephow::imagedata

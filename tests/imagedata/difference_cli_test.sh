@@ -30,6 +30,12 @@ done
 /usr/bin/python3 "$ref" check "$work/cpu1/SP.DAT" -40 160 1.5 0.5 10 || failed "coefficients, 10 bits"
 cmp -s "$work/cpu1/SP.DAT" "$work/cpu5/SP.DAT" || failed "Cpu 1 and 5 differ"
 
+# Images larger than the number of pairs of source counts (250 x 1000): the same reference.
+mkdir "$work/big"
+/usr/bin/python3 "$ref" make "$work/big" 520 490 || die "large fixtures"
+"$cli" derive "$work/big/I2.DAT" "$work/big/IR.DAT" --out "$work/big/SP.DAT" >/dev/null 2>&1 || failed "large derive"
+/usr/bin/python3 "$ref" check "$work/big/SP.DAT" -12.8 12.7 1 1 8 520 490 || failed "large images"
+
 # 11 minutes apart: no difference image, the "no such image" error.
 "$cli" derive "$work/IR.DAT" "$work/I2LATE.DAT" --out "$work/LATE.DAT" --json >"$work/late.json" 2>/dev/null
 [ $? -eq 2 ] || failed "late source exit status"

@@ -224,12 +224,13 @@ TEST(DifferenceImages, OnlyWithinTheStartTimeTolerance) {
 TEST(DifferenceImages, SameImageForEveryWorkerCountAndWithCompressedRows) {
     Files f;
     ImageSpec big = source("MTS-IR1", 0);
+    // More pixels than pairs of source counts (256 x 256).
     big.width = 300;
-    big.height = 97;
+    big.height = 230;
     big.recordsPerLine = 2;
     ImageSpec big2 = source("MTS-IR2", 2);
     big2.width = 300;
-    big2.height = 97;
+    big2.height = 230;
     big2.recordsPerLine = 2;
     const std::string ir = f.add("IR.DAT", big);
     const std::string i2 = f.add("I2.DAT", big2);
@@ -269,9 +270,12 @@ TEST(DifferenceImages, DepthAndLevelsFollowTheBitDepth) {
         bool made;
         int depth, count;
     } cases[] = {
-        {8, 1, true, 1, 254},    {10, 1, true, 2, 1022},   {4, 1, true, 1, 14},
-        {14, 1, true, 2, 16382}, {2, 1, true, 1, 256 - 2}, // the source's depth and count (256 kept within
-                                                           // one byte's counts)
+        {8, 1, true, 1, 254},
+        {10, 1, true, 2, 1022},
+        {4, 1, true, 1, 14},
+        {14, 1, true, 2, 16382},
+        {2, 1, true, 1, 256 - 2}, // the source's depth and count (256 kept within
+                                  // one byte's counts)
         {8, 0, false, 0, 0},
     };
     Files f;

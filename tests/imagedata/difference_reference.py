@@ -2,10 +2,12 @@
 """Infrared and split-window image files of one time, and the difference image expected from them,
 computed here from the fixtures' own count arrays and tables without any of the program's code.
 
-  difference_reference.py make DIR            writes DIR/IR.DAT, DIR/I2.DAT, DIR/I2LATE.DAT (11 min later)
-  difference_reference.py check OUT MIN MAX CA CB SBIT
+  difference_reference.py make DIR [W H]      writes DIR/IR.DAT, DIR/I2.DAT, DIR/I2LATE.DAT (11 min later)
+  difference_reference.py check OUT MIN MAX CA CB SBIT [W H]
                                               compares the image data file OUT with the expected one
+The images are W x H pixels (61 x 37 unless given): fewer pixels than pairs of source counts, or more.
 """
+import bisect
 import random
 import struct
 import sys
@@ -99,9 +101,7 @@ def write_image(path, img):
 
 def nearest(table, v):
     """The count (from 1) whose table entry is nearest v; the lower one on a tie; clamped to the ends."""
-    k = 0
-    while k < len(table) and not table[k] > v:
-        k += 1
+    k = bisect.bisect_right(table, v)  # the first entry above v (the table ascends)
     if k == 0:
         return 1
     if k == len(table):
@@ -157,6 +157,9 @@ def check(out, lo, hi, ca, cb, sbit):
 
 
 if __name__ == "__main__":
+    size = sys.argv[3:5] if sys.argv[1] == "make" else sys.argv[8:10]
+    if size:
+        W, H = int(size[0]), int(size[1])
     if sys.argv[1] == "make":
         d = sys.argv[2]
         write_image(d + "/IR.DAT", ir_image())
