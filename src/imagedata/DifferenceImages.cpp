@@ -288,7 +288,7 @@ DifferenceOutcome computeDifferenceRows(ImageFile& out, const ImageFile& a, cons
     // Each worker writes only the rows of its own lines.
     const bool done = runLineBands(height, workers, ui, [&](std::int64_t row, int) {
         std::uint8_t* dst = rows + row * rowBytes;
-        std::memset(dst, 0, static_cast<std::size_t>(rowBytes)); // the padding pixels
+        std::memset(dst + width * depth, 0, static_cast<std::size_t>(rowBytes - width * depth)); // padding
         const std::uint8_t* rowA = sa.rows + row * sa.rowBytes;
         const std::uint8_t* rowB = sb.rows + row * sb.rowBytes;
         if (!pairs.empty()) {

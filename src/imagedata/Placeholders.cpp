@@ -7,18 +7,55 @@
 #include "platform/UserInterface.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 namespace nephow::imagedata {
 
+std::int32_t initialCount(const ImageFile& image) {
+    const CalibrationTable table = calibrationTable(image, false);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>((std::int64_t{table.level1} + table.level2) / 2,
+                                                              table.level1, table.level2));
+}
+
 std::int32_t initialDummyValue(const ImageFile& image, bool celsius) {
-    const CalibrationTable table = calibrationTable(image, celsius);
-    const std::int64_t k =
-        std::clamp<std::int64_t>((std::int64_t{table.level1} + table.level2) / 2, table.level1, table.level2);
-    return static_cast<std::int32_t>(std::llround(countToValue(table, k) * 100.0));
+    return static_cast<std::int32_t>(
+        std::llround(countToValue(calibrationTable(image, celsius), initialCount(image)) * 100.0));
+}
+
+void exchangeDummyValues(DummyValues& values, const ImageTypes& types, shell::ProfileFile& profile,
+                         bool writing) {
+    for (int t = 0; t < kSlotCount; ++t) {
+        const std::string& name = types.slot(t).name;
+        if (name.empty()) continue;
+        std::int32_t& v = values.hundredths[static_cast<std::size_t>(t)];
+        const std::string key = name + "dmy";
+        if (writing) {
+            if (v == kDummyUnset) continue;
+            // "%7.2f" whatever the process locale: two decimals, right-aligned in seven places.
+            char digits[32];
+            const auto r = std::to_chars(digits, digits + sizeof digits, static_cast<double>(v) / 100.0,
+                                         std::chars_format::fixed, 2);
+            std::string text(digits, r.ptr);
+            if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
+            profile.writeString("EMP_SETUP", key, text);
+            continue;
+        }
+        const std::optional<std::string> text = profile.value("EMP_SETUP", key);
+        if (!text) continue;
+        double read = 0;
+        const char* begin = text->data();
+        const char* end = begin + text->size();
+        if (begin != end && *begin == '+') ++begin;
+        const auto [ptr, ec] = std::from_chars(begin, end, read);
+        if (ec != std::errc() || ptr != end || !std::isfinite(read) || std::fabs(read) > 2e7) continue;
+        v = static_cast<std::int32_t>(std::llround(read * 100.0));
+    }
 }
 
 std::int32_t dummyCount(const ImageFile& image, bool celsius, std::int32_t hundredths) {
@@ -154,8 +191,11 @@ int makePlaceholderImages(ImageStore& store, const ImageTypes& types, DummyValue
     for (int slot = 0; slot < kSlotCount; ++slot) {
         if (store.count(slot) == 0) continue;
         const bool celsius = types.slot(slot).celsius;
+        // The template: the last transformed image of the slot met at an hour of a run, kept from run to run
+        // so that a later run's hours past the images are covered too.
+        const ImageFile* model = nullptr;
+        std::int64_t modelHour = 0;
         for (const ForecastSpan& run : runs) {
-            const ImageFile* model = nullptr;
             for (std::int64_t t = run.initialHour; t <= lastHour(run); ++t) {
                 if (!placeholderHour(t, p.step, run.intervalHours, p.zoneMinutes)) continue;
                 ui.setProgress(platform::percentOf(done++, total));
@@ -170,10 +210,13 @@ int makePlaceholderImages(ImageStore& store, const ImageTypes& types, DummyValue
                         at = i;
                 if (at >= 0) {
                     const ImageFile& f = store.at(at);
-                    if (f.header().transformed != 0 && (f.flags() & kFlagPlaceholder) == 0) model = &f;
+                    if (f.header().transformed != 0 && (f.flags() & kFlagPlaceholder) == 0) {
+                        model = &f;
+                        modelHour = t;
+                    }
                     continue;
                 }
-                if (!model) continue;
+                if (!model || t <= modelHour) continue; // a template serves the hours after its own
                 std::int32_t& value = values.hundredths[static_cast<std::size_t>(slot)];
                 if (value == kDummyUnset) value = initialDummyValue(*model, celsius);
                 std::unique_ptr<ImageFile> image =

@@ -58,8 +58,15 @@ struct PlaceholderParameters {
 std::int32_t initialDummyValue(const ImageFile& image, bool celsius);
 // The count of `image`'s calibration nearest the dummy value `hundredths` / 100.
 std::int32_t dummyCount(const ImageFile& image, bool celsius, std::int32_t hundredths);
+// The middle count (level1 + level2) / 2 of `image`'s calibration, clamped to level1..level2.
+std::int32_t initialCount(const ImageFile& image);
 // Fills `size` bytes of rows of `image`'s pixel depth with `count` (both bytes of 2-byte pixels).
 void fillPlaceholderRows(const ImageFile& image, std::int32_t count, std::uint8_t* rows, std::size_t size);
+
+// Reads (writing false) or writes the "<slot>dmy" entries of "EMP_SETUP" ("%7.2f" of the value), one for
+// every named slot. Unset values are not written; an entry that is no number leaves the value as it was.
+void exchangeDummyValues(DummyValues& values, const ImageTypes& types, shell::ProfileFile& profile,
+                         bool writing);
 
 // True for store image `index` being at hour `t` (hours since 1970): its nominal time is t.
 bool imageAtHour(const ImageStore& store, int index, std::int64_t t, int amin, bool halfHours);

@@ -494,7 +494,23 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     result.outcome =
         shell::LongOperation::outcomeText(kRegistrationOutcome, result.interrupted || result.stopped);
     op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
-    if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) scope.makePlaceholders();
+    if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) {
+        // What the step appends are the placeholders; they count as this registration's own.
+        const int before = store.count();
+        scope.makePlaceholders();
+        for (int i = before; i < store.count(); ++i) {
+            const ImageFile& made = store.at(i);
+            const ImageHeader h = made.header();
+            result.registered.push_back({{},
+                                         ImageKind::Placeholder,
+                                         made.imageType(),
+                                         h.start,
+                                         nominalTime(h.start, amin, halfHours),
+                                         static_cast<std::int64_t>(made.block.size()),
+                                         (made.flags() & kFlagCompressed) != 0});
+            mine.insert(&made);
+        }
+    }
     if (sw.term) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
 }
 

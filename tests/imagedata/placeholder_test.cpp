@@ -6,6 +6,7 @@
 #include "imagedata/Placeholders.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
+#include "shell/ProfileFile.h"
 #include "shell/Settings.h"
 #include "shell/files/FileTable.h"
 
@@ -108,6 +109,10 @@ TEST(Placeholders, OnlyTheForecastHoursAfterTheLastImageOncePerHour) {
     // A second run over the same hours, and the same run again: no second placeholder of an hour.
     EXPECT_EQ(day.make({ForecastSpan{hourOf(6), 3, 3}, kThreeHourly}), 0);
     EXPECT_EQ(day.placeholderHours(), (std::vector<int>{9, 12}));
+    // A later run beginning on a placeholder's hour goes on from the same last image.
+    Day two(6);
+    EXPECT_EQ(two.make({kThreeHourly, ForecastSpan{hourOf(12), 3, 3}}), 4);
+    EXPECT_EQ(two.placeholderHours(), (std::vector<int>{9, 12, 15, 18}));
 
     const ImageFile& p = day.images.store.at(day.placeholders().at(0));
     const ImageHeader h = p.header();
@@ -238,6 +243,29 @@ TEST(Placeholders, AChangedValueRefillsEveryPlaceholder) {
     // A kelvin value above 327.67 stays what it is (35000 hundredths: 350 K, count 200).
     Day day(6);
     EXPECT_EQ(dummyCount(day.images.store.at(0), false, 35000), 200);
+}
+
+TEST(Placeholders, DummyValuesInTheSettingsFile) {
+    const ImageTypes types;
+    DummyValues values;
+    values.hundredths[kIR] = -1234;
+    values.hundredths[kI4] = 35000; // above what 16 bits hold
+    shell::ProfileFile written;
+    exchangeDummyValues(values, types, written, true);
+    EXPECT_EQ(written.value("EMP_SETUP", "IRdmy"), std::optional<std::string>("-12.34"));
+    EXPECT_EQ(written.value("EMP_SETUP", "I4dmy"), std::optional<std::string>("350.00"));
+    EXPECT_NE(written.bytes().find("IRdmy= -12.34"), std::string::npos) << written.bytes();
+    EXPECT_FALSE(written.value("EMP_SETUP", "WVdmy")); // unset: not written
+
+    DummyValues read;
+    read.hundredths[kWV] = 777;
+    shell::ProfileFile file(written.bytes());
+    file.writeString("EMP_SETUP", "VSdmy", "abc");
+    exchangeDummyValues(read, types, file, false);
+    EXPECT_EQ(read.hundredths[kIR], -1234);
+    EXPECT_EQ(read.hundredths[kI4], 35000);
+    EXPECT_EQ(read.hundredths[kWV], 777);         // no entry: left as it was
+    EXPECT_EQ(read.hundredths[kVS], kDummyUnset); // not a number: left as it was
 }
 
 TEST(Placeholders, StoppingEndsTheLoop) {

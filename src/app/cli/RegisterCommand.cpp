@@ -12,6 +12,7 @@
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "shell/files/PathText.h"
+#include "workbench/DerivedImages.h"
 #include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
@@ -187,8 +188,15 @@ int runRegister(int argc, char** argv) {
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 
-    RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                            {},        {},       wb.modelGridReader()};
+    RegistrationScope scope{wb.images,
+                            wb.files,
+                            wb.settings,
+                            ui,
+                            wb.satellite,
+                            {},
+                            workbench::placeholderMaker(wb, ui),
+                            {},
+                            wb.modelGridReader()};
     RegistrationResult result;
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);
