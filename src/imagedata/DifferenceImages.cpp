@@ -172,6 +172,16 @@ void pairRow(const std::uint8_t* rowA, const std::uint8_t* rowB, std::uint8_t* d
     }
 }
 
+// One row from two 1-byte sources through the table of every pair of their counts (missing codes included).
+template <class O>
+void byteRow(const std::uint8_t* rowA, const std::uint8_t* rowB, std::uint8_t* dst, std::int64_t width,
+             const std::uint16_t* direct) {
+    for (std::int64_t x = 0; x < width; ++x) {
+        const O c = static_cast<O>(direct[std::size_t{rowA[x]} << 8 | rowB[x]]);
+        std::memcpy(dst + x * static_cast<std::int64_t>(sizeof(O)), &c, sizeof(O));
+    }
+}
+
 template <class A, class B>
 void pairRowTo(int depth, const std::uint8_t* rowA, const std::uint8_t* rowB, std::uint8_t* dst,
                std::int64_t width, const std::int32_t* indexA, const std::int32_t* indexB,
@@ -284,6 +294,17 @@ DifferenceOutcome computeDifferenceRows(ImageFile& out, const ImageFile& a, cons
         table.cB = cB;
     }
     const std::vector<std::uint16_t>& pairs = table.counts;
+    // Two 1-byte sources: every pair of bytes, missing codes and counts beyond the levels included.
+    std::vector<std::uint16_t> direct;
+    if (!pairs.empty() && sa.depth == 1 && sb.depth == 1) {
+        direct.resize(std::size_t{1} << 16);
+        for (std::size_t ca = 0; ca < 256; ++ca)
+            for (std::size_t cb = 0; cb < 256; ++cb) {
+                const std::int32_t ia = sa.indexOf[ca], ib = sb.indexOf[cb];
+                direct[ca << 8 | cb] = (ia | ib) < 0 ? static_cast<std::uint16_t>(missing)
+                                                     : pairs[static_cast<std::size_t>(ia * nB + ib)];
+            }
+    }
 
     // Each worker writes only the rows of its own lines.
     const bool done = runLineBands(height, workers, ui, [&](std::int64_t row, int) {
@@ -291,6 +312,13 @@ DifferenceOutcome computeDifferenceRows(ImageFile& out, const ImageFile& a, cons
         std::memset(dst + width * depth, 0, static_cast<std::size_t>(rowBytes - width * depth)); // padding
         const std::uint8_t* rowA = sa.rows + row * sa.rowBytes;
         const std::uint8_t* rowB = sb.rows + row * sb.rowBytes;
+        if (!direct.empty()) {
+            if (depth == 2)
+                byteRow<std::uint16_t>(rowA, rowB, dst, width, direct.data());
+            else
+                byteRow<std::uint8_t>(rowA, rowB, dst, width, direct.data());
+            return;
+        }
         if (!pairs.empty()) {
             const std::int32_t* ia = sa.indexOf.data();
             const std::int32_t* ib = sb.indexOf.data();

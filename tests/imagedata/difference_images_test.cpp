@@ -3,6 +3,7 @@
 // setting asks for, and never from sources that do not cover the same pixels.
 #include "support/ImageFileBytes.h"
 
+#include "imagedata/Calibration.h"
 #include "imagedata/DifferenceImages.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
@@ -261,6 +262,54 @@ TEST(DifferenceImages, SameImageForEveryWorkerCountAndWithCompressedRows) {
                            sp.block.size() - static_cast<std::size_t>(sp.rowsOffset()), rows.data(),
                            rows.size()));
     EXPECT_EQ(rows, rowsOf(plain));
+}
+
+// Every pixel of a large image (made through the table of count pairs) against the calibration's own
+// conversions, pixel by pixel, for 1-byte and 2-byte results, with missing pixels in both sources.
+TEST(DifferenceImages, LargeImagesAgreeWithTheCalibrationPixelByPixel) {
+    Files f;
+    ImageSpec irSpec = source("MTS-IR1", 0), i2Spec = source("MTS-IR2", 2);
+    for (ImageSpec* s : {&irSpec, &i2Spec}) {
+        s->width = 300;
+        s->height = 230;
+        s->recordsPerLine = 2;
+    }
+    irSpec.pixel = [](int x, int y) {
+        return x == y ? std::uint32_t{255} : static_cast<std::uint32_t>((x * 7 + y * 3) % 256);
+    };
+    i2Spec.pixel = [](int x, int y) {
+        return x + y == 250 ? std::uint32_t{255} : static_cast<std::uint32_t>((x * 5 + y * 11 + 40) % 256);
+    };
+    const std::string ir = f.add("IR.DAT", irSpec), i2 = f.add("I2.DAT", i2Spec);
+    for (const int sbit : {8, 10}) {
+        SCOPED_TRACE(sbit);
+        Options o;
+        o.sbit = sbit;
+        o.cpu = 2;
+        Registered r;
+        registerInto(r, {ir, i2}, o);
+        ASSERT_EQ(r.of(kSP).size(), 1u);
+        const ImageFile& sp = r.only(kSP);
+        const ImageFile& a = r.only(kIR);
+        const ImageFile& b = r.only(kI2);
+        const CalibrationTable ta = calibrationTable(a, false), tb = calibrationTable(b, false),
+                               td = calibrationTable(sp, false);
+        const std::uint32_t missing = sp.bytesPerPixel() == 2 ? 65535u : 255u;
+        int wrong = 0, missed = 0;
+        for (int y = 0; y < 230; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const std::uint32_t ca = pixelAt(a, x, y), cb = pixelAt(b, x, y);
+                std::uint32_t want = missing;
+                if (ca != 255 && cb != 255)
+                    want = static_cast<std::uint32_t>(
+                        valueToCount(td, countToValue(ta, ca) - countToValue(tb, cb)));
+                else
+                    ++missed;
+                wrong += pixelAt(sp, x, y) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(missed, 400);
+    }
 }
 
 TEST(DifferenceImages, DepthAndLevelsFollowTheBitDepth) {
