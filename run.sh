@@ -22,6 +22,10 @@ demo="$NEPHOW_ROOT/data/demo"
 given=0
 for a in "${args[@]}"; do [ -e "$a" ] && given=1; done
 if [ "$given" -eq 0 ] && [ -d "$demo" ]; then
+  # The demo day is registered with the difference images ("差分", "差分2") unless an option says otherwise.
+  dif=0
+  for a in "${args[@]}"; do case "${a^^}" in -DIF* | /DIF*) dif=1 ;; esac; done
+  [ "$dif" -eq 1 ] || args+=("-DIF")
   args+=("$demo")
 fi
 exec "$NEPHOW_ROOT/build/release/nephow" "${args[@]}"

@@ -11,6 +11,20 @@ namespace nephow::imagedata {
 void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry) {
     data.types.registerSettings(registry);
     registerCalibrationDisplaySettings(data.display, registry);
+    // The placeholder values follow the per-type ranges, keyed by the slot names in force as they are.
+    registry.typeRanges = [&data, ranges = registry.typeRanges](shell::ProfileFile& profile, bool writing) {
+        if (ranges) ranges(profile, writing);
+        exchangeDummyValues(data.dummy, data.types, profile, writing);
+    };
+    data.pixels.fillPlaceholder = [&data](const ImageFile& image, std::uint8_t* rows, std::size_t size) {
+        const int type = image.imageType();
+        if (type < 0 || type >= kSlotCount) return;
+        const std::int32_t value = data.dummy.hundredths[static_cast<std::size_t>(type)];
+        const bool celsius = data.types.slot(type).celsius;
+        const std::int32_t count =
+            value == kDummyUnset ? initialCount(image) : dummyCount(image, celsius, value);
+        fillPlaceholderRows(image, count, rows, size);
+    };
 }
 
 void applyImageTypeOptions(ImageData& data, const shell::ShellSettings& settings) {

@@ -8,6 +8,7 @@
 #include "imagedata/ImageReader.h"
 #include "imagedata/ImageStore.h"
 #include "imagedata/ImageTypes.h"
+#include "imagedata/Placeholders.h"
 
 namespace nephow::shell::files {
 class FileTable;
@@ -28,10 +29,12 @@ struct ImageData {
     PixelCache pixels;
     ImageTypes::StartupOptions options; // VS3 and SP3 as they apply after start-up
     CalibrationDisplaySettings display; // "InfKlv"
+    DummyValues dummy;                  // the placeholder value of every slot ("<slot>dmy" of "EMP_SETUP")
 };
 
-// Registers "ENT_SETUP", the per-type "max"/"min" entries of "EMP_SETUP" and "InfKlv". Call once when the
-// workbench is built; `data` must live as long as the registry.
+// Registers "ENT_SETUP", the per-type "max"/"min" and "dmy" entries of "EMP_SETUP" and "InfKlv", and gives
+// the pixel cache the fill of placeholders without stored rows. Call once when the workbench is built;
+// `data` must live as long as the registry.
 void registerImageDataSettings(ImageData& data, shell::SettingsRegistry& registry);
 
 // The start-up renames of options VS3 and SP3, after the settings and the command line are read.

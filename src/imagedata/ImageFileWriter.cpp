@@ -1,5 +1,6 @@
 #include "imagedata/ImageFileWriter.h"
 
+#include "imagedata/DifferenceImages.h"
 #include "imagedata/ImageTypes.h"
 #include "imagedata/PeriodList.h"
 #include "platform/ErrorCodes.h"
@@ -61,7 +62,7 @@ int buildImageFileBytes(const ImageFile& image, const std::uint8_t* rows, std::v
     std::memcpy(out.data() + 256, image.data() + 256, static_cast<std::size_t>(lc));
 
     const std::int32_t level1 = inMemory.level1, level2 = inMemory.level2;
-    const bool allOnesMissing = (image.flags() & kFlagVersion11) != 0;
+    const bool allOnesMissing = (image.flags() & (kFlagVersion11 | kFlagDerived)) != 0;
     for (std::int64_t line = 0; line < height; ++line) {
         std::uint8_t* rec = out.data() + 256 + lc + line * record;
         storeInt(rec, static_cast<std::int32_t>(record));

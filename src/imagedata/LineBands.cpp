@@ -62,7 +62,8 @@ bool runLineBands(std::int64_t lines, int workers, platform::UserInterface& ui,
     const int started = static_cast<int>(threads.size());
     for (int done = 0; done < started;) {
         ui.processEvents();
-        if (ui.interruptRequested()) {
+        // Once answered yes the request stands until the workers are through: it is not asked again.
+        if (!stop.load() && ui.interruptRequested()) {
             pause.store(true);
             for (int v = idle.load(); v < started; v = idle.load())
                 idle.wait(v);

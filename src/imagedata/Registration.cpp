@@ -1,5 +1,6 @@
 #include "imagedata/Registration.h"
 
+#include "imagedata/DifferenceImages.h"
 #include "imagedata/LineBands.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
@@ -296,6 +297,18 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     if (scope.prepareContext) scope.prepareContext(ctx);
     const int amin = ctx.amin;
     const bool halfHours = sw.e30m;
+    // With "Dif" every image read is offered to the difference definitions before it joins the store.
+    DifferenceParameters difference;
+    difference.sbit = sw.sbit;
+    difference.tchk = sw.tchk;
+    difference.workers = workerCount(scope.settings.orb.cpu, platform::processorCount());
+    difference.cmpr = sw.cmpr;
+    difference.method = sw.lzcm ? RowCompression::Lzss : RowCompression::RunLength;
+    difference.amin = amin;
+    difference.halfHours = halfHours;
+    DifferenceMaker differences(store, scope.images.types, difference, ui);
+    if (ctx.dif && !ctx.deriveDifferences)
+        ctx.deriveDifferences = [&differences](ImageFile& image) { differences(image); };
 
     shell::LongOperation op(ui, kInterruptQuestion);
     char line[160];
@@ -427,11 +440,23 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             read = readImageFile(ctx, n, header, path);
             scope.files.closeDataFile(n);
         }
+        for (const ImageFile* derived : differences.takeMade()) {
+            const ImageHeader h = derived->header();
+            RegisteredImage made{{},
+                                 ImageKind::Difference,
+                                 derived->imageType(),
+                                 h.start,
+                                 nominalTime(h.start, amin, halfHours),
+                                 static_cast<std::int64_t>(derived->block.size()),
+                                 (derived->flags() & kFlagCompressed) != 0};
+            result.registered.push_back(made);
+            mine.insert(derived);
+        }
         if (read == kReadAdded) {
             const ImageFile& image = store.at(store.count() - 1);
             const ImageHeader h = image.header();
             result.registered.push_back(
-                {path, image.imageType(), h.start, nominalTime(h.start, amin, halfHours),
+                {path, ImageKind::Read, image.imageType(), h.start, nominalTime(h.start, amin, halfHours),
                  static_cast<std::int64_t>(image.block.size()), (image.flags() & kFlagCompressed) != 0});
             mine.insert(&image);
         } else if (read == kReadSkipped) {
@@ -446,6 +471,20 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
             result.interrupted = true; // the question asked while its lines were read
             break;
         }
+        if (differences.stopped()) {
+            // The difference image was dropped; the image read stays.
+            if (differences.storeFull()) {
+                // The image read found the store full too; this reports it once if it did not.
+                if (result.stopped) break;
+                ui.reportError(platform::kErrStoreFull);
+                result.failed.push_back({path, platform::kErrStoreFull});
+                result.stopped = true;
+            } else {
+                result.interrupted = true;
+                ++done; // the image read stays registered
+                break;
+            }
+        }
     }
 
     ahead.reset(); // files loaded beyond where the registration ended are dropped
@@ -455,7 +494,23 @@ void registerFiles(RegistrationScope& scope, RegistrationMode mode, const std::v
     result.outcome =
         shell::LongOperation::outcomeText(kRegistrationOutcome, result.interrupted || result.stopped);
     op.finish(result.outcome, shell::kOutcomeCloseDelayMs);
-    if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) scope.makePlaceholders();
+    if (!result.interrupted && scope.settings.orb.dmy && scope.makePlaceholders) {
+        // What the step appends are the placeholders; they count as this registration's own.
+        const int before = store.count();
+        scope.makePlaceholders();
+        for (int i = before; i < store.count(); ++i) {
+            const ImageFile& made = store.at(i);
+            const ImageHeader h = made.header();
+            result.registered.push_back({{},
+                                         ImageKind::Placeholder,
+                                         made.imageType(),
+                                         h.start,
+                                         nominalTime(h.start, amin, halfHours),
+                                         static_cast<std::int64_t>(made.block.size()),
+                                         (made.flags() & kFlagCompressed) != 0});
+            mine.insert(&made);
+        }
+    }
     if (sw.term) result.pruned = store.pruneOlderThan(sw.tnum, mine, amin, halfHours);
     if (sw.term && scope.readModelGrid.prune) {
         std::optional<std::int64_t> newest;

@@ -86,8 +86,16 @@ inline constexpr std::size_t kRegistrationWorkBytes = std::size_t{1} << 20;
 inline constexpr const char* kRegistrationTitle = "ＯＲＢデータ登録";
 inline constexpr const char* kRegistrationOutcome = "データ登録を%sしました.";
 
+// How an image came into the store.
+enum class ImageKind {
+    Read,        // read from a file
+    Difference,  // computed from two images of other slots
+    Placeholder, // a stand-in for a forecast hour without an image
+};
+
 struct RegisteredImage {
-    std::string path;
+    std::string path; // empty for an image made by the program
+    ImageKind kind = ImageKind::Read;
     int imageType = 0;
     HeaderTime start, nominal;
     std::int64_t blockSize = 0;

@@ -59,6 +59,16 @@ def expand_szdd(data):
     return bytes(out), size
 
 
+def pixel_values(a, b, box):
+    """The values of the pixels of two images of one grid in a box, in pairs; no-data pixels left out."""
+    rows, x0, x1 = box
+    va, vb = a.values(), b.values()
+    for r in rows:
+        for ca, cb in zip(a.row(r)[x0:x1], b.row(r)[x0:x1]):
+            if ca in va and cb in vb:
+                yield va[ca], vb[cb]
+
+
 def nominal(day, hour, minute):
     """Day and time of the nominal time of an image start (defaults: 50 minutes ahead, half hours on)."""
     half = minute > 45 or minute < 10
@@ -198,6 +208,17 @@ def main(root, times):
         check(0 < h[missing] < 100, name + " a handful of no-data pixels")
         check(len(h) > (200 if bpp == 2 else 60), name + " uses many counts")
 
+    if not failures and times == ["2100", "2130"]:
+        # Night over China and the shelf seas: fog and low stratus are colder at 3.7 than at 10.8
+        # micrometres (what "差分2" shows); thin cirrus is warmer at 10.8 than at 12 (what "差分" shows).
+        for t in times:
+            ir, i2, i4 = (images["%s20261212.z%s" % (c, t)] for c in ("IR", "I2", "I4"))
+            fog = ir.geo_box(38, 28, 112, 126)
+            fogged = sum(1 for a, b in pixel_values(i4, ir, fog) if a - b < -3)
+            check(fogged > 500, t + " no fog colder at 3.7 um than at 10.8 um (%d pixels)" % fogged)
+            band = ir.geo_box(46, 30, 100, 180)
+            thin = sum(1 for a, b in pixel_values(ir, i2, band) if a - b > 3)
+            check(thin > 500, t + " no thin cirrus warmer at 10.8 um than at 12 um (%d pixels)" % thin)
     if failures or times != ["0600", "0630"]:
         return
     for t in times:

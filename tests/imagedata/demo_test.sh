@@ -24,6 +24,9 @@ done
 # The first images of the day were scanned the evening before.
 "$work/make_demo" --from 0000 --to 0030 "$work/midnight"
 /usr/bin/python3 "$src/tests/imagedata/demo_check.py" "$work/midnight" 0000 0030
+# At night fog shows at 3.7 micrometres and thin cirrus in the split window.
+"$work/make_demo" --from 2100 --to 2130 "$work/night"
+/usr/bin/python3 "$src/tests/imagedata/demo_check.py" "$work/night" 2100 2130
 
 # The compressed files expand, with Debian's msexpand and with NEPHOW's file layer, to what the generator
 # writes uncompressed.

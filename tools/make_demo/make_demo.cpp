@@ -503,6 +503,23 @@ void synthesise(const Scene& s, const std::vector<Cell>& cells, double t, Fields
                 if (convCover[i] > 0.02)
                     layers[nl++] = {std::min(1.0f, convCover[i]), convTop[i], 0.85 * convCover[i]};
 
+                // Radiation fog and low stratus: in the basins and plains and over the cold shelf seas
+                // west of Kyushu, forming after dusk and burning off in the morning. Its top is hardly
+                // colder than the ground, so the infrared image barely shows it; the 3.7 micrometre
+                // channel sees the small droplets (below).
+                double fog = 0.0;
+                if (nl < int(layers.size())) {
+                    const double night =
+                        smoothstep(17.5, 20.5, localTime) + 1.0 - smoothstep(7.5, 10.5, localTime);
+                    const double region =
+                        smoothstep(24, 28, lat) * (1.0 - smoothstep(40, 44, lat)) *
+                        smoothstep(104, 108, lon) * (1.0 - smoothstep(128, 131, lon)) *
+                        (land ? 1.0 - smoothstep(300, 700, elev) : 1.0 - smoothstep(35, 40, lat));
+                    const double patch = s.moisture.at(x * 1.7 + 2900.0, y * 1.7 + 700.0);
+                    fog = std::clamp((patch - 0.45) * 4.0, 0.0, 1.0) * region * std::min(1.0, night);
+                    if (fog > 0.02) layers[nl++] = {fog, ts - 1.2, 0.5 * fog};
+                }
+
                 double ir = ts, albedo = surfAlbedo, lowCover = 0.0;
                 double wvCloudCover = 0.0, wvCloudTop = 330.0;
                 for (int k = 0; k < nl; ++k) {
@@ -531,9 +548,14 @@ void synthesise(const Scene& s, const std::vector<Cell>& cells, double t, Fields
                     wvClear * (1.0 - wvCover) + std::min(wvClear, std::min(wvCloudTop, 232.0)) * wvCover;
 
                 double moistLow = 1.0 - smoothstep(15, 35, lat);
-                double i2 = ir - 0.6 - 3.0 * ciCover - 1.8 * moistLow * (1.0 - wvCover);
+                // Split window: thin cirrus is warmer at 10.8 than at 12 micrometres (ice absorbs more at
+                // 12), most for semi-transparent cover; low-level moisture lowers 12 micrometres a little.
+                double i2 =
+                    ir - 0.6 - 9.0 * ciCover * (1.0 - 0.5 * ciCover) - 1.8 * moistLow * (1.0 - wvCover);
+                // 3.7 micrometres: sunlight reflected by day; at night water-droplet cloud emits less there
+                // than at 10.8, so low cloud and fog are colder in I4 than in IR.
                 double i4 = sun > 0 ? ir + sun * (3.0 + 28.0 * lowCover + 6.0 * (land ? 1.0 : 0.0))
-                                    : ir - 3.5 * lowCover;
+                                    : ir - 3.5 * lowCover - 4.0 * fog;
 
                 f.ir[i] = float(ir);
                 f.wv[i] = float(wv);

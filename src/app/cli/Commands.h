@@ -12,6 +12,7 @@ int runBarb(int argc, char** argv);
 int runCase(int argc, char** argv);
 int runContour(int argc, char** argv);
 int runCurve(int argc, char** argv);
+int runDerive(int argc, char** argv);
 int runDrawing(int argc, char** argv);
 int runExpand(int argc, char** argv);
 int runGeo(int argc, char** argv);

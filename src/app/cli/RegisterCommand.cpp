@@ -12,6 +12,7 @@
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "shell/files/PathText.h"
+#include "workbench/DerivedImages.h"
 #include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
@@ -62,6 +63,18 @@ const char* reasonText(SkipReason r) {
     return "";
 }
 
+const char* kindText(ImageKind k) {
+    switch (k) {
+    case ImageKind::Read:
+        return "read";
+    case ImageKind::Difference:
+        return "difference";
+    case ImageKind::Placeholder:
+        return "placeholder";
+    }
+    return "";
+}
+
 std::string typeName(const ImageTypes& types, int type) {
     return platform::cp932ToUtf8(types.slot(type).name);
 }
@@ -72,7 +85,7 @@ void printJson(const RegistrationResult& r, const ImageData& images) {
         const RegisteredImage& g = r.registered[i];
         out += (i ? ",\n  {" : "\n  {") + std::string("\"type\":") +
                cli::jsonCp932(images.types.slot(g.imageType).name) +
-               ",\"imageType\":" + std::to_string(g.imageType) +
+               ",\"imageType\":" + std::to_string(g.imageType) + ",\"kind\":" + jsonString(kindText(g.kind)) +
                ",\"nominal\":" + jsonString(timeText(g.nominal, false)) +
                ",\"start\":" + jsonString(timeText(g.start, true)) +
                ",\"file\":" + cli::jsonPath(shell::files::fileNamePart(g.path)) +
@@ -108,7 +121,8 @@ void printText(const RegistrationResult& r, const ImageData& images) {
     for (const RegisteredImage& g : r.registered)
         std::printf("%-4s %s  %s  %s  %lld  %s\n", typeName(images.types, g.imageType).c_str(),
                     timeText(g.nominal, false).c_str(), timeText(g.start, true).c_str(),
-                    std::string(shell::files::fileNamePart(g.path)).c_str(),
+                    g.kind == ImageKind::Read ? std::string(shell::files::fileNamePart(g.path)).c_str()
+                                              : (std::string("(") + kindText(g.kind) + ")").c_str(),
                     static_cast<long long>(g.blockSize), g.compressed ? "compressed" : "plain");
     for (int t = 0; t <= kRadarType; ++t)
         if (images.store.count(t) > 0)
@@ -174,8 +188,15 @@ int runRegister(int argc, char** argv) {
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 
-    RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                            {},        {},       wb.modelGridReader()};
+    RegistrationScope scope{wb.images,
+                            wb.files,
+                            wb.settings,
+                            ui,
+                            wb.satellite,
+                            {},
+                            workbench::placeholderMaker(wb, ui),
+                            {},
+                            wb.modelGridReader()};
     RegistrationResult result;
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);

@@ -20,6 +20,7 @@ constexpr Subcommand kSubcommands[] = {
     {"case", runCase},
     {"contour", runContour},
     {"curve", runCurve},
+    {"derive", runDerive},
     {"drawing", runDrawing},
     {"expand", runExpand},
     {"geo", runGeo},

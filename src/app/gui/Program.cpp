@@ -15,6 +15,7 @@
 #include "shell/CommandLine.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
+#include "workbench/DerivedImages.h"
 #include "workbench/Startup.h"
 
 #include <QApplication>
@@ -117,6 +118,7 @@ int Program::start(const std::vector<std::string>& words) {
     // "Edel": the registrar fills the bracket's erase hooks with its "全データ".
     registrar_->localOffsetMinutes = [this] { return workbench_.animation.zone.offsetMinutes; };
     registrar_->readModelGrid = workbench_.modelGridReader();
+    registrar_->makePlaceholders = workbench::placeholderMaker(workbench_, app_->userInterface());
     registrar_->eraseOtherData = [this] { workbench_.gpv.eraseAll(); };
     // A case's images and model runs go through the registration of a file list, with its window.
     workbench_.caseHooks.registerFiles = [this](const std::vector<std::string>& paths) {
