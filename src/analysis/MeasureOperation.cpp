@@ -310,6 +310,18 @@ int MeasureOperation::closeArea() {
     return 1;
 }
 
+void MeasureOperation::setCircleArea(bool circle) {
+    if (area_.circle == circle) return;
+    area_.circle = circle;
+    if (circle && !area_.vertices.empty()) {
+        area_.vertices.erase(area_.vertices.begin(), area_.vertices.end() - 1);
+        area_.closed = true;
+    } else {
+        area_.vertices.clear();
+        area_.closed = false;
+    }
+}
+
 ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                const CellMetrics& m) {
     const MeasureMode mode = MeasureMode::Frequency;

@@ -95,6 +95,10 @@ public:
     // A double click of the frequency mode: the polygon closes (1) once it has 3 vertices; else 0.
     int closeArea();
     FrequencyArea& frequencyArea() { return area_; }
+    const FrequencyArea& frequencyArea() const { return area_; }
+    // The shape of the frequency area. A circle needs only its centre: the last point clicked becomes it
+    // and the area is complete at once. Going back to the polygon starts a new one.
+    void setCircleArea(bool circle);
     // The frequency display kind, 1 statistics, 2 level table, 3 value-class table, 4 regression on a
     // second type.
     int frequencyKind = 1;

@@ -207,6 +207,46 @@ TEST(FrequencyMode, CircleOfARadiusInDegrees) {
     }
 }
 
+TEST(FrequencyMode, ShapeSwitchTakesTheLastPointAsTheCentre) {
+    // Two polygon vertices, then the circle: complete at once around the second click, with its members
+    // the disc around that point.
+    FrequencyBench b;
+    b.op.frequencyArea().radius = 1.0;
+    b.polygon({{60, 40}, {250, 120}});
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+    EXPECT_EQ(b.op.document({8, 16}).result, 0);
+    b.op.setCircleArea(true);
+    ASSERT_TRUE(b.op.frequencyArea().closed);
+    ASSERT_EQ(b.op.frequencyArea().vertices.size(), 1u);
+    const ResultDocument doc = b.op.document({8, 16});
+    ASSERT_EQ(doc.result, 1);
+    const double n = FrequencyBench::numberAfter(FrequencyBench::row(doc, 4), "総数：");
+    // A disc of 20 pixels' radius: count the fixture pixels whose centres lie within it.
+    int inside = 0;
+    for (int y = 100; y <= 140; ++y)
+        for (int x = 230; x <= 270; ++x)
+            inside += (x - 250) * (x - 250) + (y - 120) * (y - 120) <= 400;
+    EXPECT_NEAR(n, inside, 2 * std::acos(-1.0) * 20);
+    const MeasureMarks marks = b.op.marks(b.view);
+    ASSERT_TRUE(marks.circle.has_value());
+    EXPECT_NEAR((*marks.circle)[0].x, 250, 1);
+    EXPECT_NEAR((*marks.circle)[0].y, 120, 1);
+    // A click moves the centre; the shape stays.
+    b.polygon({{100, 60}});
+    ASSERT_EQ(b.op.frequencyArea().vertices.size(), 1u);
+    EXPECT_TRUE(b.op.frequencyArea().closed);
+    EXPECT_NEAR((*b.op.marks(b.view).circle)[0].x, 100, 1);
+    // Back to the polygon: nothing is left of the circle, three new clicks and a close make one.
+    b.op.setCircleArea(false);
+    EXPECT_FALSE(b.op.frequencyArea().closed);
+    EXPECT_TRUE(b.op.frequencyArea().vertices.empty());
+    EXPECT_EQ(b.op.document({8, 16}).result, 0);
+    EXPECT_FALSE(b.op.marks(b.view).circle.has_value());
+    b.polygon({{10, 10}, {30, 10}, {30, 30}});
+    EXPECT_EQ(b.op.closeArea(), 1);
+    EXPECT_EQ(b.op.document({8, 16}).result, 1);
+}
+
 TEST(FrequencyMode, RegressionOnTheSecondType) {
     // x = -93.15 + 0.5 c and y = -93.15 + 0.5 (c/2 + 20): y = 0.5 x - 36.575, exactly, for every pixel.
     for (const bool kelvin : {false, true}) {

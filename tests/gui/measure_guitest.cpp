@@ -312,6 +312,58 @@ private slots:
         result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-regression.png"));
     }
 
+    void aFrequencyCircleAroundAClickedCentre() {
+        // Still in "度数" from the polygon: "円領域" turns the area into a circle of "半径設定" degrees
+        // around the next click, and the hint asks for a point instead of a polygon.
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("度数表示"));
+        result().menu()->findChild<QAction*>("kind1Item")->trigger();
+        QCOMPARE(hint(), 12); // "領域を多角形とＷクリックで指定"
+        QAction* circle = result().menu()->findChild<QAction*>("circleItem");
+        QVERIFY(circle && circle->isVisible() && !circle->isChecked());
+        QAction* radius = result().menu()->findChild<QAction*>("radiusItem");
+        QVERIFY(radius && !radius->isVisible());
+        circle->trigger();
+        QTRY_COMPARE(hint(), 8); // "測定点をクリックで指定"
+        QVERIFY(circle->isChecked() && radius->isVisible());
+        QVERIFY(tool().operation().frequencyArea().circle);
+
+        const QPoint c(view()->width() / 2, view()->height() / 3);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, c);
+        QTRY_VERIFY(tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(!rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
+        QCOMPARE(result().document().result, 1);
+        // The members fill the ellipse the radius spans in image pixels of this latitude/longitude image.
+        const imagedata::ImageFile& image = wb_->images.store.at(wb_->animation.currentImage());
+        const geo::GeoCorners k = imagedata::frameOf(image.header()).corners;
+        const double perLon = (image.width() - 1) / double(k.lr.longitude - k.ul.longitude);
+        const double perLat = (image.height() - 1) / double(k.ul.latitude - k.lr.latitude);
+        const double r = tool().operation().frequencyArea().radius;
+        const double rx = r * perLon, ry = r * perLat;
+        const double disc = std::acos(-1.0) * rx * ry;
+        const double n = rowStartingWith(QString::fromUtf8("総数：")).mid(3).section(' ', 0, 0).toDouble();
+        QVERIFY2(std::abs(n - disc) < 0.05 * disc + 2 * std::acos(-1.0) * std::max(rx, ry),
+                 qPrintable(QStringLiteral("%1 members for a disc of %2").arg(n).arg(disc)));
+        // Its outline on the view in the measurement colour, around the click.
+        const shell::Rgb rc = wb_->settings.col.rngCol;
+        const geo::LatLon centre = latLonAt(c);
+        const geo::IntXY east = geo::geoToDisplay(imagedata::frameOf(image.header()),
+                                                  wb_->geometry.viewFor(view()->width(), view()->height()),
+                                                  {centre.latitude, centre.longitude + r});
+        const int px = std::max(2, std::abs(east.x - c.x()));
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                   QRect(c.x() - px - 2, c.y() - px - 2, 2 * px + 5, 2 * px + 5)) >= 4 * px);
+        QCOMPARE(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                QRect(c.x() - px / 2, c.y() - px / 2, px, px)),
+                 0);
+
+        // Back to the polygon: the circle is gone and the next clicks start a new outline.
+        circle->trigger();
+        QTRY_COMPARE(hint(), 12);
+        QVERIFY(!tool().operation().frequencyArea().circle);
+        QVERIFY(!tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
+    }
+
     void aTimeSeriesDrawsItsCurve() {
         clickButton(tool().modeButton(analysis::MeasureMode::TimeSeries));
         QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(view()->width() / 3, view()->height() / 3));

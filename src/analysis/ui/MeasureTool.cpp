@@ -143,6 +143,9 @@ void MeasureTool::describe(shell::HintState& s) const {
     if (s.operation != shell::ViewOperation::Measure) return;
     s.measureMode = op_.chosen() ? hintMode(op_.mode()) : shell::MeasureMode::None;
     s.motionSecondPoint = op_.nextIsEndPoint();
+    // A circle is given by its centre: one click, as a point.
+    s.histogramPointVariant =
+        op_.chosen() && op_.mode() == MeasureMode::Frequency && op_.frequencyArea().circle;
 }
 
 void MeasureTool::describe(shell::CursorState& s) const {
@@ -198,6 +201,8 @@ void MeasureTool::refresh() {
         kinds_[k]->setVisible(frequency);
         kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
     }
+    circle_->setVisible(frequency);
+    circle_->setChecked(op_.frequencyArea().circle);
     radius_->setVisible(frequency && op_.frequencyArea().circle);
     scale_->setChecked(m_.settings.scale);
     barb_->setEnabled(m_.settings.wndDrw);
@@ -305,6 +310,14 @@ void MeasureTool::buildMenu() {
     });
     auxiliary_->setObjectName("auxiliaryItem");
     auxiliary_->setCheckable(true);
+    circle_ = add(tr("円領域"), {}, [this] {
+        op_.setCircleArea(!op_.frequencyArea().circle);
+        emit changed();
+        if (view_) view_->refreshView(); // the outline, and the window through viewRefreshed
+        refresh();
+    });
+    circle_->setObjectName("circleItem");
+    circle_->setCheckable(true);
     radius_ = add(tr("半径設定"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { askRadius(); });
     radius_->setObjectName("radiusItem");
     extended_->setObjectName("extendedItem");

@@ -102,6 +102,7 @@ private:
     QAction* settings_ = nullptr;     // "等値設定" / "目盛設定"
     QAction* scale_ = nullptr;        // "固定目盛"
     std::array<QAction*, 5> kinds_{}; // "モード&1" .. "モード&5"
+    QAction* circle_ = nullptr;       // "円領域": the frequency area is a circle, not a polygon
     QAction* radius_ = nullptr;       // "半径設定"
     QAction* auxiliary_ = nullptr;    // "補助線"
 };
