@@ -710,12 +710,12 @@ ResultDocument MeasureOperation::contourMode(PointSampler& sampler, const imaged
     }
     d.settings = &s;
     ResultDocument doc = contourDocument(d, metrics);
-    if (doc.result == 1) addContourGrid(doc, shown, d.spec);
+    if (doc.result == 1) addContourMap(doc, shown, d.spec);
     return doc;
 }
 
-void MeasureOperation::addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
-                                      const ContourGridSpec& spec) const {
+void MeasureOperation::addContourMap(ResultDocument& doc, const imagedata::ImageFile& shown,
+                                     const ContourGridSpec& spec) const {
     const geo::ImageFrame frame = imagedata::frameOf(shown.header());
     const int spacing = geo::gridSpacingOfIndex(settings_.orb.intv);
     const auto frames = doc.linesOf(LineRole::Frame);
@@ -732,6 +732,45 @@ void MeasureOperation::addContourGrid(ResultDocument& doc, const imagedata::Imag
             lonMin = std::min(lonMin, g.x), lonMax = std::max(lonMax, g.x);
         }
     if (!(latMax > latMin && lonMax > lonMin) || lonMax - lonMin > 360) return;
+    if (maps_ && settings_.orb.map) {
+        // The view's map drawn as for a view whose corners are the area's: a mask one pixel larger than
+        // the frame's span each way, so that its first and last pixels fall on the frame's sides.
+        const int w = static_cast<int>(std::lround(bottomRight.x - topLeft.x)) + 1;
+        const int h = static_cast<int>(std::lround(bottomRight.y - topLeft.y)) + 1;
+        const geo::RealXY ul = geo::imageToGeo(frame, spec.x0, spec.y0);
+        const geo::RealXY lr = geo::imageToGeo(frame, spec.x0 + across, spec.y0 + down);
+        geo::MapView mv;
+        const auto corner = [](double lat, double lon) {
+            return geo::GeoPoint{static_cast<float>(lat), static_cast<float>(lon)};
+        };
+        mv.corners = {corner(ul.y, ul.x), corner(ul.y, lr.x), corner(lr.y, ul.x), corner(lr.y, lr.x)};
+        mv.psCorners = mv.corners;
+        mv.grid = false;
+        geo::MapMaskCache cache;
+        const geo::MapStyle style = geo::mapStyleOf(settings_, *maps_);
+        if (const auto* mask = geo::viewMapMask(cache, maps_->files, mv, style, w, h)) {
+            PixelLayer layer;
+            layer.left = static_cast<int>(std::lround(topLeft.x));
+            layer.top = static_cast<int>(std::lround(topLeft.y));
+            layer.width = w;
+            layer.height = h;
+            try {
+                layer.rgba.assign(mask->size() * 4, 0);
+            } catch (const std::bad_alloc&) {
+                layer.rgba.clear();
+            }
+            if (!layer.rgba.empty()) {
+                for (std::size_t i = 0; i < mask->size(); ++i)
+                    if ((*mask)[i] != 0) {
+                        std::uint8_t* p = &layer.rgba[i * 4];
+                        p[0] = style.mapCol.r, p[1] = style.mapCol.g, p[2] = style.mapCol.b, p[3] = 255;
+                    }
+                // Under the hatch.
+                if (layer.opaqueCount() > 0) doc.layers.insert(doc.layers.begin(), std::move(layer));
+            }
+        }
+    }
+    if (!settings_.orb.grid) return;
     const auto place = [&](double lat, double lon, GraphPoint& out) {
         const geo::RealXY p = geo::geoToImage(frame, {lat, lon});
         out = {topLeft.x + (p.x - spec.x0) * (bottomRight.x - topLeft.x) / across,

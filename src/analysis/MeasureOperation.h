@@ -12,6 +12,7 @@
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
 #include "drawing/DrawingStore.h"
+#include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
 #include "imagedata/ImageData.h"
 #include "platform/Canvas.h"
@@ -118,6 +119,10 @@ public:
     void setContourSettings(ContourSettings* s) { contour_ = s ? s : &ownContour_; }
     ContourSettings& contourSettings() const { return *contour_; }
 
+    // The maps the view draws with (files, line styles and widths); the contour area shows their lines
+    // under the isolines. None until given.
+    void setMaps(const geo::MapState* maps) { maps_ = maps; }
+
     // The motion's drawing choices (the drawing panel's pen, colour and wind size once it exists).
     CommandStyle commandStyle;
 
@@ -129,9 +134,10 @@ private:
                                  const CellMetrics& metrics);
     ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
                                       const std::vector<PixelPos>& members, const CellMetrics& metrics);
-    // The latitude/longitude lines of "Intv" under a contour area of a transformed image.
-    void addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
-                        const ContourGridSpec& spec) const;
+    // The map of the view ("Map") and the latitude/longitude lines of "Intv" ("Grid") under a contour area
+    // of a transformed image, the area's corners taken as the corners of a view.
+    void addContourMap(ResultDocument& doc, const imagedata::ImageFile& shown,
+                       const ContourGridSpec& spec) const;
     ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                const CellMetrics& metrics);
 
@@ -144,6 +150,7 @@ private:
     FrequencyArea area_;
     ContourSettings ownContour_;
     ContourSettings* contour_ = &ownContour_;
+    const geo::MapState* maps_ = nullptr;
 };
 
 } // namespace nephow::analysis

@@ -262,6 +262,25 @@ private slots:
         };
         QTRY_VERIFY(corners());
         QTRY_VERIFY(!result().document().linesOf(analysis::LineRole::Isoline).empty());
+
+        // Over the coasts of western Japan the view's map lies under the isolines, in the map colour.
+        const geo::IntXY nw = geo::geoToDisplay(frame, v, {36.0, 131.0});
+        const geo::IntXY se = geo::geoToDisplay(frame, v, {32.0, 136.0});
+        QVERIFY(view()->rect().contains(QPoint(nw.x, nw.y)) && view()->rect().contains(QPoint(se.x, se.y)));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(nw.x, nw.y));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(se.x, se.y));
+        const shell::Rgb mc = wb_->settings.col.mapCol;
+        QTRY_VERIFY(!result().document().layers.empty());
+        const QImage coast = result().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(coast.save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour-map.png")));
+        QVERIFY2(pixelsOfColour(coast, qRgb(mc.r, mc.g, mc.b), coast.rect()) > 200, "the coastlines");
+        wb_->settings.orb.map = false;
+        tool().refresh();
+        QTRY_VERIFY(result().document().layers.empty());
+        QTRY_COMPARE(pixelsOfColour(result().grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                    qRgb(mc.r, mc.g, mc.b), coast.rect()),
+                     0);
+        wb_->settings.orb.map = true;
     }
 
     void aFrequencyPolygonClosedByADoubleClick() {

@@ -115,6 +115,7 @@ QAbstractButton* MeasureTool::modeButton(MeasureMode mode) const {
 void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::DisplayController& view) {
     controlPanel_ = &panel;
     view_ = &view;
+    op_.setMaps(&view.stores().maps);
     if (QWidget* owner = panel.window()) window_->setParent(owner, Qt::Tool);
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
