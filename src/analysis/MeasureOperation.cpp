@@ -62,15 +62,24 @@ ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
     // The area keeps the proportions of its pixels and lines, between 6 and 60 text lines high.
     const double left = m.charWidth;
     const double top = 2.0 * m.lineHeight;
-    const double width = (d.columns - 2) * m.charWidth;
     const double across = std::max(1, (d.spec.columns - 1) * d.spec.stepX);
     const double down = std::max(1, (d.spec.rows - 1) * d.spec.stepY);
-    const double height =
-        std::clamp(std::round(width * down / across), 6.0 * m.lineHeight, 60.0 * m.lineHeight);
+    double width = (d.columns - 2) * m.charWidth;
+    double height = std::clamp(std::round(width * down / across), 6.0 * m.lineHeight, 60.0 * m.lineHeight);
+    const bool fit = d.fitWidth > 0 && d.fitHeight > 0;
+    if (fit) {
+        // Fitted into the window: a character's margin at the sides, the title's two lines above and one
+        // below, the scale of the narrower way taken for both.
+        const double roomX = std::max(2.0 * m.charWidth, d.fitWidth - 2.0 * m.charWidth);
+        const double roomY = std::max(2.0 * m.lineHeight, d.fitHeight - 3.0 * m.lineHeight);
+        const double scale = std::min(roomX / across, roomY / down);
+        width = std::max(2.0, std::floor(across * scale));
+        height = std::max(2.0, std::floor(down * scale));
+    }
     const TargetRect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + width),
                           static_cast<int>(top + height)};
-    doc.widthPixels = d.columns * m.charWidth;
-    doc.heightPixels = rect.bottom + m.lineHeight;
+    doc.widthPixels = fit ? d.fitWidth : d.columns * m.charWidth;
+    doc.heightPixels = fit ? d.fitHeight : rect.bottom + m.lineHeight;
     doc.rows = (doc.heightPixels + m.lineHeight - 1) / m.lineHeight;
 
     const bool temperature =
@@ -310,6 +319,14 @@ int MeasureOperation::closeArea() {
     return 1;
 }
 
+bool MeasureOperation::fitToWindow(ResultDocument& doc, const CellMetrics& m) const {
+    if (fitWidth <= 0 || fitHeight <= 0) return false;
+    // Never smaller than the usual layout, so that the text above the graph keeps its room.
+    doc.widthPixels = std::max({doc.widthPixels, doc.columns * m.charWidth, fitWidth});
+    doc.heightPixels = std::max({doc.heightPixels, doc.rows * m.lineHeight, fitHeight});
+    return true;
+}
+
 void MeasureOperation::setCircleArea(bool circle) {
     if (area_.circle == circle) return;
     area_.circle = circle;
@@ -440,8 +457,13 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         }
         cell(7, 4, totalText, kBlack);
         doc.rows = 18;
-        const GraphBox gb{6.0 * m.charWidth, 7.0 * m.lineHeight, (doc.columns - 4.0) * m.charWidth,
-                          (doc.rows - 2.0) * m.lineHeight};
+        GraphBox gb{6.0 * m.charWidth, 7.0 * m.lineHeight, (doc.columns - 4.0) * m.charWidth,
+                    (doc.rows - 2.0) * m.lineHeight};
+        if (fitToWindow(doc, m)) {
+            // The graph takes the window's room, never less than its usual size.
+            gb.right = std::max(gb.right, doc.widthPixels - 4.0 * m.charWidth);
+            gb.bottom = std::max(gb.bottom, doc.heightPixels - 2.0 * m.lineHeight);
+        }
         HistogramGraph graph;
         if (histogramGraph(st, table.calibrationCount, static_cast<int>(gb.left), static_cast<int>(gb.top),
                            static_cast<int>(gb.width()), static_cast<int>(gb.height()), marks, graph)) {
@@ -557,6 +579,7 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
     doc.rows = 24;
     doc.widthPixels = doc.columns * m.charWidth;
     doc.heightPixels = doc.rows * m.lineHeight;
+    fitToWindow(doc, m);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(r.n));
     doc.cells.push_back({1, 0, "総数：", kLabelBlue});
@@ -591,8 +614,8 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
         doc.cells.push_back({1, 4, platform::errorText(doc.result), kBlack});
         return doc;
     }
-    const GraphBox box{8.0 * m.charWidth, 5.5 * m.lineHeight, (doc.columns - 3.0) * m.charWidth,
-                       (doc.rows - 2.5) * m.lineHeight};
+    const GraphBox box{8.0 * m.charWidth, 5.5 * m.lineHeight, doc.widthPixels - 3.0 * m.charWidth,
+                       doc.heightPixels - 2.5 * m.lineHeight};
     const auto px = [&](double x) { return box.left + (x - xlo) * box.width() / (xhi - xlo); };
     const auto py = [&](double y) { return box.bottom - (y - ylo) * box.height() / (yhi - ylo); };
     doc.addLine({{{box.left, box.top},
@@ -709,6 +732,8 @@ ResultDocument MeasureOperation::contourMode(PointSampler& sampler, const imaged
         d.hatch = s.hatch[static_cast<std::size_t>(type)];
     }
     d.settings = &s;
+    d.fitWidth = fitWidth;
+    d.fitHeight = fitHeight;
     ResultDocument doc = contourDocument(d, metrics);
     if (doc.result == 1) addContourMap(doc, shown, d.spec);
     return doc;

@@ -45,6 +45,9 @@ struct ContourDisplay {
     HatchSetting hatch;
     const ContourSettings* settings = nullptr;
     int columns = 48; // the window's width in characters
+    // "サイズ調整": the window's client size in pixels the area is fitted into (keeping the grid's
+    // proportions, anchored at the top left); 0 lays the area out in `columns` as usual.
+    int fitWidth = 0, fitHeight = 0;
 };
 // Lays the area out in the window keeping the grid's proportions, frames it, writes the title (the type
 // name, and the unit in brackets for temperatures) above it, draws the isolines with their labels (unless
@@ -109,6 +112,9 @@ public:
     int regressionType = imagedata::kWV;
     bool auxiliaryLine = true;
     FrequencyClasses frequencyClasses;
+    // "サイズ調整": the result window's client size in pixels that the contour area, the histogram and the
+    // scatter plot fill; 0 gives them their usual size.
+    int fitWidth = 0, fitHeight = 0;
 
     // The result window's document for the mode and the points (an empty one before the first click).
     ResultDocument document(const CellMetrics& metrics);
@@ -130,6 +136,8 @@ private:
     const imagedata::ImageFile* shownImage() const;
     const imagedata::ImageFile* pointImage(int k) const;
     ReadoutOptions readoutOptions() const;
+    // With "サイズ調整": the document takes the window's size (at least its usual one); false without.
+    bool fitToWindow(ResultDocument& doc, const CellMetrics& m) const;
     ResultDocument frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                  const CellMetrics& metrics);
     ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,

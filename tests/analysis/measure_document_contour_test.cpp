@@ -431,3 +431,55 @@ TEST(ContourMode, TheViewsMapUnderTheArea) {
         EXPECT_NEAR(static_cast<double>(onParallel), across, 6);
     }
 }
+
+TEST(ContourMode, SizeAdjustmentFitsTheAreaIntoTheWindow) {
+    // The frame keeps the area's proportions and takes the window's room the narrower way: a character at
+    // the sides, two lines above and one below. The cone's rings follow the frame.
+    struct Case {
+        int x0, y0, x1, y1;
+        int fitWidth, fitHeight;
+        double across, down; // the area in pixels
+    };
+    const Case cases[] = {
+        {155, 55, 245, 145, 800, 600, 90, 90},  // square: the height limits
+        {110, 55, 290, 145, 800, 600, 180, 90}, // twice as wide: the width limits
+        {155, 55, 245, 145, 300, 900, 90, 90},  // a tall window: the width limits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fitWidth << "x" << c.fitHeight << " " << c.across);
+        ContourBench b;
+        b.op.fitWidth = c.fitWidth;
+        b.op.fitHeight = c.fitHeight;
+        b.area(c.x0, c.y0, c.x1, c.y1);
+        const ResultDocument doc = b.document();
+        ASSERT_EQ(doc.result, 1);
+        EXPECT_EQ(doc.widthPixels, c.fitWidth);
+        EXPECT_EQ(doc.heightPixels, c.fitHeight);
+        const double scale = std::min((c.fitWidth - 16.0) / c.across, (c.fitHeight - 48.0) / c.down);
+        const WindowToPixel map =
+            mapping(doc, c.x0, c.y0, static_cast<int>(c.across), static_cast<int>(c.down));
+        EXPECT_EQ(map.left, 8);
+        EXPECT_EQ(map.top, 32);
+        EXPECT_NEAR(map.width, c.across * scale, 1.0);
+        EXPECT_NEAR(map.height, c.down * scale, 1.0);
+        // The ring of -50 around the cone's top, at its radius in the fitted frame.
+        const double want = radiusOf(-50);
+        int rings = 0;
+        for (const GraphLine* l : doc.linesOf(LineRole::Isoline)) {
+            double mean = 0;
+            for (const GraphPoint& p : l->points) {
+                ASSERT_GE(p.x, map.left - 0.5);
+                ASSERT_LE(p.x, map.left + map.width + 0.5);
+                ASSERT_LE(p.y, map.top + map.height + 0.5);
+                mean += std::hypot(map.px(p.x) - kCx, map.py(p.y) - kCy);
+            }
+            mean /= static_cast<double>(l->points.size());
+            if (std::abs(mean - want) < 1.0) ++rings;
+        }
+        EXPECT_EQ(rings, 1);
+    }
+    // Without a size the usual layout: 48 characters wide.
+    ContourBench b;
+    b.area(155, 55, 245, 145);
+    EXPECT_EQ(b.document().widthPixels, 48 * 8);
+}

@@ -247,6 +247,53 @@ TEST(FrequencyMode, ShapeSwitchTakesTheLastPointAsTheCentre) {
     EXPECT_EQ(b.op.document({8, 16}).result, 1);
 }
 
+TEST(FrequencyMode, SizeAdjustmentWidensTheHistogramAndTheScatter) {
+    // The histogram's bars spread over the window's width less ten characters, the scatter's frame to
+    // three characters from the right and two and a half lines from the bottom.
+    for (const int kind : {1, 4}) {
+        SCOPED_TRACE(kind);
+        FrequencyBench b(true);
+        b.polygon({{kX0, kY0}, {kX1, kY0}, {kX1, kY1}, {kX0, kY1}});
+        ASSERT_EQ(b.op.closeArea(), 1);
+        b.op.frequencyKind = kind;
+        const ResultDocument usual = b.op.document({8, 16});
+        ASSERT_EQ(usual.result, 1);
+        b.op.fitWidth = 900;
+        b.op.fitHeight = 700;
+        const ResultDocument doc = b.op.document({8, 16});
+        ASSERT_EQ(doc.result, 1);
+        EXPECT_EQ(doc.widthPixels, 900);
+        EXPECT_EQ(doc.heightPixels, 700);
+        if (kind == 1) {
+            // Levels 0 .. 255 of the fixture's table at x = 48 + i (900 - 80)/256; the ramp's counts in the
+            // polygon's columns 100 .. 139 or 140 (50 up to 128 or 130) have bars.
+            double first = 1e9, last = -1e9;
+            for (const GraphLine* l : doc.linesOf(LineRole::Curve)) {
+                first = std::min(first, l->points[0].x);
+                last = std::max(last, l->points[0].x);
+                EXPECT_NEAR(l->points[0].y, 700 - 32, 0.5) << "bars stand on the bottom";
+            }
+            EXPECT_NEAR(first, std::floor(48 + 50 * 820.0 / 256), 1);
+            EXPECT_GE(last, std::floor(48 + 128 * 820.0 / 256));
+            EXPECT_LE(last, std::floor(48 + 130 * 820.0 / 256));
+        } else {
+            const auto frames = doc.linesOf(LineRole::Frame);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_DOUBLE_EQ(frames[0]->points[2].x, 900 - 24);
+            EXPECT_DOUBLE_EQ(frames[0]->points[2].y, 700 - 40);
+            const auto usualFrames = usual.linesOf(LineRole::Frame);
+            ASSERT_EQ(usualFrames.size(), 1u);
+            EXPECT_DOUBLE_EQ(usualFrames[0]->points[2].x, (44 - 3) * 8);
+        }
+        // A window smaller than the usual layout keeps the usual size.
+        b.op.fitWidth = 50;
+        b.op.fitHeight = 40;
+        const ResultDocument small = b.op.document({8, 16});
+        EXPECT_EQ(small.widthPixels, usual.widthPixels);
+        EXPECT_EQ(small.heightPixels, usual.heightPixels);
+    }
+}
+
 TEST(FrequencyMode, RegressionOnTheSecondType) {
     // x = -93.15 + 0.5 c and y = -93.15 + 0.5 (c/2 + 20): y = 0.5 x - 36.575, exactly, for every pixel.
     for (const bool kelvin : {false, true}) {

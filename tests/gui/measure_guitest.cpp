@@ -281,6 +281,29 @@ private slots:
                                     qRgb(mc.r, mc.g, mc.b), coast.rect()),
                      0);
         wb_->settings.orb.map = true;
+
+        // "サイズ調整": the window is sized by hand and the area grows with it, back to its size when off.
+        QAction* fit = result().menu()->findChild<QAction*>("sizeAdjustItem");
+        QVERIFY(fit && fit->isVisible() && !fit->isChecked());
+        const auto frameWidth = [&] {
+            const auto f = result().document().linesOf(analysis::LineRole::Frame);
+            return f.size() == 1 ? f[0]->points[2].x - f[0]->points[0].x : 0.0;
+        };
+        QTRY_VERIFY(frameWidth() > 0);
+        const double usual = frameWidth();
+        const QSize usualSize = result().size();
+        fit->trigger();
+        QTRY_VERIFY(result().maximumWidth() > result().minimumWidth());
+        QVERIFY(fit->isChecked());
+        result().resize(usualSize * 2);
+        QTRY_COMPARE(result().document().widthPixels, result().width());
+        QCOMPARE(result().size(), usualSize * 2);
+        QVERIFY2(frameWidth() > 1.6 * usual, qPrintable(QString::number(frameWidth())));
+        QVERIFY(result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour-fit.png")));
+        fit->trigger();
+        QTRY_COMPARE(result().minimumSize(), result().maximumSize());
+        QTRY_COMPARE(result().size(), usualSize);
+        QCOMPARE(frameWidth(), usual);
     }
 
     void aFrequencyPolygonClosedByADoubleClick() {

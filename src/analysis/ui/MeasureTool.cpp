@@ -182,7 +182,6 @@ void MeasureTool::refresh() {
     if (op_.mode() == MeasureMode::Value && animation_.autoRunning() && !m_.settings.synch &&
         window_->isVisible())
         return;
-    window_->setDocument(op_.document(window_->metrics()));
     synch_->setVisible(op_.mode() == MeasureMode::Value);
     barb_->setVisible(op_.mode() == MeasureMode::Movement);
     trace_->setVisible(op_.mode() == MeasureMode::Movement);
@@ -198,6 +197,15 @@ void MeasureTool::refresh() {
     settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
     scale_->setVisible(graph);
     const bool frequency = op_.mode() == MeasureMode::Frequency;
+    // "サイズ調整" for the displays that have a graph to fit: the contour area, the histogram and the
+    // scatter plot.
+    const bool fits = contour || (frequency && (op_.frequencyKind == 1 || op_.frequencyKind == 4));
+    fit_->setVisible(fits);
+    fit_->setChecked(sizeAdjust_);
+    window_->setResizable(fits && sizeAdjust_);
+    op_.fitWidth = window_->resizable() ? window_->width() : 0;
+    op_.fitHeight = window_->resizable() ? window_->height() : 0;
+    window_->setDocument(op_.document(window_->metrics()));
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         kinds_[k]->setVisible(frequency);
         kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
@@ -311,6 +319,13 @@ void MeasureTool::buildMenu() {
     });
     auxiliary_->setObjectName("auxiliaryItem");
     auxiliary_->setCheckable(true);
+    fit_ = add(tr("サイズ調整"), {}, [this] {
+        sizeAdjust_ = !sizeAdjust_;
+        refresh();
+    });
+    fit_->setObjectName("sizeAdjustItem");
+    fit_->setCheckable(true);
+    connect(window_, &ResultWindow::resized, this, [this](QSize) { refresh(); });
     circle_ = add(tr("円領域"), {}, [this] {
         op_.setCircleArea(!op_.frequencyArea().circle);
         emit changed();
