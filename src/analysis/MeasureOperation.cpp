@@ -51,6 +51,66 @@ int textCells(const std::string& utf8) {
     return n;
 }
 
+// The value axes of the scatter plot, each by the graphs' step rule over its range (shown values): grey
+// dotted lines at the ticks inside the plot; the ends labelled, the ticks where their label keeps clear of
+// the previous one and of the ends (the vertical axis's left of the plot, more than a text line apart; the
+// horizontal axis's half a line below it, clear of the vertical axis's bottom label, centred on their
+// ticks, a character apart).
+void addScatterAxes(ResultDocument& doc, const GraphBox& box, ValueClass xc, double xlo, double xhi,
+                    ValueClass yc, double ylo, double yhi, bool kelvin, const CellMetrics& m) {
+    const auto ticksOf = [](double lo, double hi) {
+        std::vector<double> ticks; // from the bottom (left) up
+        const double step = imagedata::axisStep(hi - lo);
+        if (!(step > 0)) return ticks;
+        const double top = std::trunc(hi / step);
+        for (int k = 0; k < 1000; ++k) {
+            const double v = step * (top - k);
+            if (!(v > lo)) break;
+            if (v < hi) ticks.insert(ticks.begin(), v);
+        }
+        return ticks;
+    };
+    const double half = m.lineHeight / 2.0;
+    const auto text = [kelvin](ValueClass c, double v) {
+        const std::string t = axisLabelText(c, v, kelvin);
+        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    // The vertical axis: the second type.
+    const auto yOf = [&](double v) { return box.bottom - (v - ylo) * box.height() / (yhi - ylo); };
+    const auto yLabel = [&](double v, double y) {
+        const std::string t = text(yc, v);
+        doc.labels.push_back({{box.left - (textCells(t) + 1.0) * m.charWidth, y - half}, t, kBlack});
+    };
+    yLabel(ylo, box.bottom);
+    yLabel(yhi, box.top);
+    double lastY = box.bottom;
+    for (const double v : ticksOf(ylo, yhi)) {
+        const double y = yOf(v);
+        doc.addLine({{{box.left, y}, {box.right, y}}, kGrey, Stroke::Dotted, 1}, LineRole::ValueTick);
+        if (lastY - y > m.lineHeight && y - box.top > m.lineHeight) {
+            yLabel(v, y);
+            lastY = y;
+        }
+    }
+    // The horizontal axis: the current type.
+    const auto xOf = [&](double v) { return box.left + (v - xlo) * box.width() / (xhi - xlo); };
+    const auto width = [&](const std::string& t) { return textCells(t) * static_cast<double>(m.charWidth); };
+    const std::string first = text(xc, xlo), last = text(xc, xhi);
+    doc.labels.push_back({{box.left - width(first) / 2, box.bottom + half}, first, kBlack});
+    doc.labels.push_back({{box.right - width(last) / 2, box.bottom + half}, last, kBlack});
+    double clearFrom = box.left + width(first) / 2 + m.charWidth;
+    const double clearTo = box.right - width(last) / 2 - m.charWidth;
+    for (const double v : ticksOf(xlo, xhi)) {
+        const double x = xOf(v);
+        doc.addLine({{{x, box.top}, {x, box.bottom}}, kGrey, Stroke::Dotted, 1}, LineRole::ValueTick);
+        const std::string t = text(xc, v);
+        if (x - width(t) / 2 >= clearFrom && x + width(t) / 2 <= clearTo) {
+            doc.labels.push_back({{x - width(t) / 2, box.bottom + half}, t, kBlack});
+            clearFrom = x + width(t) / 2 + m.charWidth;
+        }
+    }
+}
+
 } // namespace
 
 ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
@@ -402,8 +462,13 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         return c;
     };
     const CountValue value = [&table](std::uint32_t c) { return imagedata::countToValue(table, c); };
-    // The levels marked in the enhancement are the display's; the measurement has none of its own.
-    const std::vector<std::uint8_t> marks;
+    // The levels marked in the enhancement of the type shown (by raw count) count apart and show red.
+    static const std::vector<std::uint8_t> kNoMarks;
+    const int shownType = shown.imageType();
+    const std::vector<std::uint8_t>& marks =
+        enhancement_ && shownType >= 0 && shownType < display::kEnhancementSlots
+            ? enhancement_->slot(shownType).marks
+            : kNoMarks;
     FrequencyStatistics st;
     const int stats =
         frequencyStatistics(members, count, value, table.level2, table.calibrationCount, marks, st);
@@ -627,24 +692,31 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
                  Stroke::Solid,
                  1},
                 LineRole::Frame);
-    doc.labels.push_back({{box.left, box.top - 1.2 * m.lineHeight}, yName + " (" + yUnit + ")", kBlack});
+    // The type names: the second type's above the plot at the left, the current type's below it at the
+    // right, under the tick labels.
+    doc.labels.push_back({{box.left, box.top - 2.4 * m.lineHeight}, yName + " (" + yUnit + ")", kBlack});
     const std::string xLabel = xName + " (" + xUnit + ")";
     doc.labels.push_back(
-        {{box.right - (textCells(xLabel) + 1) * m.charWidth, box.bottom + 0.2 * m.lineHeight},
+        {{box.right - (textCells(xLabel) + 1) * m.charWidth, box.bottom + 1.5 * m.lineHeight},
          xLabel,
          kBlack});
-    doc.labels.push_back(
-        {{box.left - 7.0 * m.charWidth, box.bottom - m.lineHeight}, valueText(xc, xlo, false), kGrey});
+    addScatterAxes(doc, box, xc, xlo, xhi, yc, ylo, yhi, kelvin, m);
     for (const RegressionPair& p : pairs) {
         if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) continue;
         const double x = std::floor(px(p.x)), y = std::floor(py(p.y));
         doc.addLine({{{x, y}, {x + 1, y}}, kCurveBlue, Stroke::Solid, 2}, LineRole::Curve);
     }
-    // The red ticks of the smallest and largest x above the plot.
-    for (const double x : {r.minX, r.maxX})
-        if (x >= xlo && x <= xhi)
-            doc.addLine({{{px(x), box.top - 4}, {px(x), box.top}}, kAxisRed, Stroke::Solid, 1},
-                        LineRole::RangeEnd);
+    // The red ticks of the smallest and largest x above the plot, labelled in blue: the smallest ending
+    // at its tick, the largest starting at it.
+    const double xShift = xc == ValueClass::AbsoluteTemperature && kelvin ? imagedata::kCelsiusOffset : 0.0;
+    for (const double x : {r.minX, r.maxX}) {
+        if (x < xlo || x > xhi) continue;
+        doc.addLine({{{px(x), box.top - 4}, {px(x), box.top}}, kAxisRed, Stroke::Solid, 1},
+                    LineRole::RangeEnd);
+        const std::string text = valueText(xc, x - xShift, kelvin);
+        const double at = x == r.minX && r.minX != r.maxX ? px(x) - textCells(text) * m.charWidth : px(x);
+        doc.labels.push_back({{at, box.top - 4 - m.lineHeight}, text, kLabelBlue});
+    }
     if (sameClass && auxiliaryLine) {
         const double lo = std::max(xlo, ylo), hi = std::min(xhi, yhi);
         if (hi > lo)

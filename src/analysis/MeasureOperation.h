@@ -11,6 +11,7 @@
 #include "analysis/Motion.h"
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
+#include "display/Enhancement.h"
 #include "drawing/DrawingStore.h"
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
@@ -128,6 +129,8 @@ public:
     // The maps the view draws with (files, line styles and widths); the contour area shows their lines
     // under the isolines. None until given.
     void setMaps(const geo::MapState* maps) { maps_ = maps; }
+    // The enhancement whose marked levels the frequency displays count and show red. None until given.
+    void setEnhancement(const display::Enhancement* e) { enhancement_ = e; }
 
     // The motion's drawing choices (the drawing panel's pen, colour and wind size once it exists).
     CommandStyle commandStyle;
@@ -159,6 +162,7 @@ private:
     ContourSettings ownContour_;
     ContourSettings* contour_ = &ownContour_;
     const geo::MapState* maps_ = nullptr;
+    const display::Enhancement* enhancement_ = nullptr;
 };
 
 } // namespace nephow::analysis

@@ -322,6 +322,17 @@ private slots:
         const shell::Rgb rc = wb_->settings.col.rngCol;
         QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
                                    QRect(c.x() - 32, c.y() - 32, 65, 65)) >= 200);
+        // Every level marked in the infrared enhancement: all the members count as marked.
+        const QString total = rowStartingWith(QString::fromUtf8("総数："));
+        QVERIFY(!total.contains('('));
+        display::markCounts(wb_->enhancement.slot(imagedata::kIR), 0, 16383, true);
+        tool().refresh();
+        QTRY_VERIFY(rowStartingWith(QString::fromUtf8("総数：")).endsWith(QStringLiteral(" : 100%)")));
+        QCOMPARE(rowStartingWith(QString::fromUtf8("総数：")),
+                 total + QStringLiteral(" (") + total.mid(3) + QStringLiteral(" : 100%)"));
+        display::clearMarks(wb_->enhancement.slot(imagedata::kIR));
+        tool().refresh();
+        QTRY_COMPARE(rowStartingWith(QString::fromUtf8("総数：")), total);
         // "モード&2": the level table.
         QAction* kind2 = result().menu()->findChild<QAction*>("kind2Item");
         QVERIFY(kind2 && kind2->isVisible());

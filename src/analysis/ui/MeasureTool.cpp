@@ -116,6 +116,7 @@ void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::Display
     controlPanel_ = &panel;
     view_ = &view;
     op_.setMaps(&view.stores().maps);
+    op_.setEnhancement(&view.stores().enhancement);
     if (QWidget* owner = panel.window()) window_->setParent(owner, Qt::Tool);
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
