@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -212,6 +214,46 @@ private slots:
         for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
             closed += l->points.size() > 5 && l->points.front() == l->points.back();
         QVERIFY2(closed >= 2, "the cloud shield and the eye are ringed");
+        // Around the eye: closed rings that enclose the area's centre (the coldest cloud tops ring the
+        // cyclone's centre), the innermost of them with a level label inside its box.
+        const auto frames = doc.linesOf(analysis::LineRole::Frame);
+        QCOMPARE(frames.size(), std::size_t{1});
+        const analysis::GraphPoint mid{(frames[0]->points[0].x + frames[0]->points[2].x) / 2,
+                                       (frames[0]->points[0].y + frames[0]->points[2].y) / 2};
+        const auto encloses = [](const analysis::GraphLine& l, analysis::GraphPoint p) {
+            bool in = false; // even-odd crossings of a ray to the right
+            for (std::size_t i = 0, j = l.points.size() - 1; i < l.points.size(); j = i++) {
+                const analysis::GraphPoint a = l.points[i], b = l.points[j];
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        };
+        std::vector<const analysis::GraphLine*> rings;
+        for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
+            if (l->points.size() > 5 && l->points.front() == l->points.back() && encloses(*l, mid))
+                rings.push_back(l);
+        QVERIFY2(rings.size() >= 2,
+                 qPrintable(QStringLiteral("%1 rings around the centre").arg(rings.size())));
+        // The innermost: the smallest box.
+        double innerArea = 1e18;
+        QRectF inner;
+        for (const analysis::GraphLine* l : rings) {
+            QRectF box;
+            for (const analysis::GraphPoint& p : l->points)
+                box = box.united(QRectF(p.x, p.y, 0.01, 0.01));
+            if (box.width() * box.height() < innerArea) innerArea = box.width() * box.height(), inner = box;
+        }
+        const QFontMetrics fm(result().font());
+        bool labelled = false;
+        for (const analysis::GraphLabel& l : doc.labels) {
+            const QPointF centre(l.at.x + fm.horizontalAdvance(QString::fromStdString(l.text)) / 2.0,
+                                 l.at.y + fm.height() / 2.0);
+            labelled =
+                labelled || (!l.text.empty() && inner.adjusted(-2, -2, 2, 2).contains(centre) &&
+                             (l.text[0] == '-' || std::isdigit(static_cast<unsigned char>(l.text[0]))));
+        }
+        QVERIFY2(labelled, "a level label inside the innermost ring around the eye");
         int levelLabels = 0;
         for (const analysis::GraphLabel& l : doc.labels)
             levelLabels += !l.text.empty() && (l.text[0] == '-' || (l.text[0] >= '0' && l.text[0] <= '9'));
