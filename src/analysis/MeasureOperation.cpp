@@ -843,9 +843,8 @@ void MeasureOperation::addContourMap(ResultDocument& doc, const imagedata::Image
         mv.corners = {corner(ul.y, ul.x), corner(ul.y, lr.x), corner(lr.y, ul.x), corner(lr.y, lr.x)};
         mv.psCorners = mv.corners;
         mv.grid = false;
-        geo::MapMaskCache cache;
         const geo::MapStyle style = geo::mapStyleOf(settings_, *maps_);
-        if (const auto* mask = geo::viewMapMask(cache, maps_->files, mv, style, w, h)) {
+        if (const auto* mask = geo::viewMapMask(contourMapCache_, maps_->files, mv, style, w, h)) {
             PixelLayer layer;
             layer.left = static_cast<int>(std::lround(topLeft.x));
             layer.top = static_cast<int>(std::lround(topLeft.y));

@@ -162,6 +162,9 @@ private:
     ContourSettings ownContour_;
     ContourSettings* contour_ = &ownContour_;
     const geo::MapState* maps_ = nullptr;
+    // The contour area's map, kept while the area, its size and the map settings stay (every frame of an
+    // animation redraws the window).
+    mutable geo::MapMaskCache contourMapCache_;
     const display::Enhancement* enhancement_ = nullptr;
 };
 
