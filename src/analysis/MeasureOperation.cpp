@@ -51,6 +51,66 @@ int textCells(const std::string& utf8) {
     return n;
 }
 
+// The value axes of the scatter plot, each by the graphs' step rule over its range (shown values): grey
+// dotted lines at the ticks inside the plot; the ends labelled, the ticks where their label keeps clear of
+// the previous one and of the ends (the vertical axis's left of the plot, more than a text line apart; the
+// horizontal axis's half a line below it, clear of the vertical axis's bottom label, centred on their
+// ticks, a character apart).
+void addScatterAxes(ResultDocument& doc, const GraphBox& box, ValueClass xc, double xlo, double xhi,
+                    ValueClass yc, double ylo, double yhi, bool kelvin, const CellMetrics& m) {
+    const auto ticksOf = [](double lo, double hi) {
+        std::vector<double> ticks; // from the bottom (left) up
+        const double step = imagedata::axisStep(hi - lo);
+        if (!(step > 0)) return ticks;
+        const double top = std::trunc(hi / step);
+        for (int k = 0; k < 1000; ++k) {
+            const double v = step * (top - k);
+            if (!(v > lo)) break;
+            if (v < hi) ticks.insert(ticks.begin(), v);
+        }
+        return ticks;
+    };
+    const double half = m.lineHeight / 2.0;
+    const auto text = [kelvin](ValueClass c, double v) {
+        const std::string t = axisLabelText(c, v, kelvin);
+        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    // The vertical axis: the second type.
+    const auto yOf = [&](double v) { return box.bottom - (v - ylo) * box.height() / (yhi - ylo); };
+    const auto yLabel = [&](double v, double y) {
+        const std::string t = text(yc, v);
+        doc.labels.push_back({{box.left - (textCells(t) + 1.0) * m.charWidth, y - half}, t, kBlack});
+    };
+    yLabel(ylo, box.bottom);
+    yLabel(yhi, box.top);
+    double lastY = box.bottom;
+    for (const double v : ticksOf(ylo, yhi)) {
+        const double y = yOf(v);
+        doc.addLine({{{box.left, y}, {box.right, y}}, kGrey, Stroke::Dotted, 1}, LineRole::ValueTick);
+        if (lastY - y > m.lineHeight && y - box.top > m.lineHeight) {
+            yLabel(v, y);
+            lastY = y;
+        }
+    }
+    // The horizontal axis: the current type.
+    const auto xOf = [&](double v) { return box.left + (v - xlo) * box.width() / (xhi - xlo); };
+    const auto width = [&](const std::string& t) { return textCells(t) * static_cast<double>(m.charWidth); };
+    const std::string first = text(xc, xlo), last = text(xc, xhi);
+    doc.labels.push_back({{box.left - width(first) / 2, box.bottom + half}, first, kBlack});
+    doc.labels.push_back({{box.right - width(last) / 2, box.bottom + half}, last, kBlack});
+    double clearFrom = box.left + width(first) / 2 + m.charWidth;
+    const double clearTo = box.right - width(last) / 2 - m.charWidth;
+    for (const double v : ticksOf(xlo, xhi)) {
+        const double x = xOf(v);
+        doc.addLine({{{x, box.top}, {x, box.bottom}}, kGrey, Stroke::Dotted, 1}, LineRole::ValueTick);
+        const std::string t = text(xc, v);
+        if (x - width(t) / 2 >= clearFrom && x + width(t) / 2 <= clearTo) {
+            doc.labels.push_back({{x - width(t) / 2, box.bottom + half}, t, kBlack});
+            clearFrom = x + width(t) / 2 + m.charWidth;
+        }
+    }
+}
+
 } // namespace
 
 ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
@@ -62,15 +122,24 @@ ResultDocument contourDocument(const ContourDisplay& d, const CellMetrics& m) {
     // The area keeps the proportions of its pixels and lines, between 6 and 60 text lines high.
     const double left = m.charWidth;
     const double top = 2.0 * m.lineHeight;
-    const double width = (d.columns - 2) * m.charWidth;
     const double across = std::max(1, (d.spec.columns - 1) * d.spec.stepX);
     const double down = std::max(1, (d.spec.rows - 1) * d.spec.stepY);
-    const double height =
-        std::clamp(std::round(width * down / across), 6.0 * m.lineHeight, 60.0 * m.lineHeight);
+    double width = (d.columns - 2) * m.charWidth;
+    double height = std::clamp(std::round(width * down / across), 6.0 * m.lineHeight, 60.0 * m.lineHeight);
+    const bool fit = d.fitWidth > 0 && d.fitHeight > 0;
+    if (fit) {
+        // Fitted into the window: a character's margin at the sides, the title's two lines above and one
+        // below, the scale of the narrower way taken for both.
+        const double roomX = std::max(2.0 * m.charWidth, d.fitWidth - 2.0 * m.charWidth);
+        const double roomY = std::max(2.0 * m.lineHeight, d.fitHeight - 3.0 * m.lineHeight);
+        const double scale = std::min(roomX / across, roomY / down);
+        width = std::max(2.0, std::floor(across * scale));
+        height = std::max(2.0, std::floor(down * scale));
+    }
     const TargetRect rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + width),
                           static_cast<int>(top + height)};
-    doc.widthPixels = d.columns * m.charWidth;
-    doc.heightPixels = rect.bottom + m.lineHeight;
+    doc.widthPixels = fit ? d.fitWidth : d.columns * m.charWidth;
+    doc.heightPixels = fit ? d.fitHeight : rect.bottom + m.lineHeight;
     doc.rows = (doc.heightPixels + m.lineHeight - 1) / m.lineHeight;
 
     const bool temperature =
@@ -310,6 +379,26 @@ int MeasureOperation::closeArea() {
     return 1;
 }
 
+bool MeasureOperation::fitToWindow(ResultDocument& doc, const CellMetrics& m) const {
+    if (fitWidth <= 0 || fitHeight <= 0) return false;
+    // Never smaller than the usual layout, so that the text above the graph keeps its room.
+    doc.widthPixels = std::max({doc.widthPixels, doc.columns * m.charWidth, fitWidth});
+    doc.heightPixels = std::max({doc.heightPixels, doc.rows * m.lineHeight, fitHeight});
+    return true;
+}
+
+void MeasureOperation::setCircleArea(bool circle) {
+    if (area_.circle == circle) return;
+    area_.circle = circle;
+    if (circle && !area_.vertices.empty()) {
+        area_.vertices.erase(area_.vertices.begin(), area_.vertices.end() - 1);
+        area_.closed = true;
+    } else {
+        area_.vertices.clear();
+        area_.closed = false;
+    }
+}
+
 ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                const CellMetrics& m) {
     const MeasureMode mode = MeasureMode::Frequency;
@@ -373,8 +462,13 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         return c;
     };
     const CountValue value = [&table](std::uint32_t c) { return imagedata::countToValue(table, c); };
-    // The levels marked in the enhancement are the display's; the measurement has none of its own.
-    const std::vector<std::uint8_t> marks;
+    // The levels marked in the enhancement of the type shown (by raw count) count apart and show red.
+    static const std::vector<std::uint8_t> kNoMarks;
+    const int shownType = shown.imageType();
+    const std::vector<std::uint8_t>& marks =
+        enhancement_ && shownType >= 0 && shownType < display::kEnhancementSlots
+            ? enhancement_->slot(shownType).marks
+            : kNoMarks;
     FrequencyStatistics st;
     const int stats =
         frequencyStatistics(members, count, value, table.level2, table.calibrationCount, marks, st);
@@ -428,8 +522,13 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         }
         cell(7, 4, totalText, kBlack);
         doc.rows = 18;
-        const GraphBox gb{6.0 * m.charWidth, 7.0 * m.lineHeight, (doc.columns - 4.0) * m.charWidth,
-                          (doc.rows - 2.0) * m.lineHeight};
+        GraphBox gb{6.0 * m.charWidth, 7.0 * m.lineHeight, (doc.columns - 4.0) * m.charWidth,
+                    (doc.rows - 2.0) * m.lineHeight};
+        if (fitToWindow(doc, m)) {
+            // The graph takes the window's room, never less than its usual size.
+            gb.right = std::max(gb.right, doc.widthPixels - 4.0 * m.charWidth);
+            gb.bottom = std::max(gb.bottom, doc.heightPixels - 2.0 * m.lineHeight);
+        }
         HistogramGraph graph;
         if (histogramGraph(st, table.calibrationCount, static_cast<int>(gb.left), static_cast<int>(gb.top),
                            static_cast<int>(gb.width()), static_cast<int>(gb.height()), marks, graph)) {
@@ -545,6 +644,7 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
     doc.rows = 24;
     doc.widthPixels = doc.columns * m.charWidth;
     doc.heightPixels = doc.rows * m.lineHeight;
+    fitToWindow(doc, m);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(r.n));
     doc.cells.push_back({1, 0, "総数：", kLabelBlue});
@@ -579,8 +679,8 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
         doc.cells.push_back({1, 4, platform::errorText(doc.result), kBlack});
         return doc;
     }
-    const GraphBox box{8.0 * m.charWidth, 5.5 * m.lineHeight, (doc.columns - 3.0) * m.charWidth,
-                       (doc.rows - 2.5) * m.lineHeight};
+    const GraphBox box{8.0 * m.charWidth, 5.5 * m.lineHeight, doc.widthPixels - 3.0 * m.charWidth,
+                       doc.heightPixels - 2.5 * m.lineHeight};
     const auto px = [&](double x) { return box.left + (x - xlo) * box.width() / (xhi - xlo); };
     const auto py = [&](double y) { return box.bottom - (y - ylo) * box.height() / (yhi - ylo); };
     doc.addLine({{{box.left, box.top},
@@ -592,24 +692,31 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
                  Stroke::Solid,
                  1},
                 LineRole::Frame);
-    doc.labels.push_back({{box.left, box.top - 1.2 * m.lineHeight}, yName + " (" + yUnit + ")", kBlack});
+    // The type names: the second type's above the plot at the left, the current type's below it at the
+    // right, under the tick labels.
+    doc.labels.push_back({{box.left, box.top - 2.4 * m.lineHeight}, yName + " (" + yUnit + ")", kBlack});
     const std::string xLabel = xName + " (" + xUnit + ")";
     doc.labels.push_back(
-        {{box.right - (textCells(xLabel) + 1) * m.charWidth, box.bottom + 0.2 * m.lineHeight},
+        {{box.right - (textCells(xLabel) + 1) * m.charWidth, box.bottom + 1.5 * m.lineHeight},
          xLabel,
          kBlack});
-    doc.labels.push_back(
-        {{box.left - 7.0 * m.charWidth, box.bottom - m.lineHeight}, valueText(xc, xlo, false), kGrey});
+    addScatterAxes(doc, box, xc, xlo, xhi, yc, ylo, yhi, kelvin, m);
     for (const RegressionPair& p : pairs) {
         if (p.x < xlo || p.x > xhi || p.y < ylo || p.y > yhi) continue;
         const double x = std::floor(px(p.x)), y = std::floor(py(p.y));
         doc.addLine({{{x, y}, {x + 1, y}}, kCurveBlue, Stroke::Solid, 2}, LineRole::Curve);
     }
-    // The red ticks of the smallest and largest x above the plot.
-    for (const double x : {r.minX, r.maxX})
-        if (x >= xlo && x <= xhi)
-            doc.addLine({{{px(x), box.top - 4}, {px(x), box.top}}, kAxisRed, Stroke::Solid, 1},
-                        LineRole::RangeEnd);
+    // The red ticks of the smallest and largest x above the plot, labelled in blue: the smallest ending
+    // at its tick, the largest starting at it.
+    const double xShift = xc == ValueClass::AbsoluteTemperature && kelvin ? imagedata::kCelsiusOffset : 0.0;
+    for (const double x : {r.minX, r.maxX}) {
+        if (x < xlo || x > xhi) continue;
+        doc.addLine({{{px(x), box.top - 4}, {px(x), box.top}}, kAxisRed, Stroke::Solid, 1},
+                    LineRole::RangeEnd);
+        const std::string text = valueText(xc, x - xShift, kelvin);
+        const double at = x == r.minX && r.minX != r.maxX ? px(x) - textCells(text) * m.charWidth : px(x);
+        doc.labels.push_back({{at, box.top - 4 - m.lineHeight}, text, kLabelBlue});
+    }
     if (sameClass && auxiliaryLine) {
         const double lo = std::max(xlo, ylo), hi = std::min(xhi, yhi);
         if (hi > lo)
@@ -697,13 +804,15 @@ ResultDocument MeasureOperation::contourMode(PointSampler& sampler, const imaged
         d.hatch = s.hatch[static_cast<std::size_t>(type)];
     }
     d.settings = &s;
+    d.fitWidth = fitWidth;
+    d.fitHeight = fitHeight;
     ResultDocument doc = contourDocument(d, metrics);
-    if (doc.result == 1) addContourGrid(doc, shown, d.spec);
+    if (doc.result == 1) addContourMap(doc, shown, d.spec);
     return doc;
 }
 
-void MeasureOperation::addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
-                                      const ContourGridSpec& spec) const {
+void MeasureOperation::addContourMap(ResultDocument& doc, const imagedata::ImageFile& shown,
+                                     const ContourGridSpec& spec) const {
     const geo::ImageFrame frame = imagedata::frameOf(shown.header());
     const int spacing = geo::gridSpacingOfIndex(settings_.orb.intv);
     const auto frames = doc.linesOf(LineRole::Frame);
@@ -720,6 +829,44 @@ void MeasureOperation::addContourGrid(ResultDocument& doc, const imagedata::Imag
             lonMin = std::min(lonMin, g.x), lonMax = std::max(lonMax, g.x);
         }
     if (!(latMax > latMin && lonMax > lonMin) || lonMax - lonMin > 360) return;
+    if (maps_ && settings_.orb.map) {
+        // The view's map drawn as for a view whose corners are the area's: a mask one pixel larger than
+        // the frame's span each way, so that its first and last pixels fall on the frame's sides.
+        const int w = static_cast<int>(std::lround(bottomRight.x - topLeft.x)) + 1;
+        const int h = static_cast<int>(std::lround(bottomRight.y - topLeft.y)) + 1;
+        const geo::RealXY ul = geo::imageToGeo(frame, spec.x0, spec.y0);
+        const geo::RealXY lr = geo::imageToGeo(frame, spec.x0 + across, spec.y0 + down);
+        geo::MapView mv;
+        const auto corner = [](double lat, double lon) {
+            return geo::GeoPoint{static_cast<float>(lat), static_cast<float>(lon)};
+        };
+        mv.corners = {corner(ul.y, ul.x), corner(ul.y, lr.x), corner(lr.y, ul.x), corner(lr.y, lr.x)};
+        mv.psCorners = mv.corners;
+        mv.grid = false;
+        const geo::MapStyle style = geo::mapStyleOf(settings_, *maps_);
+        if (const auto* mask = geo::viewMapMask(contourMapCache_, maps_->files, mv, style, w, h)) {
+            PixelLayer layer;
+            layer.left = static_cast<int>(std::lround(topLeft.x));
+            layer.top = static_cast<int>(std::lround(topLeft.y));
+            layer.width = w;
+            layer.height = h;
+            try {
+                layer.rgba.assign(mask->size() * 4, 0);
+            } catch (const std::bad_alloc&) {
+                layer.rgba.clear();
+            }
+            if (!layer.rgba.empty()) {
+                for (std::size_t i = 0; i < mask->size(); ++i)
+                    if ((*mask)[i] != 0) {
+                        std::uint8_t* p = &layer.rgba[i * 4];
+                        p[0] = style.mapCol.r, p[1] = style.mapCol.g, p[2] = style.mapCol.b, p[3] = 255;
+                    }
+                // Under the hatch.
+                if (layer.opaqueCount() > 0) doc.layers.insert(doc.layers.begin(), std::move(layer));
+            }
+        }
+    }
+    if (!settings_.orb.grid) return;
     const auto place = [&](double lat, double lon, GraphPoint& out) {
         const geo::RealXY p = geo::geoToImage(frame, {lat, lon});
         out = {topLeft.x + (p.x - spec.x0) * (bottomRight.x - topLeft.x) / across,

@@ -11,7 +11,9 @@
 #include "analysis/Motion.h"
 #include "analysis/Readouts.h"
 #include "display/Animation.h"
+#include "display/Enhancement.h"
 #include "drawing/DrawingStore.h"
+#include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
 #include "imagedata/ImageData.h"
 #include "platform/Canvas.h"
@@ -44,6 +46,9 @@ struct ContourDisplay {
     HatchSetting hatch;
     const ContourSettings* settings = nullptr;
     int columns = 48; // the window's width in characters
+    // "サイズ調整": the window's client size in pixels the area is fitted into (keeping the grid's
+    // proportions, anchored at the top left); 0 lays the area out in `columns` as usual.
+    int fitWidth = 0, fitHeight = 0;
 };
 // Lays the area out in the window keeping the grid's proportions, frames it, writes the title (the type
 // name, and the unit in brackets for temperatures) above it, draws the isolines with their labels (unless
@@ -95,6 +100,10 @@ public:
     // A double click of the frequency mode: the polygon closes (1) once it has 3 vertices; else 0.
     int closeArea();
     FrequencyArea& frequencyArea() { return area_; }
+    const FrequencyArea& frequencyArea() const { return area_; }
+    // The shape of the frequency area. A circle needs only its centre: the last point clicked becomes it
+    // and the area is complete at once. Going back to the polygon starts a new one.
+    void setCircleArea(bool circle);
     // The frequency display kind, 1 statistics, 2 level table, 3 value-class table, 4 regression on a
     // second type.
     int frequencyKind = 1;
@@ -104,6 +113,9 @@ public:
     int regressionType = imagedata::kWV;
     bool auxiliaryLine = true;
     FrequencyClasses frequencyClasses;
+    // "サイズ調整": the result window's client size in pixels that the contour area, the histogram and the
+    // scatter plot fill; 0 gives them their usual size.
+    int fitWidth = 0, fitHeight = 0;
 
     // The result window's document for the mode and the points (an empty one before the first click).
     ResultDocument document(const CellMetrics& metrics);
@@ -114,6 +126,12 @@ public:
     void setContourSettings(ContourSettings* s) { contour_ = s ? s : &ownContour_; }
     ContourSettings& contourSettings() const { return *contour_; }
 
+    // The maps the view draws with (files, line styles and widths); the contour area shows their lines
+    // under the isolines. None until given.
+    void setMaps(const geo::MapState* maps) { maps_ = maps; }
+    // The enhancement whose marked levels the frequency displays count and show red. None until given.
+    void setEnhancement(const display::Enhancement* e) { enhancement_ = e; }
+
     // The motion's drawing choices (the drawing panel's pen, colour and wind size once it exists).
     CommandStyle commandStyle;
 
@@ -121,13 +139,16 @@ private:
     const imagedata::ImageFile* shownImage() const;
     const imagedata::ImageFile* pointImage(int k) const;
     ReadoutOptions readoutOptions() const;
+    // With "サイズ調整": the document takes the window's size (at least its usual one); false without.
+    bool fitToWindow(ResultDocument& doc, const CellMetrics& m) const;
     ResultDocument frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                  const CellMetrics& metrics);
     ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
                                       const std::vector<PixelPos>& members, const CellMetrics& metrics);
-    // The latitude/longitude lines of "Intv" under a contour area of a transformed image.
-    void addContourGrid(ResultDocument& doc, const imagedata::ImageFile& shown,
-                        const ContourGridSpec& spec) const;
+    // The map of the view ("Map") and the latitude/longitude lines of "Intv" ("Grid") under a contour area
+    // of a transformed image, the area's corners taken as the corners of a view.
+    void addContourMap(ResultDocument& doc, const imagedata::ImageFile& shown,
+                       const ContourGridSpec& spec) const;
     ResultDocument contourMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                const CellMetrics& metrics);
 
@@ -140,6 +161,11 @@ private:
     FrequencyArea area_;
     ContourSettings ownContour_;
     ContourSettings* contour_ = &ownContour_;
+    const geo::MapState* maps_ = nullptr;
+    // The contour area's map, kept while the area, its size and the map settings stay (every frame of an
+    // animation redraws the window).
+    mutable geo::MapMaskCache contourMapCache_;
+    const display::Enhancement* enhancement_ = nullptr;
 };
 
 } // namespace nephow::analysis

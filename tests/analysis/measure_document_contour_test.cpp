@@ -7,12 +7,14 @@
 #include "analysis/Hatch.h"
 #include "analysis/MeasureOperation.h"
 #include "geo/GeoE4.h"
+#include "geo/MapData.h"
 #include "platform/ErrorCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -348,4 +350,136 @@ TEST(ContourMode, LatitudeAndLongitudeLinesUnderTheArea) {
         for (std::size_t k = 0; k < grid.size(); ++k)
             EXPECT_EQ(doc.roles[k], LineRole::Grid);
     }
+}
+
+TEST(ContourMode, TheViewsMapUnderTheArea) {
+    // A map of two lines: the meridian 135E from 36N to 34N and the parallel 35.5N from 133.5E to 136.5E,
+    // and a third line at 140E outside the area (132.75E .. 137.25E, 37.25N .. 32.75N).
+    auto map = std::make_shared<geo::MapData>();
+    // A line from one end to the other with a point every 0.05 degrees, as dense as a coastline file (the
+    // map drawing breaks a line where consecutive points jump far across the view).
+    const auto line = [&](double lon0, double lat0, double lon1, double lat1) {
+        geo::MapRecord r;
+        r.first = static_cast<std::uint32_t>(map->points.size());
+        r.minLon = std::min(lon0, lon1), r.maxLon = std::max(lon0, lon1);
+        r.minLat = std::min(lat0, lat1), r.maxLat = std::max(lat0, lat1);
+        const int n =
+            static_cast<int>(std::lround(std::max(std::abs(lon1 - lon0), std::abs(lat1 - lat0)) / 0.05));
+        for (int k = 0; k <= n; ++k)
+            map->points.push_back(
+                {geo::toGeoE4(lon0 + (lon1 - lon0) * k / n), geo::toGeoE4(lat0 + (lat1 - lat0) * k / n)});
+        r.count = static_cast<std::uint32_t>(n + 1);
+        map->records.push_back(r);
+    };
+    line(135.0, 36.0, 135.0, 34.0);
+    line(133.5, 35.5, 136.5, 35.5);
+    line(140.0, 36.0, 140.0, 34.0);
+    geo::MapState maps;
+    maps.files.levels = {map, map, map};
+
+    struct Case {
+        const char* name;
+        bool given, on;
+    };
+    for (const Case c :
+         {Case{"map", true, true}, Case{"Map off", true, false}, Case{"no maps", false, true}}) {
+        SCOPED_TRACE(c.name);
+        ContourBench b;
+        b.settings.orb.map = c.on;
+        b.settings.col.mapCol = {10, 200, 30};
+        if (c.given) b.op.setMaps(&maps);
+        b.area(155, 55, 245, 145);
+        const ResultDocument doc = b.document();
+        ASSERT_EQ(doc.result, 1);
+        const auto mapLayer = [&]() -> const PixelLayer* {
+            for (const PixelLayer& l : doc.layers)
+                for (std::size_t i = 0; i + 3 < l.rgba.size(); i += 4)
+                    if (l.rgba[i + 3] != 0) return l.rgba[i] == 10 && l.rgba[i + 1] == 200 ? &l : nullptr;
+            return nullptr;
+        }();
+        if (!c.given || !c.on) {
+            EXPECT_EQ(mapLayer, nullptr);
+            continue;
+        }
+        ASSERT_NE(mapLayer, nullptr);
+        EXPECT_EQ(&doc.layers.front(), mapLayer) << "under everything";
+        const WindowToPixel map = mapping(doc, 155, 55, 90, 90);
+        // Every map pixel lies on one of the two lines inside the area, by the fixture's degrees.
+        std::size_t onMeridian = 0, onParallel = 0, astray = 0;
+        for (int y = 0; y < mapLayer->height; ++y)
+            for (int x = 0; x < mapLayer->width; ++x) {
+                if (mapLayer->rgba[(static_cast<std::size_t>(y) * mapLayer->width + x) * 4 + 3] == 0)
+                    continue;
+                const double lon =
+                    nephow::testing::kWest + map.px(mapLayer->left + x) * nephow::testing::kStep;
+                const double lat =
+                    nephow::testing::kNorth - map.py(mapLayer->top + y) * nephow::testing::kStep;
+                const double tol = 2 * 4.5 / map.width; // two window pixels in degrees
+                if (std::abs(lon - 135.0) < tol && lat < 36 + tol && lat > 34 - tol)
+                    ++onMeridian;
+                else if (std::abs(lat - 35.5) < tol && lon > 133.5 - tol && lon < 136.5 + tol)
+                    ++onParallel;
+                else
+                    ++astray;
+            }
+        EXPECT_EQ(astray, 0u);
+        // Each line is drawn over its whole length: two degrees of 4.5 down, three of 4.5 across (the few
+        // pixels where they cross count for the meridian).
+        const double down = 2.0 / 4.5 * map.height, across = 3.0 / 4.5 * map.width;
+        EXPECT_NEAR(static_cast<double>(onMeridian + onParallel), down + across, 4);
+        EXPECT_NEAR(static_cast<double>(onMeridian), down, 6);
+        EXPECT_NEAR(static_cast<double>(onParallel), across, 6);
+    }
+}
+
+TEST(ContourMode, SizeAdjustmentFitsTheAreaIntoTheWindow) {
+    // The frame keeps the area's proportions and takes the window's room the narrower way: a character at
+    // the sides, two lines above and one below. The cone's rings follow the frame.
+    struct Case {
+        int x0, y0, x1, y1;
+        int fitWidth, fitHeight;
+        double across, down; // the area in pixels
+    };
+    const Case cases[] = {
+        {155, 55, 245, 145, 800, 600, 90, 90},  // square: the height limits
+        {110, 55, 290, 145, 800, 600, 180, 90}, // twice as wide: the width limits
+        {155, 55, 245, 145, 300, 900, 90, 90},  // a tall window: the width limits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.fitWidth << "x" << c.fitHeight << " " << c.across);
+        ContourBench b;
+        b.op.fitWidth = c.fitWidth;
+        b.op.fitHeight = c.fitHeight;
+        b.area(c.x0, c.y0, c.x1, c.y1);
+        const ResultDocument doc = b.document();
+        ASSERT_EQ(doc.result, 1);
+        EXPECT_EQ(doc.widthPixels, c.fitWidth);
+        EXPECT_EQ(doc.heightPixels, c.fitHeight);
+        const double scale = std::min((c.fitWidth - 16.0) / c.across, (c.fitHeight - 48.0) / c.down);
+        const WindowToPixel map =
+            mapping(doc, c.x0, c.y0, static_cast<int>(c.across), static_cast<int>(c.down));
+        EXPECT_EQ(map.left, 8);
+        EXPECT_EQ(map.top, 32);
+        EXPECT_NEAR(map.width, c.across * scale, 1.0);
+        EXPECT_NEAR(map.height, c.down * scale, 1.0);
+        // The ring of -50 around the cone's top, at its radius in the fitted frame.
+        const double want = radiusOf(-50);
+        int rings = 0;
+        for (const GraphLine* l : doc.linesOf(LineRole::Isoline)) {
+            double mean = 0;
+            for (const GraphPoint& p : l->points) {
+                ASSERT_GE(p.x, map.left - 0.5);
+                ASSERT_LE(p.x, map.left + map.width + 0.5);
+                ASSERT_LE(p.y, map.top + map.height + 0.5);
+                mean += std::hypot(map.px(p.x) - kCx, map.py(p.y) - kCy);
+            }
+            mean /= static_cast<double>(l->points.size());
+            if (std::abs(mean - want) < 1.0) ++rings;
+        }
+        EXPECT_EQ(rings, 1);
+    }
+    // Without a size the usual layout: 48 characters wide.
+    ContourBench b;
+    b.area(155, 55, 245, 145);
+    EXPECT_EQ(b.document().widthPixels, 48 * 8);
 }

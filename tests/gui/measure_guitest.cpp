@@ -25,6 +25,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <vector>
@@ -212,6 +214,46 @@ private slots:
         for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
             closed += l->points.size() > 5 && l->points.front() == l->points.back();
         QVERIFY2(closed >= 2, "the cloud shield and the eye are ringed");
+        // Around the eye: closed rings that enclose the area's centre (the coldest cloud tops ring the
+        // cyclone's centre), the innermost of them with a level label inside its box.
+        const auto frames = doc.linesOf(analysis::LineRole::Frame);
+        QCOMPARE(frames.size(), std::size_t{1});
+        const analysis::GraphPoint mid{(frames[0]->points[0].x + frames[0]->points[2].x) / 2,
+                                       (frames[0]->points[0].y + frames[0]->points[2].y) / 2};
+        const auto encloses = [](const analysis::GraphLine& l, analysis::GraphPoint p) {
+            bool in = false; // even-odd crossings of a ray to the right
+            for (std::size_t i = 0, j = l.points.size() - 1; i < l.points.size(); j = i++) {
+                const analysis::GraphPoint a = l.points[i], b = l.points[j];
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+                    in = !in;
+            }
+            return in;
+        };
+        std::vector<const analysis::GraphLine*> rings;
+        for (const analysis::GraphLine* l : doc.linesOf(analysis::LineRole::Isoline))
+            if (l->points.size() > 5 && l->points.front() == l->points.back() && encloses(*l, mid))
+                rings.push_back(l);
+        QVERIFY2(rings.size() >= 2,
+                 qPrintable(QStringLiteral("%1 rings around the centre").arg(rings.size())));
+        // The innermost: the smallest box.
+        double innerArea = 1e18;
+        QRectF inner;
+        for (const analysis::GraphLine* l : rings) {
+            QRectF box;
+            for (const analysis::GraphPoint& p : l->points)
+                box = box.united(QRectF(p.x, p.y, 0.01, 0.01));
+            if (box.width() * box.height() < innerArea) innerArea = box.width() * box.height(), inner = box;
+        }
+        const QFontMetrics fm(result().font());
+        bool labelled = false;
+        for (const analysis::GraphLabel& l : doc.labels) {
+            const QPointF centre(l.at.x + fm.horizontalAdvance(QString::fromStdString(l.text)) / 2.0,
+                                 l.at.y + fm.height() / 2.0);
+            labelled =
+                labelled || (!l.text.empty() && inner.adjusted(-2, -2, 2, 2).contains(centre) &&
+                             (l.text[0] == '-' || std::isdigit(static_cast<unsigned char>(l.text[0]))));
+        }
+        QVERIFY2(labelled, "a level label inside the innermost ring around the eye");
         int levelLabels = 0;
         for (const analysis::GraphLabel& l : doc.labels)
             levelLabels += !l.text.empty() && (l.text[0] == '-' || (l.text[0] >= '0' && l.text[0] <= '9'));
@@ -262,6 +304,48 @@ private slots:
         };
         QTRY_VERIFY(corners());
         QTRY_VERIFY(!result().document().linesOf(analysis::LineRole::Isoline).empty());
+
+        // Over the coasts of western Japan the view's map lies under the isolines, in the map colour.
+        const geo::IntXY nw = geo::geoToDisplay(frame, v, {36.0, 131.0});
+        const geo::IntXY se = geo::geoToDisplay(frame, v, {32.0, 136.0});
+        QVERIFY(view()->rect().contains(QPoint(nw.x, nw.y)) && view()->rect().contains(QPoint(se.x, se.y)));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(nw.x, nw.y));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(se.x, se.y));
+        const shell::Rgb mc = wb_->settings.col.mapCol;
+        QTRY_VERIFY(!result().document().layers.empty());
+        const QImage coast = result().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(coast.save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour-map.png")));
+        QVERIFY2(pixelsOfColour(coast, qRgb(mc.r, mc.g, mc.b), coast.rect()) > 200, "the coastlines");
+        wb_->settings.orb.map = false;
+        tool().refresh();
+        QTRY_VERIFY(result().document().layers.empty());
+        QTRY_COMPARE(pixelsOfColour(result().grab().toImage().convertToFormat(QImage::Format_RGB32),
+                                    qRgb(mc.r, mc.g, mc.b), coast.rect()),
+                     0);
+        wb_->settings.orb.map = true;
+
+        // "サイズ調整": the window is sized by hand and the area grows with it, back to its size when off.
+        QAction* fit = result().menu()->findChild<QAction*>("sizeAdjustItem");
+        QVERIFY(fit && fit->isVisible() && !fit->isChecked());
+        const auto frameWidth = [&] {
+            const auto f = result().document().linesOf(analysis::LineRole::Frame);
+            return f.size() == 1 ? f[0]->points[2].x - f[0]->points[0].x : 0.0;
+        };
+        QTRY_VERIFY(frameWidth() > 0);
+        const double usual = frameWidth();
+        const QSize usualSize = result().size();
+        fit->trigger();
+        QTRY_VERIFY(result().maximumWidth() > result().minimumWidth());
+        QVERIFY(fit->isChecked());
+        result().resize(usualSize * 2);
+        QTRY_COMPARE(result().document().widthPixels, result().width());
+        QCOMPARE(result().size(), usualSize * 2);
+        QVERIFY2(frameWidth() > 1.6 * usual, qPrintable(QString::number(frameWidth())));
+        QVERIFY(result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-contour-fit.png")));
+        fit->trigger();
+        QTRY_COMPARE(result().minimumSize(), result().maximumSize());
+        QTRY_COMPARE(result().size(), usualSize);
+        QCOMPARE(frameWidth(), usual);
     }
 
     void aFrequencyPolygonClosedByADoubleClick() {
@@ -280,6 +364,17 @@ private slots:
         const shell::Rgb rc = wb_->settings.col.rngCol;
         QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
                                    QRect(c.x() - 32, c.y() - 32, 65, 65)) >= 200);
+        // Every level marked in the infrared enhancement: all the members count as marked.
+        const QString total = rowStartingWith(QString::fromUtf8("総数："));
+        QVERIFY(!total.contains('('));
+        display::markCounts(wb_->enhancement.slot(imagedata::kIR), 0, 16383, true);
+        tool().refresh();
+        QTRY_VERIFY(rowStartingWith(QString::fromUtf8("総数：")).endsWith(QStringLiteral(" : 100%)")));
+        QCOMPARE(rowStartingWith(QString::fromUtf8("総数：")),
+                 total + QStringLiteral(" (") + total.mid(3) + QStringLiteral(" : 100%)"));
+        display::clearMarks(wb_->enhancement.slot(imagedata::kIR));
+        tool().refresh();
+        QTRY_COMPARE(rowStartingWith(QString::fromUtf8("総数：")), total);
         // "モード&2": the level table.
         QAction* kind2 = result().menu()->findChild<QAction*>("kind2Item");
         QVERIFY(kind2 && kind2->isVisible());
@@ -310,6 +405,58 @@ private slots:
         QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Gap).empty());
         auxiliary->trigger();
         result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-regression.png"));
+    }
+
+    void aFrequencyCircleAroundAClickedCentre() {
+        // Still in "度数" from the polygon: "円領域" turns the area into a circle of "半径設定" degrees
+        // around the next click, and the hint asks for a point instead of a polygon.
+        QTRY_COMPARE(result().windowTitle(), QString::fromUtf8("度数表示"));
+        result().menu()->findChild<QAction*>("kind1Item")->trigger();
+        QCOMPARE(hint(), 12); // "領域を多角形とＷクリックで指定"
+        QAction* circle = result().menu()->findChild<QAction*>("circleItem");
+        QVERIFY(circle && circle->isVisible() && !circle->isChecked());
+        QAction* radius = result().menu()->findChild<QAction*>("radiusItem");
+        QVERIFY(radius && !radius->isVisible());
+        circle->trigger();
+        QTRY_COMPARE(hint(), 8); // "測定点をクリックで指定"
+        QVERIFY(circle->isChecked() && radius->isVisible());
+        QVERIFY(tool().operation().frequencyArea().circle);
+
+        const QPoint c(view()->width() / 2, view()->height() / 3);
+        QTest::mouseClick(view(), Qt::LeftButton, {}, c);
+        QTRY_VERIFY(tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(!rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
+        QCOMPARE(result().document().result, 1);
+        // The members fill the ellipse the radius spans in image pixels of this latitude/longitude image.
+        const imagedata::ImageFile& image = wb_->images.store.at(wb_->animation.currentImage());
+        const geo::GeoCorners k = imagedata::frameOf(image.header()).corners;
+        const double perLon = (image.width() - 1) / double(k.lr.longitude - k.ul.longitude);
+        const double perLat = (image.height() - 1) / double(k.ul.latitude - k.lr.latitude);
+        const double r = tool().operation().frequencyArea().radius;
+        const double rx = r * perLon, ry = r * perLat;
+        const double disc = std::acos(-1.0) * rx * ry;
+        const double n = rowStartingWith(QString::fromUtf8("総数：")).mid(3).section(' ', 0, 0).toDouble();
+        QVERIFY2(std::abs(n - disc) < 0.05 * disc + 2 * std::acos(-1.0) * std::max(rx, ry),
+                 qPrintable(QStringLiteral("%1 members for a disc of %2").arg(n).arg(disc)));
+        // Its outline on the view in the measurement colour, around the click.
+        const shell::Rgb rc = wb_->settings.col.rngCol;
+        const geo::LatLon centre = latLonAt(c);
+        const geo::IntXY east = geo::geoToDisplay(imagedata::frameOf(image.header()),
+                                                  wb_->geometry.viewFor(view()->width(), view()->height()),
+                                                  {centre.latitude, centre.longitude + r});
+        const int px = std::max(2, std::abs(east.x - c.x()));
+        QTRY_VERIFY(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                   QRect(c.x() - px - 2, c.y() - px - 2, 2 * px + 5, 2 * px + 5)) >= 4 * px);
+        QCOMPARE(pixelsOfColour(display_->controller().frame(), qRgb(rc.r, rc.g, rc.b),
+                                QRect(c.x() - px / 2, c.y() - px / 2, px, px)),
+                 0);
+
+        // Back to the polygon: the circle is gone and the next clicks start a new outline.
+        circle->trigger();
+        QTRY_COMPARE(hint(), 12);
+        QVERIFY(!tool().operation().frequencyArea().circle);
+        QVERIFY(!tool().operation().frequencyArea().closed);
+        QTRY_VERIFY(rowStartingWith(QString::fromUtf8("総数：")).isEmpty());
     }
 
     void aTimeSeriesDrawsItsCurve() {

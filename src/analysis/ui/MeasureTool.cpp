@@ -115,6 +115,8 @@ QAbstractButton* MeasureTool::modeButton(MeasureMode mode) const {
 void MeasureTool::install(display::ui::ControlPanel& panel, display::ui::DisplayController& view) {
     controlPanel_ = &panel;
     view_ = &view;
+    op_.setMaps(&view.stores().maps);
+    op_.setEnhancement(&view.stores().enhancement);
     if (QWidget* owner = panel.window()) window_->setParent(owner, Qt::Tool);
     panel.setOperationPanel(display::kOpMeasure, panel_, [this](QPoint at) { clicked(at); });
     view.setOperationLayer([this](QImage& frame) { drawMarks(frame); });
@@ -143,6 +145,9 @@ void MeasureTool::describe(shell::HintState& s) const {
     if (s.operation != shell::ViewOperation::Measure) return;
     s.measureMode = op_.chosen() ? hintMode(op_.mode()) : shell::MeasureMode::None;
     s.motionSecondPoint = op_.nextIsEndPoint();
+    // A circle is given by its centre: one click, as a point.
+    s.histogramPointVariant =
+        op_.chosen() && op_.mode() == MeasureMode::Frequency && op_.frequencyArea().circle;
 }
 
 void MeasureTool::describe(shell::CursorState& s) const {
@@ -178,7 +183,6 @@ void MeasureTool::refresh() {
     if (op_.mode() == MeasureMode::Value && animation_.autoRunning() && !m_.settings.synch &&
         window_->isVisible())
         return;
-    window_->setDocument(op_.document(window_->metrics()));
     synch_->setVisible(op_.mode() == MeasureMode::Value);
     barb_->setVisible(op_.mode() == MeasureMode::Movement);
     trace_->setVisible(op_.mode() == MeasureMode::Movement);
@@ -194,10 +198,21 @@ void MeasureTool::refresh() {
     settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
     scale_->setVisible(graph);
     const bool frequency = op_.mode() == MeasureMode::Frequency;
+    // "サイズ調整" for the displays that have a graph to fit: the contour area, the histogram and the
+    // scatter plot.
+    const bool fits = contour || (frequency && (op_.frequencyKind == 1 || op_.frequencyKind == 4));
+    fit_->setVisible(fits);
+    fit_->setChecked(sizeAdjust_);
+    window_->setResizable(fits && sizeAdjust_);
+    op_.fitWidth = window_->resizable() ? window_->width() : 0;
+    op_.fitHeight = window_->resizable() ? window_->height() : 0;
+    window_->setDocument(op_.document(window_->metrics()));
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
         kinds_[k]->setVisible(frequency);
         kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
     }
+    circle_->setVisible(frequency);
+    circle_->setChecked(op_.frequencyArea().circle);
     radius_->setVisible(frequency && op_.frequencyArea().circle);
     scale_->setChecked(m_.settings.scale);
     barb_->setEnabled(m_.settings.wndDrw);
@@ -305,6 +320,21 @@ void MeasureTool::buildMenu() {
     });
     auxiliary_->setObjectName("auxiliaryItem");
     auxiliary_->setCheckable(true);
+    fit_ = add(tr("サイズ調整"), {}, [this] {
+        sizeAdjust_ = !sizeAdjust_;
+        refresh();
+    });
+    fit_->setObjectName("sizeAdjustItem");
+    fit_->setCheckable(true);
+    connect(window_, &ResultWindow::resized, this, [this](QSize) { refresh(); });
+    circle_ = add(tr("円領域"), {}, [this] {
+        op_.setCircleArea(!op_.frequencyArea().circle);
+        emit changed();
+        if (view_) view_->refreshView(); // the outline, and the window through viewRefreshed
+        refresh();
+    });
+    circle_->setObjectName("circleItem");
+    circle_->setCheckable(true);
     radius_ = add(tr("半径設定"), QKeySequence(Qt::CTRL | Qt::Key_D), [this] { askRadius(); });
     radius_->setObjectName("radiusItem");
     extended_->setObjectName("extendedItem");

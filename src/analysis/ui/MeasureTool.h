@@ -93,6 +93,7 @@ private:
     std::array<QAbstractButton*, 6> modes_{};
     QPointer<ResultWindow> window_;
     QWidget* dialog_ = nullptr;
+    bool sizeAdjust_ = false;         // "サイズ調整" (kept while the program runs)
     std::optional<QPoint> pressedAt_; // where the left button went down over the view
     QAction* kelvin_ = nullptr;
     QAction* synch_ = nullptr;
@@ -102,6 +103,8 @@ private:
     QAction* settings_ = nullptr;     // "等値設定" / "目盛設定"
     QAction* scale_ = nullptr;        // "固定目盛"
     std::array<QAction*, 5> kinds_{}; // "モード&1" .. "モード&5"
+    QAction* fit_ = nullptr;          // "サイズ調整"
+    QAction* circle_ = nullptr;       // "円領域": the frequency area is a circle, not a polygon
     QAction* radius_ = nullptr;       // "半径設定"
     QAction* auxiliary_ = nullptr;    // "補助線"
 };

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -51,12 +52,32 @@ void ResultWindow::setDocument(ResultDocument doc) {
     doc_ = std::move(doc);
     if (!doc_.title.empty()) setWindowTitle(QString::fromStdString(doc_.title));
     const CellMetrics m = metrics();
-    const int w = std::max({doc_.columns * m.charWidth, doc_.widthPixels, 20 * m.charWidth});
-    const int h = std::max({doc_.rows * m.lineHeight, doc_.heightPixels, 2 * m.lineHeight});
-    setFixedSize(w, h);
+    if (!resizable_) {
+        const int w = std::max({doc_.columns * m.charWidth, doc_.widthPixels, 20 * m.charWidth});
+        const int h = std::max({doc_.rows * m.lineHeight, doc_.heightPixels, 2 * m.lineHeight});
+        setFixedSize(w, h);
+    }
     menuButton_->adjustSize();
-    menuButton_->move(w - menuButton_->width(), 0);
+    menuButton_->move(width() - menuButton_->width(), 0);
     update();
+}
+
+void ResultWindow::setResizable(bool on) {
+    if (on == resizable_) return;
+    resizable_ = on;
+    if (on) {
+        const CellMetrics m = metrics();
+        setMinimumSize(20 * m.charWidth, 6 * m.lineHeight);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setDocument(std::move(doc_));
+    }
+}
+
+void ResultWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    menuButton_->move(width() - menuButton_->width(), 0);
+    if (resizable_ && event->size() != event->oldSize()) emit resized(event->size());
 }
 
 void ResultWindow::paintDocument(QPainter& p) const {

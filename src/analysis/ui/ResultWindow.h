@@ -22,8 +22,13 @@ class ResultWindow : public QWidget {
 public:
     explicit ResultWindow(QWidget* parent = nullptr);
 
-    // Shows `doc` (sized to it: character cells of the small font, or the graph's pixels when larger).
+    // Shows `doc` (sized to it: character cells of the small font, or the graph's pixels when larger; a
+    // resizable window keeps the size the user gave it).
     void setDocument(ResultDocument doc);
+    // "サイズ調整": the user sizes the window and the documents are laid out for it (`resized` tells the
+    // new client size); off, the window takes each document's size again.
+    void setResizable(bool on);
+    bool resizable() const { return resizable_; }
     const ResultDocument& document() const { return doc_; }
     // The character cell the documents are laid out in.
     CellMetrics metrics() const;
@@ -37,10 +42,13 @@ public:
 signals:
     // The window was closed by the user.
     void closedByUser();
+    // A resizable window's client size changed.
+    void resized(QSize size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -50,6 +58,7 @@ private:
     QFont font_;
     QMenu* menu_ = nullptr;
     QToolButton* menuButton_ = nullptr;
+    bool resizable_ = false;
 };
 
 } // namespace nephow::analysis::ui
