@@ -14,14 +14,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   exit 1
 fi
 
-# Options alone (such as -jst) still open the demo day with its model runs (data/demo/day12, or the image
-# volume alone when the runs could not be written); a file or folder given replaces it.
+# Options alone (such as -jst) still open the demo: its case study of the day (data/demo/cases/AUTOORB.ATC,
+# which registers the day's images and model runs and starts on the typhoon), else the demo day with its
+# model runs (data/demo/day12), else the image volume alone; a file or folder given replaces it.
 args=("$@")
 demo="$NEPHOW_ROOT/data/demo"
-[ -d "$demo/day12" ] && demo="$demo/day12"
+if [ -f "$demo/cases/AUTOORB.ATC" ]; then
+  demo="$demo/cases/AUTOORB.ATC"
+elif [ -d "$demo/day12" ]; then
+  demo="$demo/day12"
+fi
 given=0
 for a in "${args[@]}"; do [ -e "$a" ] && given=1; done
-if [ "$given" -eq 0 ] && [ -d "$demo" ]; then
+if [ "$given" -eq 0 ] && [ -e "$demo" ]; then
   # The demo day is registered with the difference images ("差分", "差分2") unless an option says otherwise.
   dif=0
   for a in "${args[@]}"; do case "${a^^}" in -DIF* | /DIF*) dif=1 ;; esac; done
