@@ -155,7 +155,7 @@ private slots:
     void unbuiltCommandsSaySoAndChangeNothing() {
         MessageWatcher watcher;
         const int before = program_->workbench().images.store.count();
-        QVERIFY(menu().execute(Command::Case, {}));
+        QVERIFY(menu().execute(Command::DataWindow, {}));
         QCOMPARE(watcher.texts, QStringList{QString::fromUtf8(
                                     nephow::platform::errorText(nephow::platform::kErrNotSupported))});
         QCOMPARE(program_->workbench().images.store.count(), before);
