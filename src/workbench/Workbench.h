@@ -19,6 +19,7 @@
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
 #include "gpv/GpvStore.h"
+#include "gpvdisplay/GpvDisplaySettings.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "shell/ShellState.h"
@@ -50,6 +51,8 @@ struct Workbench : shell::ShellState {
     // program's composition has put it there).
     display::PictureLayers pictureLayers;
     gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
+    // What the GPV display draws and how ("GPV_SETUP" and the four slot sections).
+    gpvdisplay::GpvDisplaySettings gpvDisplay;
 
     // What a registration's scope takes for the model-grid files of its list: they go to `gpv`.
     imagedata::ModelGridReader modelGridReader();
