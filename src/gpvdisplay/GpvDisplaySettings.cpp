@@ -302,7 +302,7 @@ std::span<const char* const> shadedStems() {
 }
 
 GpvDisplaySettings::GpvDisplaySettings()
-    : slots{SlotSettings(0), SlotSettings(1), SlotSettings(2), SlotSettings(3)},
+    : models{SlotSettings(0), SlotSettings(1), SlotSettings(2), SlotSettings(3)},
       shading(std::size(kShadedStems)) {}
 
 Shading& GpvDisplaySettings::shadingOf(const char* stem) {
@@ -509,7 +509,7 @@ void registerGpvDisplaySettings(GpvDisplaySettings& s, shell::SettingsRegistry& 
     });
     for (int slot = 0; slot < gpv::kModelSlotCount; ++slot)
         registry.registerOwner(slotSection(slot), [&s, slot](shell::ProfileFile& p, bool writing, bool) {
-            exchangeSlotSettings(s.slots[static_cast<std::size_t>(slot)], p, writing);
+            exchangeSlotSettings(s.models[static_cast<std::size_t>(slot)], p, writing);
         });
 }
 

@@ -134,12 +134,12 @@ std::span<const char* const> shadedStems();
 
 struct GpvDisplaySettings {
     GpvDisplaySettings();
-    std::array<SlotSettings, gpv::kModelSlotCount> slots;
-    int ssiLower = 850, ssiUpper = 500; // "GpvSsi"
-    int extA = 0, extB = 0;             // "GpvExt": the external slot's layout numbers
-    std::string extPattern;             //            and its file-name pattern
-    std::vector<Shading> shading;       // by shadedStems()
-    int gexPattern = 0;                 // "GexPtrn" 0..7
+    std::array<SlotSettings, gpv::kModelSlotCount> models; // per model slot (not "slots": a word Qt takes)
+    int ssiLower = 850, ssiUpper = 500;                    // "GpvSsi"
+    int extA = 0, extB = 0;                                // "GpvExt": the external slot's layout numbers
+    std::string extPattern;                                //            and its file-name pattern
+    std::vector<Shading> shading;                          // by shadedStems()
+    int gexPattern = 0;                                    // "GexPtrn" 0..7
     bool gexDashed = false, gexValues = true, gexBold = false, gexReverse = false;
     // The display's own state.
     bool shown = false;       // "GpvDsp": the control panel's "GPV" switch

@@ -312,7 +312,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
     OverlayFrame out;
     out.slot = slot;
     if (slot < 0 || slot >= gpv::kModelSlotCount || !view.place) return out;
-    const SlotSettings& ss = settings.slots[static_cast<std::size_t>(slot)];
+    const SlotSettings& ss = settings.models[static_cast<std::size_t>(slot)];
     const int run = runFor(store, slot, minute, ss.latest, settings.interpolate, settings.offsetHundredths);
     if (run < 0) return out;
     const gpv::GpvFile& f = store.runs[static_cast<std::size_t>(slot)][static_cast<std::size_t>(run)];
@@ -399,7 +399,7 @@ std::string settingsKey(const GpvDisplaySettings& s, int slot) {
                       std::to_string(s.barbSpacing) + '|' + std::to_string(s.ssiLower) + ',' +
                       std::to_string(s.ssiUpper);
     if (slot < 0 || slot >= gpv::kModelSlotCount) return key;
-    const SlotSettings& ss = s.slots[static_cast<std::size_t>(slot)];
+    const SlotSettings& ss = s.models[static_cast<std::size_t>(slot)];
     key += '|' + std::to_string(ss.shrink) + std::to_string(ss.latest) + std::to_string(ss.fill) +
            std::to_string(ss.calc);
     for (int r = 0; r < rowCount(slot); ++r) {
@@ -426,11 +426,11 @@ std::vector<const OverlayFrame*> GpvOverlay::frames(const gpv::GpvStore& store,
                                                     const GpvDisplaySettings& settings, std::int64_t minute,
                                                     const ViewMapping& view) {
     std::vector<const OverlayFrame*> out;
-    std::vector<int> slots;
+    std::vector<int> drawn; // the slots drawn
     if (settings.selected >= 0 && settings.selected < gpv::kModelSlotCount)
-        slots.push_back(settings.selected);
-    if (settings.surface && settings.selected != kSurfaceSlot) slots.push_back(kSurfaceSlot);
-    for (const int slot : slots) {
+        drawn.push_back(settings.selected);
+    if (settings.surface && settings.selected != kSurfaceSlot) drawn.push_back(kSurfaceSlot);
+    for (const int slot : drawn) {
         const auto& runs = store.runs[static_cast<std::size_t>(slot)];
         // The runs held name the data: a run added or removed draws afresh.
         std::string key = settingsKey(settings, slot) + '#' + std::to_string(minute) + '#' + view.key + '#' +

@@ -90,8 +90,8 @@ std::int64_t minuteOf(int day, int hour) {
 GpvDisplaySettings showing(int slot, int row, int column) {
     GpvDisplaySettings s;
     s.selected = slot;
-    s.slots[slot].rowOn[row] = true;
-    s.slots[slot].on[row][column] = true;
+    s.models[slot].rowOn[row] = true;
+    s.models[slot].on[row][column] = true;
     return s;
 }
 
@@ -290,8 +290,8 @@ TEST(GpvOverlay, ArrowsEndWhereTheGeodesicDirectProblemDoes) {
         ASSERT_EQ(store.addFile(2, makeRun(0, 1, 6, 3, 3, 31, 129, 1, 1, {u, v}), false, false),
                   gpv::kGpvAdded);
         GpvDisplaySettings s = showing(2, kRow500, kColWind);
-        s.slots[2].levelStyle[kColWind].bold = false;
-        s.slots[2].levelStyle[kColWind].interval = 2;
+        s.models[2].levelStyle[kColWind].bold = false;
+        s.models[2].levelStyle[kColWind].interval = 2;
         const ViewMapping view = linearView(31.5, 128.5, 28.5, 131.5, scale);
         const OverlayFrame frame = GpvOverlay::compute(store, s, 2, minuteOf(12, 0), view);
         ASSERT_EQ(frame.cells.size(), 1u);
@@ -328,7 +328,7 @@ TEST(GpvOverlay, TheLatestRunOrTheOneBeforeIt) {
     const ViewMapping view = linearView(40, 120, 35, 125, 10);
     const std::int64_t at18 = minuteOf(12, 18);
     EXPECT_EQ(GpvOverlay::compute(store, s, 2, at18, view).timeLabel(), "2026/12/12 12UTC FT=6");
-    s.slots[2].latest = false;
+    s.models[2].latest = false;
     const OverlayFrame second = GpvOverlay::compute(store, s, 2, at18, view);
     EXPECT_EQ(second.run, 0);
     EXPECT_EQ(second.timeLabel(), "2026/12/12 00UTC FT=18");
@@ -345,14 +345,14 @@ TEST(GpvOverlay, TheLatestRunOrTheOneBeforeIt) {
 
     // The cache: the same time and view come back without a new computation; a new time computes.
     GpvOverlay overlay;
-    s.slots[2].latest = true;
+    s.models[2].latest = true;
     s.interpolate = true;
     overlay.frames(store, s, at18, view);
     overlay.frames(store, s, at18, view);
     EXPECT_EQ(overlay.computations(), 1);
     overlay.frames(store, s, at18 + 60, view);
     EXPECT_EQ(overlay.computations(), 2);
-    s.slots[2].levelStyle[kColHeight].interval = 30;
+    s.models[2].levelStyle[kColHeight].interval = 30;
     overlay.frames(store, s, at18, view);
     EXPECT_EQ(overlay.computations(), 3);
 }
@@ -388,13 +388,13 @@ TEST(GpvOverlay, ComputedValuesReplaceAStoredAdvection) {
     // The overlay's "Advc" column draws the computed field with "算出値".
     GpvDisplaySettings s = showing(2, kRow500, kColTemp);
     s.derived = kSwAdvc;
-    s.slots[2].levelStyle[kColTemp] = {1, -100, 50, false, false, false, false, 0};
+    s.models[2].levelStyle[kColTemp] = {1, -100, 50, false, false, false, false, 0};
     const ViewMapping view = linearView(40, 120, 32, 128, 10);
     const OverlayFrame storedFrame = GpvOverlay::compute(store, s, 2, minuteOf(12, 0), view);
     ASSERT_EQ(storedFrame.cells.size(), 1u);
     for (const analysis::ContourLine& l : storedFrame.cells[0].isolines.lines)
         ADD_FAILURE() << "a constant field has no isoline, got " << l.level;
-    s.slots[2].calc = true;
+    s.models[2].calc = true;
     const OverlayFrame computedFrame = GpvOverlay::compute(store, s, 2, minuteOf(12, 0), view);
     ASSERT_EQ(computedFrame.cells.size(), 1u);
     EXPECT_FALSE(computedFrame.cells[0].isolines.lines.empty());

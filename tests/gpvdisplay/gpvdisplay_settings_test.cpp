@@ -64,7 +64,7 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
         // What the exchange writes is that list, in that order, in the slot's own section.
         GpvDisplaySettings s;
         shell::ProfileFile p;
-        exchangeSlotSettings(s.slots[slot], p, true);
+        exchangeSlotSettings(s.models[slot], p, true);
         EXPECT_EQ(keysIn(p, slotSection(slot)), upper) << slot;
     }
     EXPECT_STREQ(slotSection(0), "RGU_SETUP");
@@ -85,7 +85,7 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
     EXPECT_EQ(slotKeys(1), surface);
     GpvDisplaySettings s;
     shell::ProfileFile p;
-    exchangeSlotSettings(s.slots[1], p, true);
+    exchangeSlotSettings(s.models[1], p, true);
     EXPECT_EQ(keysIn(p, "RGF_SETUP"), surface);
 
     std::vector<std::string> common = {"GpvSsi", "GpvExt"};
@@ -105,14 +105,14 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
 
 TEST(GpvDisplaySettings, DefaultsFollowTheLimitsTable) {
     const GpvDisplaySettings s;
-    const SlotSettings& gl = s.slots[2];
+    const SlotSettings& gl = s.models[2];
     // Every level row starts with its element's colour; the surface row's own elements have theirs.
     EXPECT_EQ(gl.colour[6][kColHeight], (shell::Rgb{255, 255, 0}));
     EXPECT_EQ(gl.colour[0][kColTemp], (shell::Rgb{255, 0, 0}));
     EXPECT_EQ(gl.colour[kSurfaceRow][kColVws], (shell::Rgb{128, 0, 0}));      // Ssi
     EXPECT_EQ(gl.colour[kSurfaceRow][kColHeight], (shell::Rgb{0, 128, 128})); // Prc
     EXPECT_EQ(gl.colour[kSurfaceRow][kColTemp], (shell::Rgb{255, 0, 0}));     // shares the level rows'
-    EXPECT_EQ(s.slots[1].colour[0][5], (shell::Rgb{128, 128, 0}));            // RH of the surface slot
+    EXPECT_EQ(s.models[1].colour[0][5], (shell::Rgb{128, 128, 0}));            // RH of the surface slot
     EXPECT_EQ(gl.style(6, kColHeight).interval, 60);
     EXPECT_EQ(gl.style(6, kColHeight).last, 20000);
     EXPECT_EQ(gl.style(kSurfaceRow, kColVel).first, 800); // Prs
@@ -178,7 +178,7 @@ TEST(GpvDisplaySettings, OutOfLimitValuesTakeTheDefaults) {
 
 TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     GpvDisplaySettings s;
-    SlotSettings& gl = s.slots[2];
+    SlotSettings& gl = s.models[2];
     gl.rowOn[6] = true;
     gl.on[6][kColHeight] = gl.on[6][kColWind] = true;
     gl.colour[6][kColHeight] = {1, 2, 3};
@@ -191,8 +191,8 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     gl.latest = false;
     gl.fill = false;
     gl.calc = true;
-    s.slots[1].on[0][2] = true;
-    s.slots[1].surfaceStyle[5] = {20, 10, 90, true, true, false, true, 3};
+    s.models[1].on[0][2] = true;
+    s.models[1].surfaceStyle[5] = {20, 10, 90, true, true, false, true, 3};
     s.ssiLower = 925;
     s.ssiUpper = 700;
     s.extA = 3;
@@ -226,14 +226,14 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     registry2.exchangeOwners(second, true, false);
     EXPECT_EQ(first.bytes(), second.bytes());
 
-    const SlotSettings& b = back.slots[2];
+    const SlotSettings& b = back.models[2];
     EXPECT_TRUE(b.shown(6, kColWind));
     EXPECT_FALSE(b.shown(5, kColWind));
     EXPECT_EQ(b.colour[6][kColHeight], (shell::Rgb{1, 2, 3}));
     EXPECT_EQ(b.levelStyle[kColHeight], gl.levelStyle[kColHeight]);
     EXPECT_EQ(b.surfaceStyle[kColVws], gl.surfaceStyle[kColVws]);
-    EXPECT_EQ(back.slots[1].surfaceStyle[5], s.slots[1].surfaceStyle[5]);
-    EXPECT_TRUE(back.slots[1].on[0][2]);
+    EXPECT_EQ(back.models[1].surfaceStyle[5], s.models[1].surfaceStyle[5]);
+    EXPECT_TRUE(back.models[1].on[0][2]);
     EXPECT_EQ(b.theta, 315);
     EXPECT_TRUE(b.press);
     EXPECT_EQ(b.selThe, 0);

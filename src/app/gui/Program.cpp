@@ -6,6 +6,7 @@
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
+#include "gpvdisplay/ui/GpvLayer.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
@@ -135,6 +136,9 @@ int Program::start(const std::vector<std::string>& words) {
     workbench_.marks.loadUserMarks(workbench_.programFolder);
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
     drawing_->install(workbench_.pictureLayers);
+    gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
+                                                           workbench_.settings, workbench_.images.types);
+    gpvLayer_->install(workbench_.pictureLayers);
 
     // Installed before the window shows, so that a request to end never meets the default handler.
     termination_ = std::make_unique<platform::TerminationSignals>();

@@ -27,6 +27,9 @@ class DisplayWindows;
 namespace nephow::drawing::ui {
 class ViewDrawing;
 }
+namespace nephow::gpvdisplay::ui {
+class GpvLayer;
+}
 namespace nephow::analysis::ui {
 class MeasureTool;
 }
@@ -65,7 +68,8 @@ private:
     std::unique_ptr<shell::ui::Application> app_;
     std::unique_ptr<imagedata::ui::Registrar> registrar_;
     std::unique_ptr<platform::TerminationSignals> termination_;
-    std::unique_ptr<drawing::ui::ViewDrawing> drawing_; // the drawing as a layer of the view's picture
+    std::unique_ptr<drawing::ui::ViewDrawing> drawing_;  // the drawing as a layer of the view's picture
+    std::unique_ptr<gpvdisplay::ui::GpvLayer> gpvLayer_; // the GPV overlay, under the drawing
     display::ui::DisplayWindows* display_ = nullptr;
     std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;
