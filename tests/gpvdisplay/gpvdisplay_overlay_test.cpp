@@ -3,6 +3,8 @@
 // geodesic, the run chosen for a time and the computed-values switch.
 #include "gpvdisplay/GpvOverlay.h"
 
+#include "gpvdisplay/GpvOutput.h"
+
 #include "drawing/PlotSymbols.h"
 #include "gpv/GpvFile.h"
 #include "gpv/GpvFixture.h"
@@ -398,4 +400,66 @@ TEST(GpvOverlay, ComputedValuesReplaceAStoredAdvection) {
     const OverlayFrame computedFrame = GpvOverlay::compute(store, s, 2, minuteOf(12, 0), view);
     ASSERT_EQ(computedFrame.cells.size(), 1u);
     EXPECT_FALSE(computedFrame.cells[0].isolines.lines.empty());
+}
+
+TEST(GpvOverlay, DataOutputParsedByPythonEqualsTheFixture) {
+    const auto zv = [](int r, int c, int k) { return 5400.0 + 7 * r - 3 * c + 60 * k; };
+    const auto uv = [](int r, int c, int) { return 0.25 * (r - c); };
+    const auto vv = [](int r, int c, int) { return -1.5 + 0.5 * r * c; };
+    gpv::GpvStore store;
+    ASSERT_EQ(store.addFile(2,
+                            makeRun(0, 3, 6, 5, 4, 40, 120, 1, 1,
+                                    {{500, 2, 5000, 1, zv}, {500, 23, 0, 100, uv}, {500, 24, 0, 100, vv}}),
+                            false, false),
+              gpv::kGpvAdded);
+    GpvDisplaySettings s = showing(2, kRow500, kColHeight);
+    s.models[2].on[kRow500][kColWind] = true;
+    const std::string text = gpvDataText(store, s, 2, minuteOf(12, 6));
+    ASSERT_FALSE(text.empty());
+    nephow::testing::TempFolder dir;
+    const std::string path = dir.path() + "/gpv.csv";
+    ASSERT_EQ(writeGpvData(path, text, nullptr), 1);
+    // Python reads the file as plain CSV: the forecast line, then per header its rows.
+    const char* parse = "import csv,sys\n"
+                        "rows=list(csv.reader(open(sys.argv[1], newline='')))\n"
+                        "assert rows[0][0]=='' and rows[0][1].startswith('FT='), rows[0]\n"
+                        "print('FT', int(rows[0][1][3:]))\n"
+                        "name=None\n"
+                        "for r in rows[1:]:\n"
+                        "  try:\n"
+                        "    vals=[float(x) for x in r]\n"
+                        "  except ValueError:\n"
+                        "    name=(r[0]+'|'+r[1]).replace(' ','_'); i=0; continue\n"
+                        "  for j,v in enumerate(vals): print(name, i, j, repr(v))\n"
+                        "  i+=1\n";
+    const nephow::testing::ToolRun py = nephow::testing::runTool("python3", {"-c", parse, path});
+    ASSERT_EQ(py.status, 0) << py.errors;
+    std::istringstream in(py.output);
+    std::string word;
+    int ft = -1;
+    in >> word >> ft;
+    EXPECT_EQ(word, "FT");
+    EXPECT_EQ(ft, 6);
+    std::map<std::string, int> counts;
+    std::string name;
+    int r = 0, c = 0;
+    double v = 0;
+    while (in >> name >> r >> c >> v) {
+        ++counts[name];
+        double expected = 0;
+        if (name == "500|Height")
+            expected = zv(r, c, 1);
+        else if (name == "500|_U_(m/s)")
+            expected = uv(r, c, 1);
+        else if (name == "500|_V_(m/s)")
+            expected = vv(r, c, 1);
+        else
+            ADD_FAILURE() << "unexpected header " << name;
+        EXPECT_NEAR(v, expected, 1e-6) << name << " " << r << "," << c;
+    }
+    EXPECT_EQ(counts["500|Height"], 20);
+    EXPECT_EQ(counts["500|_U_(m/s)"], 20);
+    EXPECT_EQ(counts["500|_V_(m/s)"], 20);
+    // A time no run holds writes nothing.
+    EXPECT_TRUE(gpvDataText(store, s, 2, minuteOf(14, 0)).empty());
 }
