@@ -439,7 +439,7 @@ std::vector<const OverlayFrame*> GpvOverlay::frames(const gpv::GpvStore& store,
             key += '@' + f.fullName + ':' + std::to_string(f.initialHour());
         auto it = cache_.find(key);
         if (it == cache_.end()) {
-            if (cache_.size() >= kMostCached) cache_.clear();
+            if (cache_.size() >= kMostCached) clear();
             ++computations_;
             it = cache_
                      .emplace(key,

@@ -124,11 +124,17 @@ public:
                                 std::int64_t minute, const ViewMapping& view);
     // How many frames were computed afresh.
     int computations() const { return computations_; }
-    void clear() { cache_.clear(); }
+    // Changes whenever kept frames are dropped (what refers to them must let go).
+    int generation() const { return generation_; }
+    void clear() {
+        cache_.clear();
+        ++generation_;
+    }
 
 private:
     std::map<std::string, std::unique_ptr<OverlayFrame>> cache_;
     int computations_ = 0;
+    int generation_ = 0;
 };
 
 // What a slot's settings draw, as a text that changes with every setting that changes the picture.

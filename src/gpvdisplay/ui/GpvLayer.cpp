@@ -9,7 +9,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace nephow::gpvdisplay::ui {
 namespace {
@@ -34,23 +36,21 @@ platform::PenStyle penStyleOf(int lineStyle) {
     }
 }
 
-void paintHatch(const HatchDrawing& h, platform::Colour colour, display::Raster& raster) {
+void paintHatch(const HatchDrawing& h, platform::Colour colour,
+                const std::function<void(int x, int y, platform::Colour)>& pixel) {
     const analysis::ContourGrid grid{h.rows, h.columns, h.values};
-    const std::uint32_t ink =
-        0xFF000000u | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
-    analysis::hatch(grid, h.rect, h.choice, h.lower, h.upper, [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= raster.width || y >= raster.height) return;
-        raster.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(raster.width) +
-                      static_cast<std::size_t>(x)] = ink;
-    });
+    analysis::hatch(grid, h.rect, h.choice, h.lower, h.upper, [&](int x, int y) { pixel(x, y, colour); });
 }
+
+constexpr std::size_t kMostInks = 64;
 
 } // namespace
 
-void paintOverlay(platform::Canvas& canvas, display::Raster* raster, const OverlayFrame& frame) {
-    if (raster)
+void paintOverlay(platform::Canvas& canvas, const std::function<void(int x, int y, platform::Colour)>& pixel,
+                  const OverlayFrame& frame) {
+    if (pixel)
         for (const CellDrawing& cell : frame.cells)
-            if (cell.hatch) paintHatch(*cell.hatch, cell.colour, *raster);
+            if (cell.hatch) paintHatch(*cell.hatch, cell.colour, pixel);
     std::vector<platform::Point> points;
     for (const CellDrawing& cell : frame.cells) {
         canvas.save();
@@ -106,6 +106,61 @@ std::int64_t GpvLayer::minuteOf(const imagedata::ImageFile& image) const {
     return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
 }
 
+OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height) {
+    OverlayInk ink;
+    ink.width = width;
+    ink.height = height;
+    if (width <= 0 || height <= 0) return ink;
+    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    const auto pixel = [&layer](int x, int y, platform::Colour c) {
+        if (x < 0 || y < 0 || x >= layer.width() || y >= layer.height()) return;
+        reinterpret_cast<std::uint32_t*>(layer.scanLine(y))[x] =
+            0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+    };
+    {
+        platform::QPainterCanvas canvas(layer);
+        for (const OverlayFrame* f : frames) {
+            // The hatch bands lie under the lines: painted before them, straight into the layer.
+            for (const CellDrawing& cell : f->cells)
+                if (cell.hatch) paintHatch(*cell.hatch, cell.colour, pixel);
+            paintOverlay(canvas, {}, *f);
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            if (row[x] >> 24) {
+                ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
+                                 static_cast<std::uint32_t>(x));
+                ink.argb.push_back(row[x]);
+            }
+    }
+    return ink;
+}
+
+void compositeInk(const OverlayInk& ink, display::Raster& raster) {
+    if (ink.width != raster.width || ink.height != raster.height) return;
+    std::uint32_t* dst = raster.pixels.data();
+    for (std::size_t k = 0; k < ink.at.size(); ++k) {
+        const std::uint32_t s = ink.argb[k];
+        const std::uint32_t a = s >> 24;
+        std::uint32_t& d = dst[ink.at[k]];
+        if (a == 255) {
+            d = s;
+            continue;
+        }
+        // Premultiplied source over an opaque picture, channel by channel.
+        const std::uint32_t keep = 255 - a;
+        std::uint32_t out = 0xFF000000u;
+        for (const int shift : {16, 8, 0}) {
+            const std::uint32_t sc = (s >> shift) & 0xFFu, dc = (d >> shift) & 0xFFu;
+            out |= std::min<std::uint32_t>(255, sc + (dc * keep + 127) / 255) << shift;
+        }
+        d = out;
+    }
+}
+
 void GpvLayer::paint(const imagedata::ImageFile& image, const geo::DisplayView& view,
                      display::Raster& raster) {
     last_.clear();
@@ -119,11 +174,23 @@ void GpvLayer::paint(const imagedata::ImageFile& image, const geo::DisplayView& 
     for (const OverlayFrame* f : last_)
         any = any || !f->cells.empty();
     if (any) {
-        QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
-                       raster.width * 4, QImage::Format_RGB32);
-        platform::QPainterCanvas canvas(picture);
-        for (const OverlayFrame* f : last_)
-            paintOverlay(canvas, &raster, *f);
+        // The overlay of a time and view is painted once; every later picture of it takes its ink.
+        if (inkGeneration_ != overlay_.generation()) {
+            inks_.clear();
+            inkGeneration_ = overlay_.generation();
+        }
+        std::string key = std::to_string(raster.width) + 'x' + std::to_string(raster.height);
+        for (const OverlayFrame* f : last_) {
+            char p[32];
+            std::snprintf(p, sizeof p, " %p", static_cast<const void*>(f));
+            key += p;
+        }
+        auto it = inks_.find(key);
+        if (it == inks_.end()) {
+            if (inks_.size() >= kMostInks) inks_.clear();
+            it = inks_.emplace(key, inkOf(last_, raster.width, raster.height)).first;
+        }
+        compositeInk(it->second, raster);
     }
     if (painted) painted();
 }

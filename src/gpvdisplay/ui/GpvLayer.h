@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace nephow::imagedata {
@@ -23,9 +25,20 @@ struct ImageFile;
 
 namespace nephow::gpvdisplay::ui {
 
-// Draws one slot's overlay: hatch bands into `raster` (when given), then isolines with their labels,
-// wind symbols and arrows on `canvas`.
-void paintOverlay(platform::Canvas& canvas, display::Raster* raster, const OverlayFrame& frame);
+// Draws one slot's overlay on `canvas`: isolines with their labels, wind symbols and arrows. The hatch
+// bands go through `pixel` (each pixel of a band with its colour) when given.
+void paintOverlay(platform::Canvas& canvas, const std::function<void(int x, int y, platform::Colour)>& pixel,
+                  const OverlayFrame& frame);
+
+// The pixels an overlay paints, taken once from a transparent layer and laid over each picture of the same
+// time and view: premultiplied 0xAARRGGBB with their positions (y * width + x), in raster order.
+struct OverlayInk {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> at, argb;
+};
+OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height);
+// Lays the ink over `raster` (source over: the picture shows through the partly covered pixels).
+void compositeInk(const OverlayInk& ink, display::Raster& raster);
 
 class GpvLayer {
 public:
@@ -55,6 +68,9 @@ private:
     const imagedata::ImageTypes& types_;
     GpvOverlay overlay_;
     std::vector<const OverlayFrame*> last_;
+    // The ink of the overlays painted lately, by the frames drawn and the raster size.
+    std::map<std::string, OverlayInk> inks_;
+    int inkGeneration_ = -1;
 };
 
 } // namespace nephow::gpvdisplay::ui
