@@ -191,6 +191,53 @@ std::string OverlayFrame::timeLabel() const {
     return text;
 }
 
+std::optional<gpv::GridField> isentropicField(const FieldContext& c, int slot, int kind, int theta,
+                                              bool equivalent, bool pressure) {
+    // The levels bottom up with the surface's temperature (θe or θ) and the element.
+    struct Level {
+        int p;
+        gpv::GridField th, value;
+    };
+    std::vector<Level> levels;
+    constexpr int n = static_cast<int>(std::size(gpv::kStandardLevels));
+    for (int k = n - 1; k >= 0; --k) {
+        const int p = gpv::kStandardLevels[k];
+        auto th = fieldAt(
+            c, {slot, p, equivalent ? gpv::kEquivalentPotentialTemperature : gpv::kPotentialTemperature});
+        if (!th) continue;
+        std::optional<gpv::GridField> value;
+        if (kind == gpv::kHeight && pressure) {
+            value = gpv::GridField::sized(th->nx, th->ny);
+            std::fill(value->values.begin(), value->values.end(), static_cast<double>(p));
+            std::fill(value->valid.begin(), value->valid.end(), std::uint8_t{1});
+        } else {
+            value = fieldAt(c, {slot, p, kind});
+        }
+        if (!value || value->size() != th->size()) continue;
+        levels.push_back({p, std::move(*th), std::move(*value)});
+    }
+    if (levels.size() < 2) return {};
+    gpv::GridField out = gpv::GridField::sized(levels[0].th.nx, levels[0].th.ny);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        for (std::size_t i = 0; i + 1 < levels.size(); ++i) {
+            const Level& a = levels[i];
+            const Level& b = levels[i + 1];
+            if (!a.th.valid[k] || !b.th.valid[k] || !a.value.valid[k] || !b.value.valid[k]) continue;
+            const double ta = a.th.values[k], tb = b.th.values[k];
+            if ((theta - ta) * (theta - tb) > 0 || ta == tb) continue;
+            // The surface's temperature taken linear in ln p between the two levels: the element at the
+            // same fraction of the way (the pressure itself through ln p).
+            const double f = (theta - ta) / (tb - ta);
+            out.values[k] = kind == gpv::kHeight && pressure
+                                ? std::exp(std::log(a.p) + f * (std::log(b.p) - std::log(a.p)))
+                                : a.value.values[k] + f * (b.value.values[k] - a.value.values[k]);
+            out.valid[k] = 1;
+            break;
+        }
+    }
+    return out;
+}
+
 namespace {
 
 struct SubGridView {
@@ -343,8 +390,13 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
     ctx.derived.absoluteVorticityAdvection = (settings.derived & kSwAvor) != 0;
 
     for (int row = 0; row < rowCount(slot); ++row) {
-        if (!ss.rowOn[static_cast<std::size_t>(row)] || rowLevel(slot, row) < 0) continue;
+        if (!ss.rowOn[static_cast<std::size_t>(row)]) continue;
         const int level = fileLevel(slot, row);
+        const bool isentropic = rowLevel(slot, row) < 0;
+        const auto fetch = [&](int kind) {
+            return isentropic ? isentropicField(ctx, slot, kind, ss.theta, ss.selThe != 0, ss.press)
+                              : fieldAt(ctx, {slot, level, kind});
+        };
         for (int col = 0; col < kColumns; ++col) {
             if (!ss.on[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) continue;
             const ElementStyle& st = ss.style(row, col);
@@ -358,8 +410,8 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
             const bool wind = isWindColumn(slot, col), isotach = isIsotachColumn(slot, col);
             std::optional<gpv::GridField> field;
             if (wind || isotach) {
-                const auto u = fieldAt(ctx, {slot, level, gpv::kWindU});
-                const auto v = fieldAt(ctx, {slot, level, gpv::kWindV});
+                const auto u = fetch(gpv::kWindU);
+                const auto v = fetch(gpv::kWindV);
                 if (!u || !v || u->size() != v->size()) continue;
                 if (wind) {
                     windOf(*u, *v, s, st, settings.barbSpacing, view, cell);
@@ -375,7 +427,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
             } else {
                 for (const int kind : kindsOf(slot, row, col, settings.derived)) {
                     if (kind < 0) break; // the external pressure field has no grid of this run
-                    field = fieldAt(ctx, {slot, level, kind});
+                    field = fetch(kind);
                     if (field) break;
                 }
             }

@@ -109,6 +109,12 @@ struct FieldContext {
 };
 // The decoded field (stored, interpolated in time or derived); nothing when it cannot be given.
 std::optional<gpv::GridField> fieldAt(const FieldContext& c, const FieldRequest& r);
+// An element on the isentropic surface where θe (`equivalent`) or θ equals `theta` (K): at each grid
+// point the lowest pair of levels whose temperatures bracket it, the element interpolated at the same
+// fraction of the way (θ taken linear in ln p); with `pressure` the Height column gives the surface's
+// pressure (hPa). Points where the surface does not cross the column are invalid.
+std::optional<gpv::GridField> isentropicField(const FieldContext& c, int slot, int kind, int theta,
+                                              bool equivalent, bool pressure);
 // The run drawn for `minute`: the bracketing selection of the slot with the display's options; -1 none.
 int runFor(const gpv::GpvStore& store, int slot, std::int64_t minute, bool latest, bool interpolate,
            int offsetHundredths);

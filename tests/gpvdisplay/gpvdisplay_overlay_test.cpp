@@ -9,6 +9,7 @@
 #include "gpv/GpvFile.h"
 #include "gpv/GpvFixture.h"
 #include "gpv/GpvStore.h"
+#include "gpv/Thermo.h"
 #include "support/OutsideTool.h"
 #include "support/TempFolder.h"
 
@@ -462,4 +463,46 @@ TEST(GpvOverlay, DataOutputParsedByPythonEqualsTheFixture) {
     EXPECT_EQ(counts["500|_V_(m/s)"], 20);
     // A time no run holds writes nothing.
     EXPECT_TRUE(gpvDataText(store, s, 2, minuteOf(14, 0)).empty());
+}
+
+TEST(GpvOverlay, IsentropicRowInterpolatesBetweenTheBracketingLevels) {
+    // Temperatures in tenths: the derived theta keeps the temperature's scale, and 330 K in hundredths
+    // would not fit its 16 bits.
+    // theta = 300 + 40 ln(1000/p) K and u = 10 + 20 ln(1000/p) m/s on every point: the 330 K surface lies
+    // at ln(1000/p) = 0.75 (472.37 hPa, between 500 and 400) where u is 25 m/s.
+    const double k = std::log(gpv::thermo::potentialTemperature(500, 0) / 273.15) / std::log(2.0);
+    const auto theta = [](int p) { return 300 + 40 * std::log(1000.0 / p); };
+    std::vector<Element> elements;
+    for (const int p : gpv::kStandardLevels) {
+        elements.push_back(
+            {p, 4, 0, 10, [=](int, int, int) { return theta(p) / std::pow(1000.0 / p, k) - 273.15; }});
+        elements.push_back({p, 23, 0, 100, [=](int, int, int) { return 10 + 20 * std::log(1000.0 / p); }});
+    }
+    gpv::GpvStore store;
+    ASSERT_EQ(store.addFile(2, makeRun(0, 1, 6, 4, 3, 40, 120, 1, 1, elements), false, false),
+              gpv::kGpvAdded);
+    FieldContext c;
+    c.store = &store;
+    c.run = 0;
+    c.minute = minuteOf(12, 0);
+    const auto u = isentropicField(c, 2, gpv::kWindU, 330, false, false);
+    ASSERT_TRUE(u.has_value());
+    const auto p = isentropicField(c, 2, gpv::kHeight, 330, false, true);
+    ASSERT_TRUE(p.has_value());
+    for (std::size_t i = 0; i < u->size(); ++i) {
+        ASSERT_TRUE(u->valid[i]);
+        // Temperatures held to 0.1 degree and the derived theta to 0.1 K: within 0.1 K of 330 K.
+        EXPECT_NEAR(u->values[i], 25, 0.06);
+        ASSERT_TRUE(p->valid[i]);
+        EXPECT_NEAR(p->values[i], 1000 * std::exp(-0.75), 1.0);
+    }
+    // A surface colder than the column's foot or warmer than its top crosses nowhere.
+    for (const int outside : {290, 420}) {
+        const auto none = isentropicField(c, 2, gpv::kWindU, outside, false, false);
+        ASSERT_TRUE(none.has_value());
+        for (std::size_t i = 0; i < none->size(); ++i)
+            EXPECT_FALSE(none->valid[i]) << outside;
+    }
+    // θe is asked for and there is no humidity: the row has nothing to draw.
+    EXPECT_FALSE(isentropicField(c, 2, gpv::kWindU, 330, true, false).has_value());
 }

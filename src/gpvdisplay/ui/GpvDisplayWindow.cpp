@@ -376,9 +376,12 @@ void GpvDisplayWindow::refreshAvailability() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) {
             bool on = false;
-            if (model && r < rowCount(slot) && rowLevel(slot, r) >= 0)
+            // The isentropic row is made from the pressure levels: it needs their temperature.
+            const bool isentropic = model && r < rowCount(slot) && rowLevel(slot, r) < 0;
+            if (model && r < rowCount(slot) && (!isentropic || store_.offers(slot, 500, gpv::kTemperature)))
                 for (const int kind : kindsOf(slot, r, c, settings_.derived))
-                    on = on || available(store_, slot, std::max(0, rowLevel(slot, r)), kind);
+                    on = on ||
+                         available(store_, slot, isentropic ? 500 : std::max(0, rowLevel(slot, r)), kind);
             cellBoxes_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]->setEnabled(on);
         }
 }
