@@ -10,7 +10,7 @@
 # not checked.
 
 set(layers platform shell geo imagedata display LATER workbench app)
-set(later analysis drawing gpv obs cases setup)
+set(later analysis drawing gpv obs cases setup gpvdisplay)
 
 # Sets `${out}_rank` (twice the layer's place, +1 for a ui folder, -1 when unknown), `${out}_ui` and
 # `${out}_name` (the top folder) for a path below src/.

@@ -6,6 +6,7 @@
 #include "drawing/DrawingStore.h"
 #include "geo/PsSettingsSection.h"
 #include "geo/SatelliteSettingsSection.h"
+#include "gpvdisplay/GpvDisplaySettings.h"
 
 namespace nephow::workbench {
 
@@ -21,6 +22,7 @@ Workbench::Workbench() {
     drawing::registerDrawingSettings(drawingTools, settingsFile.registry());
     analysis::registerMeasureSettings(measurement.settings, settingsFile.registry());
     analysis::registerContourSettings(contour, images.types, settingsFile.registry());
+    gpvdisplay::registerGpvDisplaySettings(gpvDisplay, settingsFile.registry());
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {

@@ -20,6 +20,7 @@
 #include "geo/PsSettings.h"
 #include "geo/ViewingGeometry.h"
 #include "gpv/GpvStore.h"
+#include "gpvdisplay/GpvDisplaySettings.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "shell/ShellState.h"
@@ -51,7 +52,9 @@ struct Workbench : shell::ShellState {
     // What the subsystems above the display lay over every picture of the view (the drawing, once the
     // program's composition has put it there).
     display::PictureLayers pictureLayers;
-    gpv::GpvStore gpv;              // the GPV slots: model runs and the external grid
+    gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
+    // What the GPV display draws and how ("GPV_SETUP" and the four slot sections).
+    gpvdisplay::GpvDisplaySettings gpvDisplay;
     cases::CaseSession caseSession; // the case open at the moment
     // How a case registers its files and zooms the view: filled by the program (or a command) that has them.
     CaseOpenHooks caseHooks;

@@ -2,6 +2,7 @@
 //   --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
 //   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]
 //   [--map] [--grid] [--elem BITS] [--names]
+//   [--gpv SLOT:LEVEL:ELEMENT[,...]]
 //   [--all] [--frames A:B] [--every H] [--ref HH[:30]] (a series: --out names a folder):
 // registers as `register` does, paints frames through the view's own painting function (the picture, then
 // the map, the grid and the place names) and writes picture files in the format the extension names
@@ -23,6 +24,8 @@
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
 #include "geo/Navigation.h"
+#include "gpvdisplay/GpvSelection.h"
+#include "gpvdisplay/ui/GpvLayer.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
@@ -52,6 +55,7 @@ constexpr const char* kUsage =
     "       [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
     "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E] [--draw FILE]\n"
+    "       [--gpv SLOT:LEVEL:ELEMENT[,...]]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]] [--format BMP|RLE|JPG|PNG|GIF|JP2|TIF|EMF]\n"
     "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
     "  --black-frame: a one-pixel black frame along the picture's edge\n"
@@ -66,6 +70,10 @@ constexpr const char* kUsage =
     "  --draw FILE: the drawing file's objects drawn over the picture, after the overlays and under the\n"
     "    date/time stamp, each placed on its latitude and longitude in the view; mark files are looked for\n"
     "    in the program folder (every picture of a series; not with --format)\n"
+    "  --gpv SLOT:LEVEL:ELEMENT[,...]: the GPV overlay of those elements for each picture's nominal time\n"
+    "    (for example GL:500:Height,GL:500:Wind; slots UP SF GL MD, levels 100..1000, Srf, The), drawn as\n"
+    "    the view draws it, in the styles of the settings file (every picture of a series; not with\n"
+    "    --format)\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -100,6 +108,7 @@ struct Options : cli::PictureOptions {
     bool refHalf = false, haveRef = false;
     std::string format;   // --format: the series output's names and picture files
     std::string drawFile; // --draw: a drawing file loaded into the drawing and drawn over each picture
+    std::string gpvList;  // --gpv: the GPV elements drawn over each picture
 
     bool overlays() const { return map || grid || names; }
     bool series() const { return all || firstFrame > 0 || every > 0 || haveRef; }
@@ -256,6 +265,8 @@ int runRender(int argc, char** argv) {
                 o.zoom = display::readZoomArea(v);
             } else if (a == "--draw") {
                 if (!next.text(o.drawFile)) return false;
+            } else if (a == "--gpv") {
+                if (!next.text(o.gpvList) || o.gpvList.empty()) return false;
             } else if (a == "--mode") {
                 const char* v = next();
                 if (!v || !parseMode(v, o.mode)) return false;
@@ -305,6 +316,7 @@ int runRender(int argc, char** argv) {
     if (!o.format.empty() && !o.series()) return usage();
     // The bitmap files of --format are the images as they are, without anything drawn over them.
     if (!o.format.empty() && !o.drawFile.empty()) return usage();
+    if (!o.format.empty() && !o.gpvList.empty()) return usage();
 
     cli::PictureSetup setup("render");
     if (const int rc = setup.start(o.ini)) return rc;
@@ -312,7 +324,9 @@ int runRender(int argc, char** argv) {
     platform::UserInterface& ui = setup.ui();
     // Text (grid labels, place names, the date/time stamp) needs Qt only when something is drawn over the
     // picture.
-    if (o.overlays() || wb.settings.orb.dtm >= 0 || !o.drawFile.empty()) setup.startQt();
+    if (!o.gpvList.empty() && gpvdisplay::selectByNames(wb.gpvDisplay, o.gpvList) < 0) return usage();
+    if (o.overlays() || wb.settings.orb.dtm >= 0 || !o.drawFile.empty() || wb.gpvDisplay.shown)
+        setup.startQt();
     // The drawing is one of the view's layers: drawn over the map and grid, under the date/time stamp.
     drawing::ui::ViewDrawing drawingLayer(wb.drawing, wb, wb.marks);
     if (!o.drawFile.empty()) {
@@ -326,6 +340,9 @@ int runRender(int argc, char** argv) {
             std::fprintf(stderr, "nephow-cli render: %s line %d: longer than a command may be, not drawn\n",
                          o.drawFile.c_str(), line);
     }
+    // The GPV overlay lies under the drawing, as in the view.
+    gpvdisplay::ui::GpvLayer gpvLayer(wb.gpv, wb.gpvDisplay, wb.settings, wb.images.types);
+    gpvLayer.install(wb.pictureLayers);
 
     // Overlays: only those asked for, in the settings' styles.
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;

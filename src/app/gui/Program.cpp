@@ -6,6 +6,8 @@
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
+#include "gpvdisplay/ui/GpvDisplayWindow.h"
+#include "gpvdisplay/ui/GpvLayer.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
@@ -46,6 +48,39 @@ Program::~Program() {
     // The drawing layer and the measurement go before the windows that paint through them.
     workbench_.pictureLayers = {};
     measure_.reset();
+}
+
+void Program::installGpvDisplay() {
+    // The GPV display window belongs to the main window; the control panel's "GPV" switch turns the
+    // overlay on (and shows the window) or off.
+    gpvWindow_ = new gpvdisplay::ui::GpvDisplayWindow(workbench_.gpv, workbench_.gpvDisplay,
+                                                      app_->userInterface(), mainWindow());
+    gpvWindow_->currentMinute = [this]() -> std::int64_t {
+        const int index = workbench_.display.index;
+        if (index < 0 || index >= workbench_.images.store.count()) return 0;
+        return gpvLayer_->minuteOf(workbench_.images.store.at(index));
+    };
+    QObject::connect(gpvWindow_, &gpvdisplay::ui::GpvDisplayWindow::redrawRequested, &display_->controller(),
+                     [this] {
+                         if (workbench_.display.type >= 0) display_->controller().refreshView();
+                     });
+    gpvLayer_->painted = [this] {
+        if (!gpvWindow_) return;
+        const auto& frames = gpvLayer_->lastFrames();
+        gpvWindow_->setRunLabel(frames.empty() ? std::string() : frames.front()->timeLabel());
+    };
+    display_->controlPanel().setGpvSwitch([this] { return workbench_.gpvDisplay.shown; },
+                                          [this](bool on) {
+                                              workbench_.gpvDisplay.shown = on;
+                                              if (!on || !gpvWindow_) return;
+                                              gpvWindow_->syncFromSettings();
+                                              gpvWindow_->show();
+                                              gpvWindow_->raise();
+                                          });
+}
+
+gpvdisplay::ui::GpvDisplayWindow* Program::gpvWindow() const {
+    return gpvWindow_;
 }
 
 shell::ui::MainWindow* Program::mainWindow() const {
@@ -143,6 +178,9 @@ int Program::start(const std::vector<std::string>& words) {
     workbench_.marks.loadUserMarks(workbench_.programFolder);
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
     drawing_->install(workbench_.pictureLayers);
+    gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
+                                                           workbench_.settings, workbench_.images.types);
+    gpvLayer_->install(workbench_.pictureLayers);
 
     // Installed before the window shows, so that a request to end never meets the default handler.
     termination_ = std::make_unique<platform::TerminationSignals>();
@@ -161,6 +199,7 @@ int Program::start(const std::vector<std::string>& words) {
                                                            workbench_, app_->userInterface());
     measure_->operation().setContourSettings(&workbench_.contour);
     measure_->install(display_->controlPanel(), display_->controller());
+    installGpvDisplay();
     menu_ = &installMainCommands(
         {workbench_, *app_, window, app_->userInterface(), *registrar_, *display_, measure_.get()});
     // The menu bar came after the window: the view gets its size back.

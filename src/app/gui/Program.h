@@ -27,6 +27,10 @@ class DisplayWindows;
 namespace nephow::drawing::ui {
 class ViewDrawing;
 }
+namespace nephow::gpvdisplay::ui {
+class GpvDisplayWindow;
+class GpvLayer;
+} // namespace nephow::gpvdisplay::ui
 namespace nephow::analysis::ui {
 class MeasureTool;
 }
@@ -57,6 +61,8 @@ public:
     imagedata::ui::Registrar& registrar() { return *registrar_; }
     display::ui::DisplayWindows* displayWindows() const { return display_; }
     analysis::ui::MeasureTool* measureTool() const { return measure_.get(); }
+    // The GPV display window (null before the program has started).
+    gpvdisplay::ui::GpvDisplayWindow* gpvWindow() const;
 
 private:
     workbench::Workbench workbench_;
@@ -65,7 +71,11 @@ private:
     std::unique_ptr<shell::ui::Application> app_;
     std::unique_ptr<imagedata::ui::Registrar> registrar_;
     std::unique_ptr<platform::TerminationSignals> termination_;
-    std::unique_ptr<drawing::ui::ViewDrawing> drawing_; // the drawing as a layer of the view's picture
+    std::unique_ptr<drawing::ui::ViewDrawing> drawing_;  // the drawing as a layer of the view's picture
+    std::unique_ptr<gpvdisplay::ui::GpvLayer> gpvLayer_; // the GPV overlay, under the drawing
+    gpvdisplay::ui::GpvDisplayWindow* gpvWindow_ =
+        nullptr; // the GPV display window (the main window's child)
+    void installGpvDisplay();
     display::ui::DisplayWindows* display_ = nullptr;
     std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;

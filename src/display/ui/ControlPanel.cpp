@@ -263,9 +263,15 @@ void ControlPanel::build() {
     layout->addLayout(overlays);
     // "解説" stays disabled until a case with images is open.
     commentary_->setEnabled(false);
-    for (QCheckBox* box : {commentary_, gpv_, radar_, wind_})
+    for (QCheckBox* box : {commentary_, radar_, wind_})
         connect(box, &QCheckBox::clicked, this,
                 [this, box](bool checked) { unsupportedSwitch(box, checked); });
+    // "GPV": the model-grid overlay, when the program has one.
+    connect(gpv_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!gpvToggled_) return unsupportedSwitch(gpv_, checked);
+        gpvToggled_(checked);
+        if (anim_.shownType() != kNoType) controller_.refreshView();
+    });
     // "線画": the user's drawing among the overlays ("Line").
     connect(line_, &QCheckBox::clicked, this, [this](bool checked) {
         stores_.settings.orb.line = checked;
@@ -494,6 +500,15 @@ void ControlPanel::openInfoPopup(geo::ui::ViewingGeometryWindow* popup, QPoint a
     emit infoWindowOpened(popup);
 }
 
+void ControlPanel::setGpvSwitch(std::function<bool()> state, std::function<void(bool)> toggled) {
+    gpvState_ = std::move(state);
+    gpvToggled_ = std::move(toggled);
+    if (gpvState_) {
+        const QSignalBlocker block(gpv_);
+        gpv_->setChecked(gpvState_());
+    }
+}
+
 void ControlPanel::unsupportedSwitch(QCheckBox* box, bool checked) {
     ui_.reportError(platform::kErrNotSupported);
     const QSignalBlocker block(box);
@@ -614,6 +629,10 @@ void ControlPanel::storeFollowed() {
 }
 
 void ControlPanel::syncWidgets() {
+    if (gpvState_) {
+        const QSignalBlocker block(gpv_);
+        gpv_->setChecked(gpvState_());
+    }
     const int shown = anim_.shownType();
     for (int t = 0; t < kFrameTypes; ++t)
         if (QRadioButton* b = typeButtons_.at(static_cast<std::size_t>(t))) b->setChecked(t == shown);

@@ -93,6 +93,10 @@ public:
     // click on the view goes to `click`. The panel becomes the control panel's child.
     void setOperationPanel(int operation, QWidget* panel, std::function<void(QPoint)> click);
     QWidget* operationPanel(int operation) const;
+    // The "GPV" switch of the model-grid overlay, whose display lives above the display: `state` tells
+    // whether the overlay is on, `toggled` is called when the user switches it. Without them the switch
+    // is refused as unsupported.
+    void setGpvSwitch(std::function<bool()> state, std::function<void(bool)> toggled);
 
     // For the main window and tests.
     GreyScalePanel* greyScalePanel() const { return greyScale_; }
@@ -164,6 +168,8 @@ private:
     QWidget* infoPanel_ = nullptr;
     std::array<QWidget*, 5> operationPanels_{};
     std::array<std::function<void(QPoint)>, 5> operationClicks_{};
+    std::function<bool()> gpvState_;
+    std::function<void(bool)> gpvToggled_;
     std::array<QRadioButton*, 2> infoItems_{}; // "制御", "較正"
     QPointer<QWidget> popup_;
 

@@ -1,0 +1,107 @@
+#include "gpvdisplay/GpvOutput.h"
+
+#include "gpvdisplay/GpvOverlay.h"
+#include "platform/ErrorCodes.h"
+#include "shell/files/AtomicWrite.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace nephow::gpvdisplay {
+namespace {
+
+void appendRows(std::string& out, const gpv::GridField& f, const gpv::SubGrid& a) {
+    char v[64];
+    for (int r = a.row0; r <= a.row1; ++r) {
+        for (int c = a.col0; c <= a.col1; ++c) {
+            const std::size_t k = static_cast<std::size_t>(r) * f.nx + static_cast<std::size_t>(c);
+            const double x = f.valid[k] && std::isfinite(f.values[k]) ? f.values[k] : -9999.0;
+            std::snprintf(v, sizeof v, "%f", x);
+            if (c > a.col0) out += ',';
+            out += v;
+        }
+        out += "\r\n";
+    }
+}
+
+} // namespace
+
+std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot,
+                        std::int64_t minute, const std::optional<gpv::SubGrid>& area) {
+    if (slot < 0 || slot >= gpv::kModelSlotCount) return {};
+    const SlotSettings& ss = settings.models[static_cast<std::size_t>(slot)];
+    const int run = runFor(store, slot, minute, ss.latest, settings.interpolate, settings.offsetHundredths);
+    if (run < 0) return {};
+    const gpv::GpvFile& f = store.runs[static_cast<std::size_t>(slot)][static_cast<std::size_t>(run)];
+    gpv::SubGrid a;
+    if (area && !area->empty) {
+        a = *area;
+    } else {
+        a.empty = false;
+        a.col1 = f.header.nx - 1;
+        a.row1 = f.header.ny - 1;
+    }
+    FieldContext ctx;
+    ctx.store = &store;
+    ctx.run = run;
+    ctx.minute = minute;
+    ctx.interpolate = settings.interpolate;
+    ctx.latest = ss.latest;
+    ctx.calc = ss.calc;
+    ctx.offsetHundredths = settings.offsetHundredths;
+    ctx.derived.ssiLower = settings.ssiLower;
+    ctx.derived.ssiUpper = settings.ssiUpper;
+
+    const std::int64_t t =
+        minute + (settings.offsetHundredths >= 0 ? settings.offsetHundredths / 100
+                                                 : -((-settings.offsetHundredths + 99) / 100)) *
+                     60;
+    const std::int64_t hour = t >= 0 ? t / 60 : -((-t + 59) / 60);
+    std::string out = ",FT=" + std::to_string(hour - f.initialHour()) + "\r\n";
+    for (int row = 0; row < rowCount(slot); ++row) {
+        const int level = rowLevel(slot, row);
+        if (!ss.rowOn[static_cast<std::size_t>(row)] || level < 0) continue;
+        const std::string levelText = level == 0 ? "Srf" : std::to_string(level);
+        for (int col = 0; col < kColumns; ++col) {
+            if (!ss.on[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) continue;
+            const bool wind = isSurfaceSlot(slot) ? col == 2 : col == kColWind;
+            const bool isotach = isSurfaceSlot(slot) ? col == 3 : col == kColIsotach;
+            if (wind || isotach) {
+                const auto u = fieldAt(ctx, {slot, level, gpv::kWindU});
+                const auto v = fieldAt(ctx, {slot, level, gpv::kWindV});
+                if (!u || !v) continue;
+                if (wind) {
+                    out += levelText + ", U (m/s)\r\n";
+                    appendRows(out, *u, a);
+                    out += levelText + ", V (m/s)\r\n";
+                    appendRows(out, *v, a);
+                    continue;
+                }
+                gpv::GridField speed = gpv::GridField::sized(u->nx, u->ny);
+                for (std::size_t k = 0; k < speed.size(); ++k) {
+                    speed.valid[k] = u->valid[k] && v->valid[k];
+                    speed.values[k] = windFromComponents(u->values[k], v->values[k]).speed;
+                }
+                out += levelText + "," + captionOf(slot, row, col, settings.derived) + "\r\n";
+                appendRows(out, speed, a);
+                continue;
+            }
+            for (const int kind : kindsOf(slot, row, col, settings.derived)) {
+                if (kind < 0) break;
+                if (const auto field = fieldAt(ctx, {slot, level, kind})) {
+                    out += levelText + "," + captionOf(slot, row, col, settings.derived) + "\r\n";
+                    appendRows(out, *field, a);
+                    break;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+int writeGpvData(const std::string& path, const std::string& text, platform::UserInterface* ui) {
+    if (text.empty()) return 0;
+    return shell::files::saveWithRetry(path, text, ui) ? 1 : platform::kErrCannotSave;
+}
+
+} // namespace nephow::gpvdisplay

@@ -1,0 +1,29 @@
+// "データ出力": the selected slot's fields at the time shown written as comma-separated text. A line
+// ",FT=<hours>" opens the forecast time; each element drawn has a header "<level>,<element>" (level
+// "Srf" on the surface, wind as " U (m/s)" and " V (m/s)") followed by its grid rows, north first, the
+// values "%f" separated by commas; a point without a value is written -9999.000000.
+#pragma once
+
+#include "gpv/GpvStore.h"
+#include "gpvdisplay/GpvDisplaySettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nephow::platform {
+class UserInterface;
+}
+
+namespace nephow::gpvdisplay {
+
+// The text of the slot's enabled elements at `minute` over the grid points of `area` (the whole grid when
+// none); empty when no run holds the time.
+std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot,
+                        std::int64_t minute, const std::optional<gpv::SubGrid>& area = {});
+
+// Writes the text to `path`; a failed write asks "データ保存ができません\n再実行しますか". 1, or -10 when it
+// was not written, 0 when there was nothing to write.
+int writeGpvData(const std::string& path, const std::string& text, platform::UserInterface* ui);
+
+} // namespace nephow::gpvdisplay

@@ -1,0 +1,194 @@
+// The GPV display in the windowed program: the demo day with its global-model runs, the control panel's
+// "GPV" switch opening the GPV display window, the 500 hPa heights and winds switched on in the slot's
+// grid and drawn over the frame at 18 UTC (the screenshot "gpvdisplay_500hPa.png" of the build folder
+// shows them over the typhoon), the run label following "最新初期", the derived switch "V&ort=>Div"
+// changing the column's caption and unit, the Ctrl-only menu items, the data output through its file
+// name, and a click on the selected slot button deselecting it.
+#include "Program.h"
+
+#include "display/ui/ControlPanel.h"
+#include "display/ui/DisplayController.h"
+#include "display/ui/DisplayWindows.h"
+#include "gpvdisplay/ui/GpvDisplayWindow.h"
+#include "imagedata/ImageFile.h"
+#include "imagedata/ui/Registrar.h"
+#include "shell/ui/MainWindow.h"
+#include "support/InProcessProgram.h"
+#include "workbench/Workbench.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace nephow;
+
+namespace {
+
+int countColour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            n += (row[x] & 0xFFFFFFu) == (colour & 0xFFFFFFu);
+    }
+    return n;
+}
+
+QAction* actionNamed(QMenu* menu, const QString& name) {
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name) return a;
+    return nullptr;
+}
+
+} // namespace
+
+class GpvDisplayGuiTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir home_;
+    std::unique_ptr<app::Program> program_;
+    workbench::Workbench* wb_ = nullptr;
+
+    display::ui::ControlPanel& panel() { return program_->displayWindows()->controlPanel(); }
+    display::ui::DisplayController& view() { return program_->displayWindows()->controller(); }
+    gpvdisplay::ui::GpvDisplayWindow& window() { return *program_->gpvWindow(); }
+    template <typename T> T* child(const char* name) {
+        T* w = window().findChild<T*>(QString::fromLatin1(name));
+        if (w == nullptr) qWarning("no child %s", name);
+        return w;
+    }
+    QString runLabel() { return child<QLabel>("runLabel")->text(); }
+
+private slots:
+    void initTestCase() {
+        const QString day = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/day12");
+        QVERIFY2(QDir(day + "/jp12").exists(), "the demo day is written by the test set-up");
+        QVERIFY(home_.isValid());
+        nephow::testsupport::enterTemporaryHome(home_.path());
+        QVERIFY(nephow::testsupport::startInProcess(program_));
+        wb_ = &program_->workbench();
+        program_->mainWindow()->move(0, 0);
+        const imagedata::RegistrationResult r = program_->registrar().registerList(
+            imagedata::RegistrationMode::FileList, {day.toLocal8Bit().toStdString()});
+        QVERIFY(!r.stopped);
+        QVERIFY(!wb_->gpv.runs[2].empty());
+        QVERIFY(program_->gpvWindow() != nullptr);
+
+        // The infrared frame of 18 UTC: both runs of the day hold it.
+        panel().pressType(imagedata::kIR, false);
+        QTRY_COMPARE(wb_->animation.shownType(), imagedata::kIR);
+        const display::FrameList& frames = wb_->animation.frames(imagedata::kIR);
+        int wanted = -1;
+        for (int f = 1; f <= frames.frameCount() && wanted < 0; ++f) {
+            const imagedata::ImageFile& image =
+                wb_->images.store.at(wb_->animation.storeIndexOf(imagedata::kIR, f));
+            const imagedata::HeaderTime t = imagedata::nominalTime(
+                image.header().start, wb_->settings.orb.amin, wb_->images.types.switches().e30m);
+            if (t.hour == 18 && t.minute == 0) wanted = f;
+        }
+        QVERIFY(wanted > 0);
+        wb_->animation.selectFrame(wanted);
+        panel().refresh();
+    }
+
+    void switchOpensTheWindowAndDrawsHeightsAndWinds() {
+        auto* gpvBox = panel().findChild<QCheckBox*>("gpvBox");
+        QVERIFY(gpvBox != nullptr);
+        QVERIFY(!wb_->gpvDisplay.shown);
+        QTest::mouseClick(gpvBox, Qt::LeftButton);
+        QTRY_VERIFY(window().isVisible());
+        QVERIFY(wb_->gpvDisplay.shown);
+        QVERIFY(gpvBox->isChecked());
+
+        QTest::mouseClick(child<QRadioButton>("slotGl"), Qt::LeftButton);
+        QCOMPARE(wb_->gpvDisplay.selected, 2);
+        QCOMPARE(child<QLabel>("slotHeader")->text(), QStringLiteral("［RGM上層］"));
+        // 500 hPa is row 6, on the first page.
+        QVERIFY(child<QCheckBox>("row6")->isVisible());
+        QCOMPARE(child<QCheckBox>("row6")->text(), QStringLiteral("500hPa"));
+        child<QCheckBox>("row6")->click();
+        QVERIFY(child<QCheckBox>("cell6_0")->isEnabled());
+        child<QCheckBox>("cell6_0")->click();
+        child<QCheckBox>("cell6_1")->click();
+        QVERIFY(wb_->gpvDisplay.models[2].shown(6, 0));
+        QVERIFY(wb_->gpvDisplay.models[2].shown(6, 1));
+
+        QTRY_COMPARE(runLabel(), QStringLiteral("2026/12/12 12UTC FT=6"));
+        QTRY_VERIFY(countColour(view().frame(), qRgb(255, 255, 0)) > 2000);
+        const QImage frame = view().frame();
+        QVERIFY(countColour(frame, qRgb(0, 255, 255)) > 2000);
+        QVERIFY(frame.save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_500hPa.png")));
+
+        // The second page holds 700 hPa down to the isentropic row.
+        QTest::mouseClick(child<QPushButton>("pageDown"), Qt::LeftButton);
+        QVERIFY(!child<QCheckBox>("row6")->isVisible());
+        QVERIFY(child<QCheckBox>("row8")->isVisible());
+        QTest::mouseClick(child<QPushButton>("pageUp"), Qt::LeftButton);
+        QVERIFY(child<QCheckBox>("row6")->isVisible());
+    }
+
+    void latestRunSwitchAndDerivedColumns() {
+        window().prepareMenu(false);
+        QMenu* menu = window().systemMenu();
+        QAction* latest = actionNamed(menu, "optLatest");
+        QVERIFY(latest != nullptr);
+        QVERIFY(latest->isChecked());
+        latest->trigger();
+        QTRY_COMPARE(runLabel(), QStringLiteral("2026/12/12 00UTC FT=18"));
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "optLatest")->trigger();
+        QTRY_COMPARE(runLabel(), QStringLiteral("2026/12/12 12UTC FT=6"));
+
+        // The Ctrl-only items appear only when Ctrl is held as the menu opens.
+        window().prepareMenu(false);
+        QVERIFY(actionNamed(window().systemMenu(), "Div=>Avor") == nullptr);
+        window().prepareMenu(true);
+        QVERIFY(actionNamed(window().systemMenu(), "Div=>Avor") != nullptr);
+        QAction* div = actionNamed(window().systemMenu(), "Vort=>Div");
+        QVERIFY(div != nullptr);
+        QCOMPARE(child<QLabel>("caption6")->text(), QStringLiteral("Vort"));
+        div->trigger();
+        QCOMPARE(child<QLabel>("caption6")->text(), QStringLiteral("Div"));
+        QCOMPARE(child<QLabel>("unit6")->text(), QStringLiteral("E-6/s"));
+        window().prepareMenu(false);
+        QVERIFY(actionNamed(window().systemMenu(), "Vort=>Div")->isChecked());
+        actionNamed(window().systemMenu(), "Vort=>Div")->trigger();
+        QCOMPARE(child<QLabel>("caption6")->text(), QStringLiteral("Vort"));
+    }
+
+    void dataOutputWritesTheFileNamed() {
+        const QString path = home_.path() + "/gpv.csv";
+        window().askOutputName = [path] { return path.toStdString(); };
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "optOutput")->trigger();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.startsWith(",FT=6\r\n500,Height\r\n"));
+        QVERIFY(text.contains("500, U (m/s)\r\n"));
+        QVERIFY(text.contains("500, V (m/s)\r\n"));
+    }
+
+    void clickingTheSelectedSlotDeselectsIt() {
+        QTest::mouseClick(child<QRadioButton>("slotGl"), Qt::LeftButton);
+        QCOMPARE(wb_->gpvDisplay.selected, -1);
+        QVERIFY(!child<QRadioButton>("slotGl")->isChecked());
+        QTRY_COMPARE(runLabel(), QStringLiteral("----"));
+        QTRY_COMPARE(countColour(view().frame(), qRgb(255, 255, 0)), 0);
+    }
+
+    void cleanupTestCase() { program_.reset(); }
+};
+
+QTEST_MAIN(GpvDisplayGuiTest)
+#include "gpvdisplay_guitest.moc"
