@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace nephow::cases {
@@ -114,6 +115,43 @@ TEST(SearchText, WordsAreNormalisedAndFolded) {
     EXPECT_EQ(words[0], "abc");
     EXPECT_EQ(hex(words[1]), "c0b2ccb0");
     EXPECT_EQ(hex(words[2]), "c0b2");
+}
+
+// Random bytes, lone lead bytes at the end, NULs: under the address sanitizer nothing reads past a text,
+// normalising twice changes nothing more, and any run of whole characters of a text, taken as a query,
+// finds that text.
+TEST(SearchText, ArbitraryBytes) {
+    std::mt19937 random(26);
+    std::uniform_int_distribution<int> byte(0, 255), length(0, 40);
+    const std::string pool = cp("ソ表ボマタイフーＧＭＳガパヴ") + std::string("\x83\x82\x81\0 a", 6);
+    std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+    for (int n = 0; n < 3000; ++n) {
+        std::string text;
+        const int len = length(random);
+        for (int i = 0; i < len; ++i)
+            text += static_cast<char>(n % 2 ? byte(random) : pool[pick(random)]);
+        if (n % 3 == 0) text += '\x83'; // a lead byte with nothing after it
+        const std::string once = normalizeForSearch(text);
+        ASSERT_EQ(normalizeForSearch(once), once) << hex(text);
+        // Character starts of the text, as the CP932 rules step.
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < text.size();) {
+            starts.push_back(i);
+            const auto c = static_cast<unsigned char>(text[i]);
+            i += ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < text.size() &&
+                         text[i + 1] != 0
+                     ? 2
+                     : 1;
+        }
+        starts.push_back(text.size());
+        if (starts.size() < 2) continue;
+        std::uniform_int_distribution<std::size_t> at(0, starts.size() - 1);
+        std::size_t a = starts[at(random)], b = starts[at(random)];
+        if (a > b) std::swap(a, b);
+        const std::string query = text.substr(a, b - a);
+        if (searchWords(query).empty()) continue;
+        EXPECT_TRUE(caseMatches(text, query)) << hex(text) << " / " << hex(query);
+    }
 }
 
 } // namespace
