@@ -182,4 +182,13 @@ void CaseSelectDialog::done(int result) {
     QDialog::done(result);
 }
 
+bool selectCase(CaseSelection& selection, const std::string& indexPath, QWidget* parent,
+                std::function<void(const QString& casePath)> summary, std::function<void()> closing) {
+    if (selection.loadIndex(indexPath) != 1) return false;
+    CaseSelectDialog d(selection, {}, parent);
+    if (summary) QObject::connect(&d, &CaseSelectDialog::summaryRequested, &d, summary);
+    if (closing) QObject::connect(&d, &CaseSelectDialog::closing, &d, closing);
+    return d.exec() == QDialog::Accepted;
+}
+
 } // namespace nephow::cases::ui

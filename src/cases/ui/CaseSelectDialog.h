@@ -86,4 +86,12 @@ private:
     QPushButton* browse_;
 };
 
+// Opens "事例選択" over the index at `indexPath` (native path) and waits for it. A missing or bad index is
+// reported and nothing is shown. True when a case was chosen: its path, text and the search path are then
+// in `selection`. `summary` is called for "概要", `closing` when the dialog closes (a preview closes with
+// it).
+bool selectCase(CaseSelection& selection, const std::string& indexPath, QWidget* parent = nullptr,
+                std::function<void(const QString& casePath)> summary = {},
+                std::function<void()> closing = {});
+
 } // namespace nephow::cases::ui

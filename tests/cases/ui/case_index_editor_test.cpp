@@ -147,5 +147,25 @@ TEST(CaseIndexEditor, CancelWritesNothing) {
     EXPECT_EQ(readBytes(dir / "ORB.IDX"), before);
 }
 
+TEST(CaseIndexEditor, EditCaseIndexStartsANewIndex) {
+    const fs::path dir = makeFolder("entry");
+    platform::BatchUserInterface ui;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* e = qobject_cast<CaseIndexEditor*>(QApplication::activeModalWidget());
+        if (!e) return;
+        timer->stop();
+        timer->deleteLater();
+        selectCandidates(*e, {0, 1, 2});
+        e->insertButton()->click();
+        e->okButton()->click();
+    });
+    timer->start(10);
+    ASSERT_EQ(editCaseIndex((dir / "NEW.IDX").string(), ui), 1);
+    EXPECT_EQ(readBytes(dir / "NEW.IDX"), cp("NUMBER=3\r\n[ARTICLS]\r\n\"FRONT.ATC\"  寒冷前線の通過\r\n"
+                                             "\"JET.ATC\"  JET.ATC\r\n\"TYPHOON.ATC\"  台風ソ表の眼\r\n"));
+    EXPECT_TRUE(ui.reportedCodes().empty());
+}
+
 } // namespace
 } // namespace nephow::cases::ui

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,6 +200,36 @@ TEST(CaseSelectDialog, IndexButtonReloadsOrOpensACaseFile) {
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(sel.chosenPath(), (dir / "FRONT.ATC").string());
     EXPECT_TRUE(ui.reportedCodes().empty());
+}
+
+TEST(CaseSelectDialog, SelectCaseWaitsForTheChoice) {
+    const fs::path dir = makeCases("entry");
+    platform::BatchUserInterface ui;
+    CaseSelection sel(ui);
+    EXPECT_FALSE(selectCase(sel, (dir / "NONE.IDX").string()));
+    EXPECT_EQ(ui.reportedCodes(), std::vector<int>{platform::kErrFileNotFound});
+
+    // Once the dialog is up: "概要" on the second case, then OK on it.
+    QStringList previews;
+    int closings = 0;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        auto* d = qobject_cast<CaseSelectDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        timer->stop();
+        timer->deleteLater();
+        d->list()->setCurrentRow(1);
+        d->summaryButton()->click();
+        d->okButton()->click();
+    });
+    timer->start(10);
+    ASSERT_TRUE(selectCase(
+        sel, (dir / "ORB.IDX").string(), nullptr, [&previews](const QString& p) { previews << p; },
+        [&closings] { ++closings; }));
+    EXPECT_EQ(previews, QStringList{QString::fromStdString((dir / "FRONT.ATC").string())});
+    EXPECT_EQ(closings, 1);
+    EXPECT_EQ(sel.chosenPath(), (dir / "FRONT.ATC").string());
+    EXPECT_EQ(sel.chosenText(), caseText("前線", "寒冷前線"));
 }
 
 } // namespace
