@@ -92,7 +92,7 @@ int CaseSelection::hitCount() const {
     return static_cast<int>(std::count(hits_.begin(), hits_.end(), 1));
 }
 
-int CaseSelection::readChosen(const std::string& path) {
+int CaseSelection::readChosen(const std::string& path, const std::string& directory) {
     std::string text;
     if (path.empty() || platform::readFileBytes(path, text) != platform::ReadStatus::Ok) {
         ui_.reportError(platform::kErrFileNotFound);
@@ -101,6 +101,7 @@ int CaseSelection::readChosen(const std::string& path) {
     chosenPath_ = path;
     chosenText_ = std::move(text);
     chosenSearchPath_ = searchPath_;
+    chosenDir_ = directory;
     return 1;
 }
 
@@ -109,7 +110,7 @@ int CaseSelection::choose(int row) {
         ui_.reportError(platform::kErrNoCase);
         return platform::kErrNoCase;
     }
-    return readChosen(casePath(row));
+    return readChosen(casePath(row), indexDir_);
 }
 
 int CaseSelection::pick(const std::string& path) {
@@ -118,7 +119,7 @@ int CaseSelection::pick(const std::string& path) {
         // A case opened by itself: its own folder is the case directory and the search path.
         const std::string saved = searchPath_;
         searchPath_ = folderOf(path);
-        const int r = readChosen(path);
+        const int r = readChosen(path, searchPath_);
         searchPath_ = saved;
         return r;
     }

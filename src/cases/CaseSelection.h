@@ -62,16 +62,20 @@ public:
     const std::string& chosenPath() const { return chosenPath_; }
     const std::string& chosenText() const { return chosenText_; }
     const std::string& chosenSearchPath() const { return chosenSearchPath_; }
+    // The case directory of the chosen case, which its DATA folders are relative to: the index's folder
+    // for a case chosen from the list (also one in a subfolder), the file's own folder for a case file
+    // picked through "目次".
+    const std::string& chosenDirectory() const { return chosenDir_; }
 
 private:
-    int readChosen(const std::string& path);
+    int readChosen(const std::string& path, const std::string& directory);
 
     platform::UserInterface& ui_;
     std::string indexPath_, indexDir_;
     std::vector<IndexEntry> entries_;
     std::vector<char> hits_;
     std::string searchPath_;
-    std::string chosenPath_, chosenText_, chosenSearchPath_;
+    std::string chosenPath_, chosenText_, chosenSearchPath_, chosenDir_;
 };
 
 } // namespace nephow::cases

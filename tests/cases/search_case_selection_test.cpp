@@ -104,6 +104,7 @@ TEST(CaseSelection, OkReadsTheChosenCaseWithTheSearchPath) {
     EXPECT_EQ(s.chosenPath(), (f.dir / "sub" / "ソ表.ATC").string());
     EXPECT_EQ(s.chosenText(), caseText("ソ表の事例", "ジェット気流とタイフー"));
     EXPECT_EQ(s.chosenSearchPath(), f.dir.string() + ";/data/more");
+    EXPECT_EQ(s.chosenDirectory(), f.dir.string()) << "a case in a subfolder keeps the index's folder";
     std::string path;
     EXPECT_EQ(s.summaryPath(0, path), 1);
     EXPECT_EQ(path, (f.dir / "typhoon.atc").string());
@@ -142,6 +143,7 @@ TEST(CaseSelection, PickingThroughTheIndexButton) {
     EXPECT_EQ(s.pick((f.dir / "sub" / "ソ表.ATC").string()), 1) << "a case file is chosen at once";
     EXPECT_EQ(s.chosenPath(), (f.dir / "sub" / "ソ表.ATC").string());
     EXPECT_EQ(s.chosenSearchPath(), (f.dir / "sub").string());
+    EXPECT_EQ(s.chosenDirectory(), (f.dir / "sub").string());
     EXPECT_EQ(s.pick((f.dir / "MISSING.atc").string()), platform::kErrFileNotFound);
     EXPECT_EQ(ui.reportedCodes(), std::vector<int>{platform::kErrFileNotFound});
 }
