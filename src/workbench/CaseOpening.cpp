@@ -36,13 +36,14 @@ int nearestFrame(const Workbench& wb, int type, const cases::CaseTime& t) {
 } // namespace
 
 CaseOpening openCase(Workbench& wb, cases::CaseSession& session, const std::string& path,
-                     platform::UserInterface& ui, const CaseOpenHooks& hooks) {
+                     platform::UserInterface& ui, const CaseOpenHooks& hooks, const std::string* searchPath) {
     CaseOpening out;
     out.code = session.open(path);
     if (out.code < 0) {
         ui.reportError(out.code);
         return out;
     }
+    if (searchPath && !searchPath->empty()) session.searchPath = *searchPath;
     out.paths = session.resolveImages(&out.missing);
     if (hooks.registerFiles && !out.paths.empty()) out.registered = hooks.registerFiles(out.paths);
     if (out.registered <= 0) {

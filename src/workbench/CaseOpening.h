@@ -24,6 +24,9 @@ struct CaseOpenHooks {
     std::function<int(const std::vector<std::string>& paths)> registerFiles;
     // Zooms the view to the start state's area (the view knows its character cell and proportions).
     std::function<void(const display::StoredZoomArea& area)> zoom;
+    // The case selection dialog over the index at `indexPath`: the chosen case file's path ("" when the
+    // dialog was cancelled) and the search path of its "パス" field.
+    std::function<std::string(const std::string& indexPath, std::string& searchPath)> chooseFromIndex;
 };
 
 struct CaseOpening {
@@ -33,9 +36,11 @@ struct CaseOpening {
     int registered = 0;
 };
 
-// Opens the case file at `path` into `session`; errors are reported through `ui` as well.
+// Opens the case file at `path` into `session`; errors are reported through `ui` as well. `searchPath`,
+// when given, replaces the case folder as the user's search path (the selection dialog's "パス").
 CaseOpening openCase(Workbench& wb, cases::CaseSession& session, const std::string& path,
-                     platform::UserInterface& ui, const CaseOpenHooks& hooks);
+                     platform::UserInterface& ui, const CaseOpenHooks& hooks,
+                     const std::string* searchPath = nullptr);
 
 // The start state of `c` applied to the workbench: the type (when it has images), the frame nearest the
 // time, the animation range of TERM, the zoom of ZOOM and the animation of ANIM.

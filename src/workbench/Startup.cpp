@@ -26,8 +26,15 @@ bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterfa
         return true;
     }
     if (a == 'I' && b == 'D') {
-        // A case index is chosen from in the case selection dialog, which the program opens itself.
-        if (ui) ui->reportError(platform::kErrNotSupported);
+        // A case index is chosen from in the case selection dialog, which only the program has.
+        if (!ui) return true;
+        if (!wb.caseHooks.chooseFromIndex) {
+            ui->reportError(platform::kErrNotSupported);
+            return true;
+        }
+        std::string searchPath;
+        const std::string chosen = wb.caseHooks.chooseFromIndex(path, searchPath);
+        if (!chosen.empty()) openCase(wb, wb.caseSession, chosen, *ui, wb.caseHooks, &searchPath);
         return true;
     }
     return false;

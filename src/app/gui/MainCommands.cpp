@@ -1,6 +1,7 @@
 #include "MainCommands.h"
 
 #include "analysis/ui/MeasureTool.h"
+#include "cases/ui/CaseIndexEditor.h"
 #include "display/ViewSize.h"
 #include "display/ui/AnimationListWindow.h"
 #include "display/ui/AnimationSettingsDialog.h"
@@ -365,6 +366,13 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         std::string path;
         if (!shell::ui::chooseFile(kCaseIndexDialog, &p.window, 4096, path, p.wb)) return;
         workbench::openGivenFile(p.wb, path, &p.ui);
+    });
+    // "事例目次出力": an index chosen (or named anew) in the index dialog, then "事例目次設定" over it.
+    menu->setHandler(Command::CaseIndexEditor, [p](CommandModifiers) {
+        constexpr int kCaseIndexSaveDialog = -3;
+        std::string path;
+        if (!shell::ui::chooseFile(kCaseIndexSaveDialog, &p.window, 4096, path, p.wb)) return;
+        cases::ui::editCaseIndex(path, p.ui, &p.window);
     });
     menu->setHandler(Command::Period, [p](CommandModifiers) { p.registrar.periodCommand(); });
     menu->setHandler(Command::RegistrationSettings,

@@ -3,6 +3,8 @@
 #include "MainCommands.h"
 #include "Version.h"
 #include "analysis/ui/MeasureTool.h"
+#include "cases/CaseSelection.h"
+#include "cases/ui/CaseSelectDialog.h"
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
@@ -160,6 +162,13 @@ int Program::start(const std::vector<std::string>& words) {
         const imagedata::RegistrationResult r =
             registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
         return static_cast<int>(r.registered.size() + r.modelGrids.size());
+    };
+    // A case index opens the case selection dialog; the chosen case opens with the dialog's search path.
+    workbench_.caseHooks.chooseFromIndex = [this](const std::string& indexPath, std::string& searchPath) {
+        cases::CaseSelection selection(app_->userInterface());
+        if (!cases::ui::selectCase(selection, indexPath, app_->mainWindow())) return std::string();
+        searchPath = selection.chosenSearchPath();
+        return selection.chosenPath();
     };
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
