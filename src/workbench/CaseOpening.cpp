@@ -8,22 +8,26 @@
 #include <limits>
 
 namespace nephow::workbench {
+namespace {} // namespace
+
+cases::CaseTime nominalCaseTime(const Workbench& wb, const imagedata::ImageFile& image) {
+    const imagedata::HeaderTime n =
+        imagedata::nominalTime(image.header().start, wb.settings.orb.amin, wb.images.types.switches().e30m);
+    return {n.century * 100 + n.year, n.month, n.day, n.hour, n.minute};
+}
+
 namespace {
 
 // The frame of `type` whose nominal time lies nearest `t` (the earlier one on a tie); 0 when none.
 int nearestFrame(const Workbench& wb, int type, const cases::CaseTime& t) {
     const display::FrameList& list = wb.animation.frames(type);
-    const bool halfHours = wb.images.types.switches().e30m;
     const std::int64_t want = cases::caseTimeSeconds(t);
     int best = 0;
     std::int64_t bestGap = std::numeric_limits<std::int64_t>::max();
     for (int frame = 1; frame <= list.frameCount(); ++frame) {
         const int index = wb.animation.storeIndexOf(type, frame);
         if (index < 0 || wb.animation.isPlaceholderFrame(type, frame)) continue;
-        const imagedata::HeaderTime n =
-            imagedata::nominalTime(wb.images.store.at(index).header().start, wb.settings.orb.amin, halfHours);
-        const std::int64_t s =
-            cases::caseTimeSeconds({n.century * 100 + n.year, n.month, n.day, n.hour, n.minute});
+        const std::int64_t s = cases::caseTimeSeconds(nominalCaseTime(wb, wb.images.store.at(index)));
         const std::int64_t gap = std::llabs(s - want);
         if (gap < bestGap) {
             bestGap = gap;
@@ -87,6 +91,7 @@ void applyCaseStart(Workbench& wb, const cases::CaseFile& c, platform::UserInter
                                                 std::min(lat0, lat1), std::max(lon0, lon1)));
     }
     if (in.anim.value_or(false)) wb.animation.startAuto();
+    if (hooks.refresh) hooks.refresh();
 }
 
 } // namespace nephow::workbench

@@ -13,6 +13,9 @@
 namespace nephow::platform {
 class UserInterface;
 }
+namespace nephow::imagedata {
+struct ImageFile;
+}
 
 namespace nephow::workbench {
 
@@ -24,6 +27,8 @@ struct CaseOpenHooks {
     std::function<int(const std::vector<std::string>& paths)> registerFiles;
     // Zooms the view to the start state's area (the view knows its character cell and proportions).
     std::function<void(const display::StoredZoomArea& area)> zoom;
+    // The windows follow the start state (the type, frame and marks shown).
+    std::function<void()> refresh;
     // The case selection dialog over the index at `indexPath`: the chosen case file's path ("" when the
     // dialog was cancelled) and the search path of its "パス" field.
     std::function<std::string(const std::string& indexPath, std::string& searchPath)> chooseFromIndex;
@@ -35,6 +40,9 @@ struct CaseOpening {
     std::vector<std::string> missing; // names of the case found in no folder
     int registered = 0;
 };
+
+// The nominal time of `image` as a case names times.
+cases::CaseTime nominalCaseTime(const Workbench& wb, const imagedata::ImageFile& image);
 
 // Opens the case file at `path` into `session`; errors are reported through `ui` as well. `searchPath`,
 // when given, replaces the case folder as the user's search path (the selection dialog's "パス").

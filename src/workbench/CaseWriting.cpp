@@ -5,22 +5,11 @@
 #include "workbench/Workbench.h"
 
 namespace nephow::workbench {
-namespace {
-
-cases::CaseTime caseTime(const imagedata::HeaderTime& t) {
-    return {t.century * 100 + t.year, t.month, t.day, t.hour, t.minute};
-}
-
-} // namespace
 
 cases::NewCaseInput newCaseInput(const Workbench& wb) {
     cases::NewCaseInput in;
-    const bool halfHours = wb.images.types.switches().e30m;
-    const int amin = wb.settings.orb.amin;
-    in.halfHours = halfHours;
-    const auto nominal = [&](const imagedata::ImageFile& f) {
-        return caseTime(imagedata::nominalTime(f.header().start, amin, halfHours));
-    };
+    in.halfHours = wb.images.types.switches().e30m;
+    const auto nominal = [&wb](const imagedata::ImageFile& f) { return nominalCaseTime(wb, f); };
     for (int type = 0; type < imagedata::kSlotCount; ++type) { // the animation lists the ordinary slots
         // Difference images are made again when their sources register: they have no file to name.
         if (cases::caseTypeName(type)[0] == '\0' || wb.images.types.slot(type).difference) continue;

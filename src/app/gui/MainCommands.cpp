@@ -348,11 +348,9 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
         const Qt::KeyboardModifiers m = QGuiApplication::keyboardModifiers();
         zoom->toggled(checked, m.testFlag(Qt::ControlModifier), m.testFlag(Qt::ShiftModifier));
     });
-    // A case's start state zooms the view through the same stored-area path as Ctrl + "拡大".
-    wb.caseHooks.zoom = [zoom](const display::StoredZoomArea& area) {
-        zoom->geometry().storedArea = area;
-        zoom->applyStoredArea();
-    };
+    // A case's start state zooms the view to its area (the stored "Zoom" setting stays the user's).
+    wb.caseHooks.zoom = [zoom](const display::StoredZoomArea& area) { zoom->zoomToArea(area); };
+    wb.caseHooks.refresh = [&panel] { panel.refresh(); };
     menu->setHandler(Command::Zoom, [&panel, zoom](CommandModifiers m) {
         if (!panel.zoomEnabled()) return;
         zoom->toggled(!panel.zoomChecked(), m.ctrl, m.shift);

@@ -3,6 +3,7 @@
 #include "MainCommands.h"
 #include "Version.h"
 #include "analysis/ui/MeasureTool.h"
+#include "cases/CaseMarks.h"
 #include "cases/CaseSelection.h"
 #include "cases/ui/CaseSelectDialog.h"
 #include "display/ui/DisplayWindows.h"
@@ -186,6 +187,12 @@ int Program::start(const std::vector<std::string>& words) {
     // picture.
     workbench_.marks.loadUserMarks(workbench_.programFolder);
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
+    // The open case's marks for the image's nominal time, unless its start state turned "MARK" off.
+    drawing_->caseMarks = [this](const imagedata::ImageFile& image) {
+        const cases::CaseSession& s = workbench_.caseSession;
+        if (!s.isOpen() || !s.file().init.mark.value_or(true)) return std::string();
+        return cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image));
+    };
     drawing_->install(workbench_.pictureLayers);
     gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
                                                            workbench_.settings, workbench_.images.types);

@@ -104,6 +104,15 @@ void ViewZoom::toggled(bool checked, bool ctrl, bool shift) {
     }
 }
 
+int ViewZoom::zoomToArea(const StoredZoomArea& area) {
+    const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images);
+    if (image == nullptr) return 0;
+    const int code = stores_.geometry.applyStoredArea(imagedata::frameOf(image->header()), area,
+                                                      stores_.settings.orb.rate, cell_);
+    if (code == 1) changed();
+    return code;
+}
+
 void ViewZoom::applyStoredArea() {
     const imagedata::ImageFile* image = shownImage(stores_.display, stores_.images);
     if (image == nullptr) return;

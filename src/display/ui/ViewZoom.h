@@ -37,6 +37,9 @@ public:
     void toggled(bool checked, bool ctrl, bool shift);
     // The stored area ("Zoom") applied to the image shown; -11 reported when too small.
     void applyStoredArea();
+    // `area` applied to the image shown without touching the stored setting (a case's start state): 1, or
+    // the code of why not (no image shown: 0; too small: -11), nothing reported.
+    int zoomToArea(const StoredZoomArea& area);
     // The dialog "拡大領域設定" for the image shown.
     void openAreaDialog();
     // The wheel over `panel` (the message panel) scrolls a zoomed view horizontally.

@@ -90,6 +90,17 @@ DrawingStyle ViewDrawing::style() const {
 
 void ViewDrawing::paint(const imagedata::ImageFile& image, const geo::DisplayView& view,
                         display::Raster& raster) {
+    paintUserDrawing(image, view, raster);
+    const std::string marks = caseMarks ? caseMarks(image) : std::string();
+    if (marks.empty() || raster.width <= 0 || raster.height <= 0) return;
+    const geo::ImageFrame frame = imagedata::frameOf(image.header());
+    QImage picture(reinterpret_cast<uchar*>(raster.pixels.data()), raster.width, raster.height,
+                   raster.width * 4, QImage::Format_RGB32);
+    caseLayer_.paint(picture, marks, viewKey(frame, view), -1, placementOnView(frame, view), style());
+}
+
+void ViewDrawing::paintUserDrawing(const imagedata::ImageFile& image, const geo::DisplayView& view,
+                                   display::Raster& raster) {
     // The drawing operation, once it has its panel, shows the drawing in its own layer instead.
     shown_ = drawingLayer(shell_.settings.orb.line, false) == drawing::DrawingLayer::Overlay;
     if (!shown_ || raster.width <= 0 || raster.height <= 0) return;

@@ -11,6 +11,8 @@
 #include "drawing/ui/DrawingLayer.h"
 #include "shell/ShellState.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace nephow::drawing::ui {
@@ -33,15 +35,23 @@ public:
     // How many times the object layer was drawn afresh.
     int redraws() const { return layer_.redraws(); }
 
+    // The case marks of an image: drawing commands drawn over it after the user's drawing, whatever the
+    // "線画" switch (empty: none).
+    std::function<std::string(const imagedata::ImageFile& image)> caseMarks;
+
     // The style the drawing's commands draw in without options of their own: "MrkCol", "MrkWid", the
     // interface font's weight, the marks.
     DrawingStyle style() const;
 
 private:
+    void paintUserDrawing(const imagedata::ImageFile& image, const geo::DisplayView& view,
+                          display::Raster& raster);
+
     DrawingStore& store_;
     const shell::ShellState& shell_;
     MarkLibrary& marks_;
     DrawingLayer layer_;
+    DrawingLayer caseLayer_;
     bool shown_ = false;
 };
 
