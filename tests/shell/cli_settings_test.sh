@@ -23,7 +23,8 @@ import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 # The per-type "max"/"min" entries follow "ORB_SETUP" at once; the owners follow in the section order.
 assert list(d) == ["ORB_SETUP", "EMP_SETUP", "ENT_SETUP", "COL_SETUP", "MSR_SETUP", "DRW_SETUP", "LST_SETUP",
-                   "INF_SETUP", "PRN_SETUP", "CST_SETUP"], list(d)
+                   "INF_SETUP", "PRN_SETUP", "CST_SETUP", "GPV_SETUP", "RGU_SETUP", "RGF_SETUP", "GLM_SETUP",
+                   "MDM_SETUP"], list(d)
 # The satellite position's entries, then the measurement tools' switches.
 assert d["MSR_SETUP"] == {"SatLat": "0.00", "SatLon": "140.00", "SatAlt": "35793.00", "SunGln": "OFF",
                           "MsrWnd": "OFF", "WndDrw": "OFF", "Synch": "OFF", "Scale": "ON"}, d["MSR_SETUP"]
