@@ -5,6 +5,7 @@
 // text blocks with their time labels and commands, and each line it could not use with the reason.
 // Exit status 1 when the case's image list is invalid ("解説データが異常です") or the index is
 // ("事例データが異常です"), 2 for a file that cannot be read.
+#include "CommandWorkbench.h"
 #include "Commands.h"
 #include "Json.h"
 
@@ -148,14 +149,9 @@ int writeNew(int argc, char** argv) {
     workbench::Workbench wb;
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    if (!ini.empty()) {
-        shell::StartupEnvironment env;
-        env.settingsPath = ini;
-        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("case", false, platform::kErrFileInvalid, ini);
-    }
-    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                                       {},        {},       wb.modelGridReader()};
+    if (!cli::readSettingsFile(wb, ui, ini))
+        return cli::reportFailure("case", false, platform::kErrFileInvalid, ini);
+    imagedata::RegistrationScope scope = cli::registrationScope(wb, ui);
     imagedata::RegistrationResult result;
     imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result);
     if (result.code < 0) return cli::reportFailure("case", false, result.code, files.front());

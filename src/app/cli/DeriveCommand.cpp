@@ -1,6 +1,7 @@
 // nephow-cli derive FILE_A FILE_B --out OUT [--ini FILE] [--json]: the difference image that registering
 // the two image files would make (for the definition that pairs their slots), written as an image data
 // file. The settings file gives the definitions, "Sbit", "Tchk" and "Cpu"; "Dif" is taken as ON.
+#include "CommandWorkbench.h"
 #include "Commands.h"
 #include "Json.h"
 #include "Operands.h"
@@ -49,12 +50,8 @@ int runDerive(int argc, char** argv) {
 
     workbench::Workbench wb;
     platform::BatchUserInterface ui;
-    if (!shared.ini.empty()) {
-        shell::StartupEnvironment env;
-        env.settingsPath = shared.ini;
-        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("derive", shared.json, platform::kErrFileInvalid, shared.ini);
-    }
+    if (!cli::readSettingsFile(wb, ui, shared.ini))
+        return cli::reportFailure("derive", shared.json, platform::kErrFileInvalid, shared.ini);
     wb.settings.orb.dif = true;
     // Both files are read whatever was registered before: no duplicate tests between them.
     RegistrationScope scope{wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}};

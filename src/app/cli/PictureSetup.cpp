@@ -1,5 +1,7 @@
 #include "PictureSetup.h"
 
+#include "CommandWorkbench.h"
+
 #include "Json.h"
 #include "Operands.h"
 
@@ -117,16 +119,14 @@ int PictureSetup::setOverlays(bool map, bool grid) {
 
 int PictureSetup::registerFiles(const std::vector<std::string>& files) {
     subject_ = files.front();
-    imagedata::RegistrationScope scope{wb_.images, wb_.files, wb_.settings,         ui_, wb_.satellite, {},
-                                       {},         {},        wb_.modelGridReader()};
+    imagedata::RegistrationScope scope = registrationScope(wb_, ui_);
     imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, files, result_);
     return registered();
 }
 
 int PictureSetup::registerPeriod(const imagedata::RegistrationPeriod& period) {
     subject_ = "period";
-    imagedata::RegistrationScope scope{wb_.images, wb_.files, wb_.settings,         ui_, wb_.satellite, {},
-                                       {},         {},        wb_.modelGridReader()};
+    imagedata::RegistrationScope scope = registrationScope(wb_, ui_);
     imagedata::registerPeriod(scope, period, imagedata::volumeLocator(wb_.drives), result_);
     return registered();
 }

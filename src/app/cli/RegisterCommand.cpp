@@ -2,6 +2,7 @@
 //                    | FILE|DIR ...) [--json]
 // Registers image files as the program does, without a window: every question gets its default answer.
 // Prints each registered image, the counts per type, the memory held, and the files skipped or failed.
+#include "CommandWorkbench.h"
 #include "Commands.h"
 #include "Json.h"
 #include "Operands.h"
@@ -175,12 +176,8 @@ int runRegister(int argc, char** argv) {
     workbench::Workbench wb;
     platform::BatchUserInterface ui(
         [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); });
-    if (!ini.empty()) {
-        shell::StartupEnvironment env;
-        env.settingsPath = ini;
-        if (workbench::prepareWorkbench(wb, {}, env, &ui) != shell::StartupOutcome::Run)
-            return cli::reportFailure("register", json, platform::kErrFileInvalid, ini);
-    }
+    if (!cli::readSettingsFile(wb, ui, ini))
+        return cli::reportFailure("register", json, platform::kErrFileInvalid, ini);
     if (period) {
         if (!cli::parsePeriodInterval(intervalText, p) ||
             !cli::parsePeriodTypes(typesText, wb.images.types, p))
@@ -188,15 +185,8 @@ int runRegister(int argc, char** argv) {
         p.path = havePath ? pathText : wb.images.types.switches().path;
     }
 
-    RegistrationScope scope{wb.images,
-                            wb.files,
-                            wb.settings,
-                            ui,
-                            wb.satellite,
-                            {},
-                            workbench::placeholderMaker(wb, ui),
-                            {},
-                            wb.modelGridReader()};
+    RegistrationScope scope = cli::registrationScope(wb, ui);
+    scope.makePlaceholders = workbench::placeholderMaker(wb, ui);
     RegistrationResult result;
     if (period)
         registerPeriod(scope, p, volumeLocator(wb.drives), result);
