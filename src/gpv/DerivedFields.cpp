@@ -302,6 +302,9 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
     if (!t) return std::nullopt;
     const int tScale = scaleOf(file, level, kTemperature, 10);
     const GpvElement out{level, kind, 0, 0, tScale};
+    // θ and θe reach 330 K and more aloft: with temperatures kept in hundredths their raw values would pass
+    // the int16 range, so they are kept about a base of 300 K then.
+    const GpvElement thetaOut{level, kind, 0, tScale * 400 > 32767 ? 300 : 0, tScale};
     const std::optional<GridField> p = pressureAt(file, ft, level);
     if (kind == kPotentialTemperature) {
         if (!p) return std::nullopt;
@@ -310,7 +313,7 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
                                   if (!withinGuard(t->values[k], p->values[k])) return std::nullopt;
                                   return potentialTemperature(p->values[k], t->values[k]);
                               }),
-                    out);
+                    thetaOut);
     }
     if (kind == kRelativeHumidity) {
         std::optional<GridField> h = storedField(file, ft, level, kDewPointDepression);
@@ -350,7 +353,7 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
                                   return fieldEquivalentPotentialTemperature(h->mode, p->values[k],
                                                                              t->values[k], humidity(k));
                               }),
-                    out);
+                    thetaOut);
     if (kind == kSpecificHumidity)
         return pack(pointwise(nx, ny,
                               [&](std::size_t k) -> std::optional<double> {

@@ -374,6 +374,18 @@ TEST(DerivedFields, ThermodynamicKindsAndTheGuard) {
     EXPECT_NEAR(dep->value(0), 20 - thermo::dewPointFromRH(20, 50), 0.05);
     EXPECT_FALSE(dep->valid[1]);
     EXPECT_EQ(dep->raw[1], -990);
+    // Temperatures kept in hundredths: θ and θe aloft pass 327.67 K and still come out whole.
+    const GpvFile fine = gridFile(
+        g, {{300, kTemperature, 0, 100, constant(-40)}, {300, kDewPointDepression, 0, 10, constant(5)}});
+    const std::optional<DerivedField> theta = deriveField(fine, 0, 300, kPotentialTemperature);
+    ASSERT_TRUE(theta.has_value());
+    EXPECT_GT(thermo::potentialTemperature(300, -40), 327.67);
+    EXPECT_NEAR(theta->value(0), thermo::potentialTemperature(300, -40), 0.01);
+    const std::optional<DerivedField> thetaE = deriveField(fine, 0, 300, kEquivalentPotentialTemperature);
+    ASSERT_TRUE(thetaE.has_value());
+    EXPECT_NEAR(thetaE->value(0),
+                thermo::equivalentPotentialTemperature(thermo::Humidity::DewPoint, 300, -40, -45).value(),
+                0.02);
     // A kind with no inputs in the run.
     EXPECT_FALSE(deriveField(file, 0, 500, kPotentialTemperature).has_value());
     EXPECT_FALSE(deriveField(file, 0, 850, 77).has_value());
