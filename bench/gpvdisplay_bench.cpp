@@ -64,7 +64,8 @@ void BM_GpvFrameStep(benchmark::State& state) {
     if (wb.animation.showType(imagedata::kIR, false, ui) != 1) std::abort();
     // NEPHOW_BENCH_GPV names other elements (the list of --gpv), to see what each costs.
     const char* list = std::getenv("NEPHOW_BENCH_GPV");
-    if (gpvdisplay::selectByNames(wb.gpvDisplay, list ? list : "GL:500:Height,GL:500:Wind") != 1) std::abort();
+    if (gpvdisplay::selectByNames(wb.gpvDisplay, list ? list : "GL:500:Height,GL:500:Wind") != 1)
+        std::abort();
     gpvdisplay::ui::GpvLayer layer(wb.gpv, wb.gpvDisplay, wb.settings, wb.images.types);
     layer.install(wb.pictureLayers);
 

@@ -8,6 +8,7 @@
 //
 // The demo volume is looked for in $NEPHOW_DEMO_DIR, then data/demo and ../../data/demo from the current
 // folder (the source tree, or a build folder inside it); make_demo writes it.
+#include "DemoDay.h"
 #include "imagedata/Registration.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/Settings.h"
@@ -32,31 +33,8 @@ namespace {
 using namespace nephow;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> demoDay() {
-    std::vector<std::string> roots;
-    if (const char* env = std::getenv("NEPHOW_DEMO_DIR")) roots.emplace_back(env);
-    roots.emplace_back("data/demo");
-    roots.emplace_back("../../data/demo");
-    for (const std::string& root : roots) {
-        const std::filesystem::path day = std::filesystem::path(root) / "jp12";
-        std::error_code ec;
-        if (!std::filesystem::is_directory(day, ec)) continue;
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(day, ec))
-            if (e.is_regular_file()) files.push_back(e.path().string());
-        std::sort(files.begin(), files.end());
-        if (!files.empty()) return files;
-    }
-    return {};
-}
-
-// Processor time of the process so far (user and system, every thread).
-double processSeconds() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
+using bench::demoDay;
+using bench::processSeconds;
 
 // The size of an image's block with its rows stored plainly.
 std::int64_t plainSize(const imagedata::ImageFile& f) {

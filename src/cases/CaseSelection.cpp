@@ -4,6 +4,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
 #include "platform/Paths.h"
+#include "shell/files/PathText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,8 +25,8 @@ char upper(char c) {
 } // namespace
 
 CasePathKind casePathKind(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    // The name after the last separator ('/', '\' or ':', double-byte characters stepped over whole).
+    const std::string_view name = shell::files::fileNamePart(path);
     const std::size_t dot = name.find_last_of('.');
     if (dot == std::string_view::npos || name.size() < dot + 3) return CasePathKind::Other;
     const char a = upper(name[dot + 1]), b = upper(name[dot + 2]);

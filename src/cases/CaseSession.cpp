@@ -2,7 +2,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
-#include "platform/Sjis.h"
+#include "platform/Paths.h"
 
 #include <filesystem>
 #include <system_error>
@@ -10,21 +10,9 @@
 namespace nephow::cases {
 namespace {
 
-namespace fs = std::filesystem;
-
-// '\' separators of case texts as native ones; a trail byte equal to '\' stays.
-std::string nativeSeparators(const std::string& s) {
-    std::string out;
-    const char* end = s.data() + s.size();
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = platform::charLength(s.data() + i, end);
-        if (n == 1 && s[i] == '\\')
-            out += '/';
-        else
-            out.append(s, i, n == 0 ? 1 : n);
-        i += n == 0 ? 1 : n;
-    }
-    return out;
+// A folder or file name of a case text ('\\' separators, CP932 names) as a native relative path.
+std::string nativePath(const std::string& s) {
+    return platform::translatePath(s, {});
 }
 
 std::string joinFolder(const std::string& folder, const std::string& name) {
@@ -34,46 +22,17 @@ std::string joinFolder(const std::string& folder, const std::string& name) {
 
 bool isFile(const std::string& path) {
     std::error_code ec;
-    return fs::is_regular_file(fs::path(path), ec);
+    return std::filesystem::is_regular_file(std::filesystem::path(path), ec);
 }
 
 } // namespace
 
 std::optional<std::string> findInFolder(const std::string& folder, const std::string& name) {
-    const std::string native = nativeSeparators(name);
-    const std::string direct = joinFolder(folder, native);
-    if (isFile(direct)) return direct;
-    // Letter case ignored, part by part, from the longest part of the folder that exists as written.
-    fs::path at = fs::path(folder.empty() ? std::string(".") : folder);
-    std::vector<std::string> parts;
-    std::error_code ec;
-    while (!at.empty() && !fs::is_directory(at, ec)) {
-        parts.insert(parts.begin(), at.filename().string());
-        at = at.parent_path();
-    }
-    if (at.empty()) at = ".";
-    for (std::size_t p = 0; p <= native.size();) {
-        const std::size_t slash = native.find('/', p);
-        parts.push_back(native.substr(p, slash == std::string::npos ? std::string::npos : slash - p));
-        if (slash == std::string::npos) break;
-        p = slash + 1;
-    }
-    for (const std::string& part : parts) {
-        if (part.empty() || part == ".") continue;
-        if (fs::exists(at / part, ec)) {
-            at /= part;
-            continue;
-        }
-        std::optional<fs::path> found;
-        for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec))
-            if (platform::equalsIgnoringCase(it->path().filename().string(), part)) {
-                found = it->path();
-                break;
-            }
-        if (!found) return std::nullopt;
-        at = *found;
-    }
-    return isFile(at.string()) ? std::optional<std::string>(at.string()) : std::nullopt;
+    const std::string native = nativePath(name);
+    if (native.empty()) return std::nullopt;
+    const std::string path = platform::resolveCaseInsensitive(joinFolder(folder, native));
+    if (isFile(path)) return path;
+    return std::nullopt;
 }
 
 int CaseSession::open(const std::string& path) {
@@ -107,19 +66,19 @@ std::vector<std::string> CaseSession::imageSearchList() const {
     while (!v.empty()) {
         const std::size_t semi = v.find(';');
         const std::string one(v.substr(0, semi));
-        if (!one.empty()) list.push_back(nativeSeparators(one));
+        if (!one.empty()) list.push_back(nativePath(one));
         if (semi == std::string_view::npos) break;
         v.remove_prefix(semi + 1);
     }
     for (const std::string& f : file_.imageFolders)
-        list.push_back(joinFolder(folder_, nativeSeparators(f)));
+        list.push_back(joinFolder(folder_, nativePath(f)));
     return list;
 }
 
 std::vector<std::string> CaseSession::dataFolders() const {
     std::vector<std::string> list{folder_};
     for (const std::string& f : file_.dataFolders)
-        list.push_back(joinFolder(folder_, nativeSeparators(f)));
+        list.push_back(joinFolder(folder_, nativePath(f)));
     return list;
 }
 

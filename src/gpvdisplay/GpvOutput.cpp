@@ -41,16 +41,8 @@ std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& se
         a.col1 = f.header.nx - 1;
         a.row1 = f.header.ny - 1;
     }
-    FieldContext ctx;
-    ctx.store = &store;
-    ctx.run = run;
-    ctx.minute = minute;
-    ctx.interpolate = settings.interpolate;
-    ctx.latest = ss.latest;
-    ctx.calc = ss.calc;
-    ctx.offsetHundredths = settings.offsetHundredths;
-    ctx.derived.ssiLower = settings.ssiLower;
-    ctx.derived.ssiUpper = settings.ssiUpper;
+    // The same lookup as the overlay's, so the file holds what is drawn (the derived switches included).
+    const FieldContext ctx = fieldContext(store, settings, slot, run, minute);
 
     const std::int64_t t =
         minute + (settings.offsetHundredths >= 0 ? settings.offsetHundredths / 100

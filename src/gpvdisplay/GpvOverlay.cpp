@@ -143,6 +143,23 @@ int runFor(const gpv::GpvStore& store, int slot, std::int64_t minute, bool lates
     return gpv::selectFile(files, hour, gpv::SelectOptions{latest, interpolate});
 }
 
+FieldContext fieldContext(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot, int run,
+                          std::int64_t minute) {
+    const SlotSettings& ss = settings.models[static_cast<std::size_t>(slot)];
+    FieldContext ctx;
+    ctx.store = &store;
+    ctx.run = run;
+    ctx.minute = minute;
+    ctx.interpolate = settings.interpolate;
+    ctx.latest = ss.latest;
+    ctx.calc = ss.calc;
+    ctx.offsetHundredths = settings.offsetHundredths;
+    ctx.derived.ssiLower = settings.ssiLower;
+    ctx.derived.ssiUpper = settings.ssiUpper;
+    ctx.derived.absoluteVorticityAdvection = (settings.derived & kSwAvor) != 0;
+    return ctx;
+}
+
 std::optional<gpv::GridField> fieldAt(const FieldContext& c, const FieldRequest& r) {
     if (!c.store || r.slot < 0 || r.slot >= gpv::kModelSlotCount) return {};
     const auto& files = c.store->runs[static_cast<std::size_t>(r.slot)];
@@ -377,17 +394,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
     if (s.sub.empty) return out;
     s.step = std::max(1, ss.shrink);
 
-    FieldContext ctx;
-    ctx.store = &store;
-    ctx.run = run;
-    ctx.minute = minute;
-    ctx.interpolate = settings.interpolate;
-    ctx.latest = ss.latest;
-    ctx.calc = ss.calc;
-    ctx.offsetHundredths = settings.offsetHundredths;
-    ctx.derived.ssiLower = settings.ssiLower;
-    ctx.derived.ssiUpper = settings.ssiUpper;
-    ctx.derived.absoluteVorticityAdvection = (settings.derived & kSwAvor) != 0;
+    const FieldContext ctx = fieldContext(store, settings, slot, run, minute);
 
     for (int row = 0; row < rowCount(slot); ++row) {
         if (!ss.rowOn[static_cast<std::size_t>(row)]) continue;

@@ -107,6 +107,10 @@ struct FieldContext {
     int offsetHundredths = 0;
     gpv::DerivedOptions derived;
 };
+// The lookup of run `run` of `slot` at `minute` with the display's options: what the overlay draws and the
+// data output writes, from one place.
+FieldContext fieldContext(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot, int run,
+                          std::int64_t minute);
 // The decoded field (stored, interpolated in time or derived); nothing when it cannot be given.
 std::optional<gpv::GridField> fieldAt(const FieldContext& c, const FieldRequest& r);
 // An element on the isentropic surface where θe (`equivalent`) or θ equals `theta` (K): at each grid

@@ -1,10 +1,8 @@
 #include "workbench/Startup.h"
 
+#include "cases/CaseSelection.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
-#include "shell/files/PathText.h"
-
-#include <cctype>
 
 namespace nephow::workbench {
 
@@ -16,28 +14,22 @@ shell::StartupOutcome prepareWorkbench(Workbench& wb, const std::vector<std::str
 }
 
 bool openGivenFile(Workbench& wb, const std::string& path, platform::UserInterface* ui) {
-    const std::string_view name = shell::files::fileNamePart(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot < 3) return false;
-    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 1])));
-    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(name[dot + 2])));
-    if (a == 'A' && b == 'T') {
+    const cases::CasePathKind kind = cases::casePathKind(path);
+    if (kind == cases::CasePathKind::Other) return false;
+    if (kind == cases::CasePathKind::CaseFile) {
         if (ui) openCase(wb, wb.caseSession, path, *ui, wb.caseHooks);
         return true;
     }
-    if (a == 'I' && b == 'D') {
-        // A case index is chosen from in the case selection dialog, which only the program has.
-        if (!ui) return true;
-        if (!wb.caseHooks.chooseFromIndex) {
-            ui->reportError(platform::kErrNotSupported);
-            return true;
-        }
-        std::string searchPath;
-        const std::string chosen = wb.caseHooks.chooseFromIndex(path, searchPath);
-        if (!chosen.empty()) openCase(wb, wb.caseSession, chosen, *ui, wb.caseHooks, &searchPath);
+    // A case index is chosen from in the case selection dialog, which only the program has.
+    if (!ui) return true;
+    if (!wb.caseHooks.chooseFromIndex) {
+        ui->reportError(platform::kErrNotSupported);
         return true;
     }
-    return false;
+    std::string searchPath;
+    const std::string chosen = wb.caseHooks.chooseFromIndex(path, searchPath);
+    if (!chosen.empty()) openCase(wb, wb.caseSession, chosen, *ui, wb.caseHooks, &searchPath);
+    return true;
 }
 
 } // namespace nephow::workbench

@@ -11,6 +11,7 @@
 
 #include "cases/CaseFile.h"
 #include "cases/CaseIndex.h"
+#include "cases/CaseSelection.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
@@ -124,13 +125,6 @@ std::string caseJson(const cases::CaseFile& c) {
     return out + "]}";
 }
 
-bool isIndexName(const std::string& path) {
-    const std::size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && dot + 2 < path.size() + 1 &&
-           (path[dot + 1] == 'I' || path[dot + 1] == 'i') && dot + 2 < path.size() &&
-           (path[dot + 2] == 'D' || path[dot + 2] == 'd');
-}
-
 int writeNew(int argc, char** argv) {
     std::string out, ini;
     std::vector<std::string> files;
@@ -191,7 +185,7 @@ int runCase(int argc, char** argv) {
     std::string bytes;
     if (platform::readFileBytes(path, bytes) != platform::ReadStatus::Ok)
         return cli::reportFailure("case", json, platform::kErrFileNotFound, path);
-    if (isIndexName(path)) {
+    if (cases::casePathKind(path) == cases::CasePathKind::Index) {
         std::string why;
         const auto index = cases::parseCaseIndex(bytes, &why);
         if (!index) {
