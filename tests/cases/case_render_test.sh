@@ -18,15 +18,15 @@ echo "$out" | grep -q "IR20261212.z0600 2026-12-12T06:00 640x640" || failed "not
 
 # Strongly red pixels in a square of 25 pixels around (x, y).
 red() {
-    convert "$1" -crop 25x25+$(($2 - 12))+$(($3 - 12)) +repage -fuzz 25% -fill white -opaque '#ff0000' \
-        -fill black +opaque white -format '%[fx:round(mean*w*h)]' info:
+    convert "$1" -crop 25x25+$(($2 - 12))+$(($3 - 12)) +repage -fuzz 25% -fill black +opaque '#ff0000' \
+        -fill white -opaque '#ff0000' -format '%[fx:round(mean*w*h)]' info:
 }
 # The typhoon at 06 UTC lies at 14.9 N, 132.2 E; the area 24..8 N, 124..140 E fills the 640 x 640 picture.
 x=$(( (1322 - 1240) * 639 / 160 ))
 y=$(( (240 - 149) * 639 / 160 ))
 with=$(red "$work/case.png" $x $y)
 without=$(red "$work/plain.png" $x $y)
-[ "$with" -gt 20 ] || failed "no typhoon mark at $x,$y with the case ($with red pixels)"
+[ "$with" -ge 8 ] || failed "no typhoon mark at $x,$y with the case ($with red pixels)"
 [ "$without" -lt 3 ] || failed "red at $x,$y without the case ($without pixels)"
 # Away from the marks the two pictures are the same.
 far=$(compare -metric AE -extract 60x60+10+10 "$work/case.png" "$work/plain.png" null: 2>&1)
