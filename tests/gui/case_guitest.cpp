@@ -65,80 +65,9 @@ private slots:
     }
     void cleanupTestCase() { program_.reset(); }
 
-    void theDemoCaseOpensInItsStartState() {
-        const std::string path = NEPHOW_SOURCE_DIR "/data/demo/cases/AUTOORB.ATC";
-        QVERIFY2(QFile::exists(QString::fromStdString(path)),
-                 "the demo volume is written by the test set-up");
-        workbench::Workbench& wb = program_->workbench();
-        QVERIFY(workbench::openGivenFile(wb, path, &program_->application().userInterface()));
-        QVERIFY(wb.caseSession.isOpen());
-        QCOMPARE(wb.animation.shownType(), int(imagedata::kIR));
-        const display::FrameList& ir = wb.animation.frames(imagedata::kIR);
-        QCOMPARE(ir.frameCount(), 48);
-        const auto nominalHour = [&wb](int frame) {
-            return workbench::nominalCaseTime(
-                wb, wb.images.store.at(wb.animation.storeIndexOf(imagedata::kIR, frame)));
-        };
-        QCOMPARE(nominalHour(ir.currentFrame).hour, 6);
-        QCOMPARE(nominalHour(ir.startMark).hour, 0);
-        QCOMPARE(nominalHour(ir.endMark).hour, 12);
-        QVERIFY(wb.geometry.zoomed());
-        QVERIFY(!wb.gpv.runs[2].empty());
-
-        display::ui::DisplayController& view = program_->displayWindows()->controller();
-        QTRY_VERIFY(redNear(view.frame(), 0, 0, -1) > 30);
-        const QImage frame = view.frame();
-        QVERIFY(frame.save(QStringLiteral(NEPHOW_BINARY_DIR "/case-autoorb.png")));
-        // The typhoon's centre at 06 UTC, where the demo generator put it: 14.9 N, 132.2 E.
-        const imagedata::ImageFile& shown = wb.images.store.at(wb.animation.currentImage());
-        const platform::Point centre =
-            drawing::ui::placementOnView(imagedata::frameOf(shown.header()), wb.geometry.view())
-                .toDisplay(14.9, 132.2);
-        QVERIFY2(redNear(frame, centre.x, centre.y, 10) > 10,
-                 qPrintable(QString("no mark around %1,%2 (view %3x%4, frame %5x%6)")
-                                .arg(centre.x)
-                                .arg(centre.y)
-                                .arg(wb.geometry.width())
-                                .arg(wb.geometry.height())
-                                .arg(frame.width())
-                                .arg(frame.height())));
-    }
-
-    void aTermsEntryZoomDrivesTheView() {
-        workbench::Workbench& wb = program_->workbench();
-        workbench::CaseCommandRunner* runner = program_->caseCommands();
-        QVERIFY(runner);
-        display::ui::DisplayController& view = program_->displayWindows()->controller();
-        const auto onView = [&wb](double lat, double lon) {
-            const imagedata::ImageFile& shown = wb.images.store.at(wb.animation.currentImage());
-            return drawing::ui::placementOnView(imagedata::frameOf(shown.header()), wb.geometry.view())
-                .toDisplay(lat, lon);
-        };
-        // A note whose entry holds only the command (as the demo's "眼" does, with other numbers).
-        const auto out = runner->run("//ZOOM 30,120,40,140\r\n", workbench::CommandPlace::TermsEntry);
-        QCOMPARE(out.size(), std::size_t(1));
-        QVERIFY(out.front().acted);
-        QTRY_VERIFY(wb.geometry.zoomed());
-        // The area's centre lies in the middle of the view, its corners inside it.
-        const platform::Point centre = onView(35, 130);
-        QVERIFY2(std::abs(centre.x - view.viewWidth() / 2) < view.viewWidth() / 10 &&
-                     std::abs(centre.y - view.viewHeight() / 2) < view.viewHeight() / 10,
-                 qPrintable(QString("centre at %1,%2 of %3x%4")
-                                .arg(centre.x)
-                                .arg(centre.y)
-                                .arg(view.viewWidth())
-                                .arg(view.viewHeight())));
-        for (const platform::Point p : {onView(40, 120), onView(30, 140)})
-            QVERIFY(p.x >= -2 && p.y >= -2 && p.x <= view.viewWidth() + 2 && p.y <= view.viewHeight() + 2);
-        // The same line as explanation text does nothing; a bare ZOOM ends the zoom.
-        runner->run("//ZOOM\r\n", workbench::CommandPlace::ExplanationText);
-        QVERIFY(wb.geometry.zoomed());
-        runner->run("//ZOOM\r\n", workbench::CommandPlace::TermsEntry);
-        QTRY_VERIFY(!wb.geometry.zoomed());
-    }
-
     void aWaitHoldsTheAnimation() {
-        // A case over four hours of the demo's infrared, whose 01 UTC block waits two seconds.
+        // A case over four hours of the demo's infrared, whose 01 UTC block waits two seconds (first, while
+        // nothing is registered: files already held are passed over by a registration).
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString casePath = dir.filePath("WAIT.ATC");
@@ -200,6 +129,79 @@ private slots:
                          qPrintable(QString("%1 UTC held %2 ms:").arg(shown[i].first).arg(gap) + trace));
             }
         }
+    }
+
+    void theDemoCaseOpensInItsStartState() {
+        const std::string path = NEPHOW_SOURCE_DIR "/data/demo/cases/AUTOORB.ATC";
+        QVERIFY2(QFile::exists(QString::fromStdString(path)),
+                 "the demo volume is written by the test set-up");
+        workbench::Workbench& wb = program_->workbench();
+        QVERIFY(workbench::openGivenFile(wb, path, &program_->application().userInterface()));
+        QVERIFY(wb.caseSession.isOpen());
+        QCOMPARE(wb.animation.shownType(), int(imagedata::kIR));
+        const display::FrameList& ir = wb.animation.frames(imagedata::kIR);
+        QCOMPARE(ir.frameCount(), 48);
+        const auto nominalHour = [&wb](int frame) {
+            return workbench::nominalCaseTime(
+                wb, wb.images.store.at(wb.animation.storeIndexOf(imagedata::kIR, frame)));
+        };
+        QCOMPARE(nominalHour(ir.currentFrame).hour, 6);
+        QCOMPARE(nominalHour(ir.startMark).hour, 0);
+        QCOMPARE(nominalHour(ir.endMark).hour, 12);
+        QVERIFY(wb.geometry.zoomed());
+        QVERIFY(!wb.gpv.runs[2].empty());
+
+        display::ui::DisplayController& view = program_->displayWindows()->controller();
+        QTRY_VERIFY(redNear(view.frame(), 0, 0, -1) > 30);
+        const QImage frame = view.frame();
+        QVERIFY(frame.save(QStringLiteral(NEPHOW_BINARY_DIR "/case-autoorb.png")));
+        // The typhoon's centre at 06 UTC, where the demo generator put it: 14.9 N, 132.2 E.
+        const imagedata::ImageFile& shown = wb.images.store.at(wb.animation.currentImage());
+        const platform::Point centre =
+            drawing::ui::placementOnView(imagedata::frameOf(shown.header()), wb.geometry.view())
+                .toDisplay(14.9, 132.2);
+        QVERIFY2(redNear(frame, centre.x, centre.y, 10) > 10,
+                 qPrintable(QString("no mark around %1,%2 (view %3x%4, frame %5x%6)")
+                                .arg(centre.x)
+                                .arg(centre.y)
+                                .arg(wb.geometry.width())
+                                .arg(wb.geometry.height())
+                                .arg(frame.width())
+                                .arg(frame.height())));
+    }
+
+    void aTermsEntryZoomDrivesTheView() {
+        workbench::Workbench& wb = program_->workbench();
+        workbench::CaseCommandRunner* runner = program_->caseCommands();
+        QVERIFY(runner);
+        display::ui::DisplayController& view = program_->displayWindows()->controller();
+        const auto onView = [&wb](double lat, double lon) {
+            const imagedata::ImageFile& shown = wb.images.store.at(wb.animation.currentImage());
+            return drawing::ui::placementOnView(imagedata::frameOf(shown.header()), wb.geometry.view())
+                .toDisplay(lat, lon);
+        };
+        // A note whose entry holds only the command (as the demo's "眼" does, with other numbers).
+        const auto out = runner->run("//ZOOM 30,120,40,140\r\n", workbench::CommandPlace::TermsEntry);
+        QCOMPARE(out.size(), std::size_t(1));
+        QVERIFY(out.front().acted);
+        QTRY_VERIFY(wb.geometry.zoomed());
+        // The area is twice as wide as tall, wider than the view: its north-west corner at the view's top
+        // left, its width across the view, its south edge inside it.
+        const platform::Point nw = onView(40, 120), se = onView(30, 140);
+        QVERIFY2(std::abs(nw.x) <= 3 && std::abs(nw.y) <= 3 && std::abs(se.x - (view.viewWidth() - 1)) <= 3 &&
+                     se.y > view.viewHeight() / 3 && se.y <= view.viewHeight(),
+                 qPrintable(QString("corners at %1,%2 and %3,%4 of %5x%6")
+                                .arg(nw.x)
+                                .arg(nw.y)
+                                .arg(se.x)
+                                .arg(se.y)
+                                .arg(view.viewWidth())
+                                .arg(view.viewHeight())));
+        // The same line as explanation text does nothing; a bare ZOOM ends the zoom.
+        runner->run("//ZOOM\r\n", workbench::CommandPlace::ExplanationText);
+        QVERIFY(wb.geometry.zoomed());
+        runner->run("//ZOOM\r\n", workbench::CommandPlace::TermsEntry);
+        QTRY_VERIFY(!wb.geometry.zoomed());
     }
 };
 
