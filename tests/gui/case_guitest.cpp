@@ -6,6 +6,7 @@
 // animation for its seconds, measured between the frames' arrival on screen.
 #include "Program.h"
 
+#include "analysis/ui/MeasureTool.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
@@ -202,6 +203,30 @@ private slots:
         QVERIFY(wb.geometry.zoomed());
         runner->run("//ZOOM\r\n", workbench::CommandPlace::TermsEntry);
         QTRY_VERIFY(!wb.geometry.zoomed());
+    }
+
+    void aTermsEntryMeasurementClicksTheView() {
+        // The motion tool chosen and its two points clicked on the view where the command puts them.
+        workbench::Workbench& wb = program_->workbench();
+        display::ui::ControlPanel& panel = program_->displayWindows()->controlPanel();
+        const auto out = program_->caseCommands()->run("//MEASURE MOVE 15 132 16 131\r\n",
+                                                       workbench::CommandPlace::TermsEntry);
+        QVERIFY(!out.empty() && out.front().acted);
+        QTRY_COMPARE(panel.operation(), int(display::kOpMeasure));
+        QCOMPARE(program_->measureTool()->operation().mode(), analysis::MeasureMode::Movement);
+        const analysis::MeasurementPoints& p = wb.measurement.points;
+        QTRY_VERIFY(p.isSet(0) && p.isSet(1));
+        const auto near = [](const geo::GeoE4XY& at, double lat, double lon) {
+            return std::abs(at.y - lat * 1e4) < 2000 && std::abs(at.x - lon * 1e4) < 2000;
+        };
+        QVERIFY2(near(p.point[0], 15, 132) && near(p.point[1], 16, 131),
+                 qPrintable(QString("points at %1,%2 and %3,%4")
+                                .arg(p.point[0].y)
+                                .arg(p.point[0].x)
+                                .arg(p.point[1].y)
+                                .arg(p.point[1].x)));
+        program_->caseCommands()->run("//MEASURE QUIT\r\n", workbench::CommandPlace::TermsEntry);
+        QTRY_VERIFY(panel.operation() != display::kOpMeasure);
     }
 };
 
