@@ -48,6 +48,29 @@ TEST(CaseEditing, TheDemoCasesRoundTripByteForByte) {
     EXPECT_EQ(form.textLines.front(), "{-CRED \x8a\x54\x97\x76}"); // "{-CRED 概要}"
 }
 
+TEST(CaseEditing, CutAndDamagedCaseTextsAreReadWithoutOverrun) {
+    testing::TempFolder dir;
+    const std::string command = "/usr/bin/python3 " + std::string(NEPHOW_SOURCE_DIR) +
+                                "/tools/make_demo_case.py " + dir.path() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string whole = readAll(dir.file("cases/FRONT.ATC"));
+    ASSERT_GT(whole.size(), 100u);
+    // Every cut of the file, and the cut followed by a lone lead byte: what is there is kept, and the form
+    // written from it reads back to the same form.
+    for (std::size_t n = 0; n < whole.size(); n += 7) {
+        for (const std::string& text : {whole.substr(0, n), whole.substr(0, n) + "\x83"}) {
+            const CaseForm f = caseFormFromText(text);
+            const std::string written = writeCaseForm(f, false);
+            EXPECT_EQ(writeCaseForm(caseFormFromText(written), false), written) << n;
+        }
+    }
+    // A header that announces more lines than follow, a key line without its value, NULs inside.
+    const CaseForm f =
+        caseFormFromText(std::string("[IMAGE]\r\n99 IR\r\n[INIT]\r\nZOOM=\r\nTIME\r\n[TEXT]\r\n{\0}", 48));
+    EXPECT_TRUE(f.imageLines.empty());
+    EXPECT_FALSE(f.hasZoom);
+}
+
 TEST(CaseEditing, TheImageHeaderComesFromTheFileTags) {
     struct Row {
         std::vector<std::string> lines;
