@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo case studies of the demo data volume into DEMO_DIR/cases: "AUTOORB.ATC" (the typhoon and
 the front of the demo day), "FRONT.ATC" (the front alone, a few hours), the index "ORB.IDX", the terms file
-"ATCNOTE.DAT" and a figure "FIG1.BMP". Texts are CP932 with CR LF, as case files are.
+"ATCNOTE.DAT" and a figure "FIG1.BMP". Texts are CP932 with CR LF, as case files are, and the cases are in
+the form the case editor saves (the start state's keys in its order), so that saving one unchanged gives
+the same bytes.
 
 The positions follow the demo image generator (tools/make_demo): the tropical cyclone at
 (14 + 0.15 t N, 134 - 0.30 t E) and the low at (40 + 0.12 t N, 131 + 0.75 t E) t hours after 00 UTC, the cold
@@ -80,6 +82,9 @@ def autoorb():
         "[INIT]",
         "IMAGE=IR",
         "TIME=2026.12.12.06.00Z",
+        "TERM=2026.12.12.00.00Z 2026.12.12.12.00Z",
+        "ZOOM=8.000,124.000,24.000,140.000",
+        "FIG=0",
         "ANIM=OFF",
         "TEXT=ON",
         "MARK=ON",
@@ -88,9 +93,6 @@ def autoorb():
         "SUMRY=OFF",
         "MINI=OFF",
         "FONT=12",
-        "TERM=2026.12.12.00.00Z 2026.12.12.12.00Z",
-        "ZOOM=8.0,124.0,24.0,140.0",
-        "FIG=0",
         "[TEXT]",
         "{-CRED 概要}",
         "フィリピンの東の台風2612号は西北西へ進み、日本海の低気圧から延びる寒冷前線は南東へ進んでいます。",
@@ -138,10 +140,16 @@ def front_case():
         "[INIT]",
         "IMAGE=WV",
         "TIME=2026.12.12.06.00Z",
+        "TERM=2026.12.12.07.00Z 2026.12.12.11.00Z",
+        "ZOOM=25.000,118.000,45.000,142.000",
+        "ANIM=OFF",
         "TEXT=ON",
         "MARK=ON",
-        "ZOOM=25.0,118.0,45.0,142.0",
-        "TERM=2026.12.12.07.00Z 2026.12.12.11.00Z",
+        "BMP=OFF",
+        "TALK=OFF",
+        "SUMRY=OFF",
+        "MINI=OFF",
+        "FONT=12",
         "[TEXT]",
         "水蒸気画像で前線後面の乾燥域（暗域）の南下を確認します。",
     ]

@@ -58,6 +58,8 @@ void CaseSession::close() {
     path_.clear();
     folder_.clear();
     searchPath.clear();
+    limit.reset();
+    figMode = -1;
 }
 
 std::vector<std::string> CaseSession::imageSearchList() const {

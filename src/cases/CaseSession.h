@@ -30,6 +30,14 @@ public:
 
     // The user's search path (folders separated by ";"); the case folder after open.
     std::string searchPath;
+    // The observation display limit: overlays show no observation later than this time. Set by the start
+    // state's LIMIT and the LIMIT command, removed by a LIMIT without time and when the case closes.
+    std::optional<CaseTime> limit;
+    // The figure window's display mode of the start state's FIG (0 standard .. 3 size adjustment), -1 when
+    // the case sets none.
+    int figMode = -1;
+    // The settings file of the start state's FILE is in force instead of the user's own.
+    bool caseSettingsInForce = false;
 
     // The folders images are looked for in: the search path's, then the case's IMAGE folders under the
     // case folder.

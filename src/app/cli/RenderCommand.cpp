@@ -1,4 +1,5 @@
-// nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR])
+// nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,... [--path DIR;DIR]
+//   | --case FILE.ATC)
 //   --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH] [--ini FILE] [--type NAME]
 //   [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]
 //   [--map] [--grid] [--elem BITS] [--names]
@@ -15,6 +16,7 @@
 #include "PictureSetup.h"
 #include "SeriesCommand.h"
 
+#include "cases/CaseMarks.h"
 #include "display/Animation.h"
 #include "display/Enhancement.h"
 #include "display/ViewGeometry.h"
@@ -30,6 +32,7 @@
 #include "imagedata/ImageData.h"
 #include "imagedata/Registration.h"
 #include "platform/ErrorCodes.h"
+#include "workbench/CaseOpening.h"
 #include "workbench/Workbench.h"
 
 #include <algorithm>
@@ -51,14 +54,16 @@ using namespace nephow::imagedata;
 
 constexpr const char* kUsage =
     "usage: nephow-cli render (FILE|DIR ... | --period FROM TO --interval [D:]HH:MM --types IR,VS,...\n"
-    "       [--path DIR;DIR]) --out PICTURE.EXT [--black-frame] [--frame N|--time T] [--size WxH]\n"
-    "       [--ini FILE] [--type NAME]\n"
+    "       [--path DIR;DIR] | --case FILE.ATC) --out PICTURE.EXT [--black-frame] [--frame N|--time T]\n"
+    "       [--size WxH] [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
     "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E] [--draw FILE]\n"
     "       [--gpv SLOT:LEVEL:ELEMENT[,...]]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]] [--format BMP|RLE|JPG|PNG|GIF|JP2|TIF|EMF]\n"
     "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
     "  --black-frame: a one-pixel black frame along the picture's edge\n"
+    "  --case FILE.ATC: the case's start state as the program opens it (its images, type, time and zoom),\n"
+    "    or frame N of the type it shows, with the case marks of the image's time\n"
     "  times in UTC as 2026-12-12T03:00 (--time: the nominal time of the frame)\n"
     "  --frame N: frame N (from 1) of the type's animation list (ordered by time with \"ODR\"); default the "
     "last\n"
@@ -91,6 +96,7 @@ struct Options : cli::PictureOptions {
     bool haveTime = false;
     std::string out, typeName;
     std::optional<display::StoredZoomArea> zoom;
+    std::string caseFile; // --case: the case's start state with its marks
     bool blackFrame = false;
     int frame = 0; // 1-based; 0: the last
     int mode = -2; // -2: as the settings say
@@ -223,6 +229,40 @@ int renderOne(workbench::Workbench& wb, const Options& o, int type, int index, c
     return 0;
 }
 
+// The case's start state as the program opens it (its images and model runs registered from its folders,
+// the type, time, animation range and zoom of "[INIT]"), or frame N of the type it shows, with the case marks
+// of the image's time drawn over it.
+int renderCase(cli::PictureSetup& setup, drawing::ui::ViewDrawing& drawingLayer, Options& o) {
+    workbench::Workbench& wb = setup.wb();
+    platform::UserInterface& ui = setup.ui();
+    setup.startQt();
+    drawingLayer.caseMarks = [&wb](const ImageFile& image) {
+        const cases::CaseSession& s = wb.caseSession;
+        if (!s.isOpen() || !s.file().init.mark.value_or(true)) return std::string();
+        return cases::caseMarkText(s.file(), workbench::nominalCaseTime(wb, image));
+    };
+    if (o.drawFile.empty()) drawingLayer.install(wb.pictureLayers);
+    workbench::CaseOpenHooks hooks;
+    hooks.registerFiles = [&setup, &wb, &ui](const std::vector<std::string>& paths) {
+        if (setup.registerFiles(paths) != 0) return 0;
+        wb.animation.imagesChanged(ui);
+        return wb.images.store.count();
+    };
+    hooks.zoom = [&o](const display::StoredZoomArea& area) { o.zoom = area; };
+    hooks.tell = [&o](const std::string& text) {
+        std::fprintf(stderr, "nephow-cli render: %s: %s\n", o.caseFile.c_str(), text.c_str());
+    };
+    const workbench::CaseOpening opened = workbench::openCase(wb, wb.caseSession, o.caseFile, ui, hooks);
+    if (opened.code != 1)
+        return setup.fail(opened.code < 0 ? opened.code : platform::kErrCommentary, o.caseFile);
+    const int type = wb.animation.shownType();
+    if (type < 0) return setup.fail(platform::kErrNoSuchImage, o.caseFile);
+    const int index = o.frame ? wb.animation.storeIndexOf(type, o.frame) : wb.animation.currentImage();
+    if (index < 0) return setup.fail(platform::kErrNoSuchImage, o.caseFile);
+    wb.enhancement.clearBuilt();
+    return renderOne(wb, o, type, index, o.out, "");
+}
+
 } // namespace
 
 int runRender(int argc, char** argv) {
@@ -243,6 +283,8 @@ int runRender(int argc, char** argv) {
             } else if (a == "--path") {
                 if (!next.text(o.pathText)) return false;
                 o.havePath = true;
+            } else if (a == "--case") {
+                if (!next.text(o.caseFile) || o.caseFile.empty()) return false;
             } else if (a == "--out") {
                 if (!next.text(o.out)) return false;
             } else if (a == "--frame") {
@@ -309,7 +351,11 @@ int runRender(int argc, char** argv) {
             return true;
         });
     if (!read) return usage();
-    if (o.out.empty() || (o.frame && o.haveTime) || o.period == !o.files.empty()) return usage();
+    const bool ofCase = !o.caseFile.empty();
+    if (o.out.empty() || (o.frame && o.haveTime) || (!ofCase && o.period == !o.files.empty())) return usage();
+    // A case brings its own images, start state and zoom.
+    if (ofCase && (o.period || !o.files.empty() || o.series() || o.haveTime || o.zoom || !o.typeName.empty()))
+        return usage();
     if (o.period && (o.intervalText.empty() || o.typesText.empty())) return usage();
     if (!o.period && (!o.intervalText.empty() || !o.typesText.empty() || o.havePath)) return usage();
     if (o.series() && (o.frame || o.haveTime)) return usage();
@@ -348,6 +394,8 @@ int runRender(int argc, char** argv) {
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;
     if (o.names) wb.settings.orb.elem = geo::effectiveElements(wb.settings.orb.elem) | geo::kElemNames;
     if (const int rc = setup.setOverlays(o.map || o.names, o.grid)) return rc;
+
+    if (ofCase) return renderCase(setup, drawingLayer, o);
 
     // Registration, as `register` does it.
     if (o.period) {

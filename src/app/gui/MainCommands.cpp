@@ -350,6 +350,7 @@ shell::ui::MainMenu& installMainCommands(const MainParts& parts) {
     });
     // A case's start state zooms the view to its area (the stored "Zoom" setting stays the user's).
     wb.caseHooks.zoom = [zoom](const display::StoredZoomArea& area) { zoom->zoomToArea(area); };
+    wb.caseHooks.unzoom = [zoom] { zoom->toggled(false, false, false); };
     wb.caseHooks.refresh = [&panel] { panel.refresh(); };
     menu->setHandler(Command::Zoom, [&panel, zoom](CommandModifiers m) {
         if (!panel.zoomEnabled()) return;

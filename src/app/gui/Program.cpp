@@ -6,6 +6,8 @@
 #include "cases/CaseMarks.h"
 #include "cases/CaseSelection.h"
 #include "cases/ui/CaseSelectDialog.h"
+#include "display/ui/ControlPanel.h"
+#include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
@@ -13,6 +15,7 @@
 #include "gpvdisplay/ui/GpvLayer.h"
 #include "imagedata/ui/Registrar.h"
 #include "platform/ErrorCodes.h"
+#include "platform/FileIo.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
 #include "platform/qt/TerminationSignals.h"
@@ -20,16 +23,22 @@
 #include "shell/CommandLine.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/ProgramStart.h"
+#include "shell/ui/StartupSoundPlayer.h"
+#include "workbench/CaseCommands.h"
 #include "workbench/DerivedImages.h"
 #include "workbench/Startup.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSize>
+#include <QTimer>
 
 namespace nephow::app {
 
@@ -139,6 +148,9 @@ int Program::start(const std::vector<std::string>& words) {
         snapshot_ = {};
     };
     hooks.saveSettings = [this](shell::ShellState& wb) {
+        // A case's settings file in force is the case's, not the user's: the user's file keeps what it
+        // was given when the case's settings came in.
+        if (workbench_.caseSession.caseSettingsInForce) return;
         wb.settingsFile.saveSettings(wb.settingsPath, true, app_ ? &app_->userInterface() : nullptr);
     };
     // The drawing's text goes to the clipboard as plain text; a drawing not yet saved forces the exit
@@ -171,11 +183,30 @@ int Program::start(const std::vector<std::string>& words) {
         searchPath = selection.chosenSearchPath();
         return selection.chosenPath();
     };
+    // A case naming another presenter is handed to it only when that presenter is in the user's table;
+    // the program's own end (its questions) comes first, and the case path is one argument of its own.
+    workbench_.caseHooks.prepareEnd = [this] { return mainWindow() && mainWindow()->confirmClose(); };
+    workbench_.caseHooks.startProgram = shell::ui::startDetachedProgram;
+    workbench_.caseHooks.end = [this] {
+        shell::ui::MainWindow* window = mainWindow();
+        if (!window) return;
+        // Asked already: the window closes without asking again.
+        window->setClosingForRestart(true);
+        window->setForceExitQuestion({});
+        window->close();
+    };
+    workbench_.caseHooks.tell = [this](const std::string& text) {
+        QMessageBox::warning(mainWindow(), QString::fromUtf8(version::kProductName), QString::fromUtf8(text));
+    };
     if (workbench::prepareWorkbench(workbench_, words, env, &app_->userInterface()) ==
         shell::StartupOutcome::Usage) {
         showUsage();
         return 1;
     }
+    if (std::string table;
+        platform::readFileBytes(workbench_.writableFolder + "/" + workbench::kPresenterFile, table) ==
+        platform::ReadStatus::Ok)
+        workbench_.caseHooks.presenters = workbench::readPresenterTable(table);
 
     // Without a map of the first level there is nothing to draw positions against: report and end.
     if (geo::loadMapsAtStartup(workbench_.maps.files, workbench_.files, workbench_.programFolder) < 0) {
@@ -188,10 +219,15 @@ int Program::start(const std::vector<std::string>& words) {
     workbench_.marks.loadUserMarks(workbench_.programFolder);
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
     // The open case's marks for the image's nominal time, unless its start state turned "MARK" off.
+    // The marks of the terms entries' commands join them; a CLEAR erases both until another image shows.
     drawing_->caseMarks = [this](const imagedata::ImageFile& image) {
         const cases::CaseSession& s = workbench_.caseSession;
         if (!s.isOpen() || !s.file().init.mark.value_or(true)) return std::string();
-        return cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image));
+        if (caseCommands_ && !caseCommands_->marksShownOver(workbench_.animation.currentImage()))
+            return std::string();
+        std::string marks = cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image));
+        if (caseCommands_) marks += caseCommands_->noteMarks();
+        return marks;
     };
     drawing_->install(workbench_.pictureLayers);
     gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
@@ -218,6 +254,9 @@ int Program::start(const std::vector<std::string>& words) {
     installGpvDisplay();
     menu_ = &installMainCommands(
         {workbench_, *app_, window, app_->userInterface(), *registrar_, *display_, measure_.get()});
+    installCaseCommands();
+    workbench_.caseHooks.charWidth = window.charWidth();
+    workbench_.caseHooks.charHeight = window.charHeight();
     // The menu bar came after the window: the view gets its size back.
     window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
     // The pointer starts in the view's corner, below the menu bar.
@@ -227,6 +266,76 @@ int Program::start(const std::vector<std::string>& words) {
     loads_.charWidth = window.charWidth();
     loads_.charHeight = window.charHeight();
     return -1;
+}
+
+void Program::installCaseCommands() {
+    caseCommands_ = std::make_unique<workbench::CaseCommandRunner>(workbench_, app_->userInterface());
+    workbench::CaseCommandHooks& h = caseCommands_->hooks;
+    display::ui::ControlPanel& panel = display_->controlPanel();
+    display::ui::DisplayController& view = display_->controller();
+    h.zoom = [this](const display::StoredZoomArea& area) {
+        if (workbench_.caseHooks.zoom) workbench_.caseHooks.zoom(area);
+    };
+    h.unzoom = [this] {
+        if (workbench_.caseHooks.unzoom) workbench_.caseHooks.unzoom();
+    };
+    h.refresh = [this, &panel, &view] {
+        panel.refresh();
+        if (gpvWindow_) gpvWindow_->syncFromSettings();
+        if (workbench_.display.type >= 0) view.refreshView();
+    };
+    h.playWave = [this](const std::string& path) {
+        caseSound_ = std::make_unique<shell::ui::StartupSoundPlayer>(QString::fromStdString(path));
+        caseSound_->play();
+    };
+    // WAIT: the animation holds still for n seconds and goes on.
+    h.holdAnimation = [this, &panel](int seconds) {
+        panel.pauseAuto();
+        QTimer::singleShot(seconds * 1000, &panel, [&panel] { panel.resumeAuto(); });
+    };
+    h.viewSize = [&view] { return std::pair{view.viewWidth(), view.viewHeight()}; };
+    // MEASURE: "測定" chosen with the tool's mode, then the points given to the view as the mouse gives them.
+    h.measure = [this, &panel, &view](const workbench::MeasureReplay& r) {
+        if (!measure_) return;
+        if (r.quit) {
+            if (panel.operation() == display::kOpMeasure) panel.pressOperation(display::kOpMeasure);
+            return;
+        }
+        if (panel.operation() != display::kOpMeasure) panel.pressOperation(display::kOpMeasure);
+        if (QAbstractButton* b = measure_->modeButton(r.mode)) b->click();
+        if (r.mode == analysis::MeasureMode::Frequency && r.subMode > 0)
+            measure_->operation().frequencyKind = std::min(r.subMode, 4);
+        QWidget* target = view.viewWidget();
+        if (!target) return;
+        const auto send = [target](QEvent::Type type, int x, int y) {
+            const QPointF at(x, y);
+            const bool down = type != QEvent::MouseButtonRelease;
+            QMouseEvent e(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                          down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        for (const workbench::ReplayedMouse& m : r.actions) {
+            switch (m.action) {
+            case workbench::MouseAction::Click:
+                send(QEvent::MouseButtonPress, m.x, m.y);
+                send(QEvent::MouseButtonRelease, m.x, m.y);
+                break;
+            case workbench::MouseAction::Press:
+                send(QEvent::MouseButtonPress, m.x, m.y);
+                break;
+            case workbench::MouseAction::Release:
+                send(QEvent::MouseButtonRelease, m.x, m.y);
+                break;
+            case workbench::MouseAction::DoubleClick:
+                send(QEvent::MouseButtonDblClick, m.x, m.y);
+                send(QEvent::MouseButtonRelease, m.x, m.y);
+                break;
+            }
+        }
+    };
+    // Each image that comes on screen: its time block's WAIT, and marks a CLEAR erased come back.
+    QObject::connect(&view, &display::ui::DisplayController::viewRefreshed, &view,
+                     [this] { caseCommands_->frameShown(workbench_.animation.currentImage()); });
 }
 
 int Program::run() {

@@ -34,6 +34,12 @@ class GpvLayer;
 namespace nephow::analysis::ui {
 class MeasureTool;
 }
+namespace nephow::workbench {
+class CaseCommandRunner;
+}
+namespace nephow::shell::ui {
+class StartupSoundPlayer;
+}
 
 namespace nephow::app {
 
@@ -63,6 +69,9 @@ public:
     analysis::ui::MeasureTool* measureTool() const { return measure_.get(); }
     // The GPV display window (null before the program has started).
     gpvdisplay::ui::GpvDisplayWindow* gpvWindow() const;
+    // The case commands on the display: what the explanation window's note pop-up runs a terms entry's
+    // commands through (null before the program has started).
+    workbench::CaseCommandRunner* caseCommands() const { return caseCommands_.get(); }
 
 private:
     workbench::Workbench workbench_;
@@ -79,6 +88,9 @@ private:
     display::ui::DisplayWindows* display_ = nullptr;
     std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;
+    std::unique_ptr<workbench::CaseCommandRunner> caseCommands_;
+    std::unique_ptr<shell::ui::StartupSoundPlayer> caseSound_; // the sound of the last WAVE command
+    void installCaseCommands();
     bool finished_ = false;
 };
 
