@@ -1,4 +1,5 @@
-// What the registration benchmarks share: the demo day's image files and the process's processor time.
+// What the registration benchmarks share: the demo day's image files and model runs, and the process's
+// processor time.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,26 @@ inline std::vector<std::string> demoDay() {
     roots.emplace_back("../../data/demo");
     for (const std::string& root : roots) {
         const std::filesystem::path day = std::filesystem::path(root) / "jp12";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(day, ec)) continue;
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(day, ec))
+            if (e.is_regular_file()) files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        if (!files.empty()) return files;
+    }
+    return {};
+}
+
+// The demo day's model runs (the "gpv/jp12" folder of the demo volume, looked for as demoDay() does) in
+// name order; empty when none is there.
+inline std::vector<std::string> demoModelRuns() {
+    std::vector<std::string> roots;
+    if (const char* env = std::getenv("NEPHOW_DEMO_DIR")) roots.emplace_back(env);
+    roots.emplace_back("data/demo");
+    roots.emplace_back("../../data/demo");
+    for (const std::string& root : roots) {
+        const std::filesystem::path day = std::filesystem::path(root) / "gpv" / "jp12";
         std::error_code ec;
         if (!std::filesystem::is_directory(day, ec)) continue;
         std::vector<std::string> files;

@@ -1,14 +1,16 @@
-// Model-grid runs: registering four runs (201 x 161 points, 12 levels, 5 elements, 5 forecast times, about
-// 16 MB each) from the page cache against reading the same files as `cat` does ("x_cat": the registration's
-// time over the plain reading, "x_cat_cpu" the same in the thread's processor time, kernel time included);
-// and deriving θe and the relative vorticity of one level over the whole grid against one pass that decodes
-// the inputs those fields read ("x_read"), computed and from the cache.
+// Model-grid runs: registering the demo day's runs, and four larger runs (201 x 161 points, 12 levels,
+// 5 elements, 5 forecast times, about 16 MB each), from the page cache against reading the same files as
+// `cat` does ("x_cat": the registration's time over the plain reading, "x_cat_cpu" the same in the thread's
+// processor time, kernel time included); and deriving θe and the relative vorticity of one level over the
+// whole grid against one pass that decodes the inputs those fields read ("x_read"), computed and from the
+// cache.
 #include "gpv/DerivedFields.h"
 #include "gpv/GpvStore.h"
 #include "platform/BatchUserInterface.h"
 #include "shell/files/FileTable.h"
 
 #include "CatBaseline.h"
+#include "DemoDay.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,6 +163,42 @@ void registerRuns(benchmark::State& state) {
     state.counters["x_cat_cpu"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
 }
 BENCHMARK(registerRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The demo day's model runs (the demo volume's gpv/jp12: a real forecast's 2.5 degree grid, 62 elements, nine
+// forecast times, about a megabyte each), registered as the registration does, against `cat` of the same
+// files ("x_cat"; "x_cat_cpu" in the thread's processor time). Small files: the work per file, not per
+// byte, shows here.
+void registerDemoRuns(benchmark::State& state) {
+    const std::vector<std::string> files = nephow::bench::demoModelRuns();
+    if (files.empty()) {
+        state.SkipWithError("demo volume's model runs not found (set NEPHOW_DEMO_DIR)");
+        return;
+    }
+    nephow::bench::catSeconds(files);
+    double registering = 0, reading = 0, registeringCpu = 0, readingCpu = 0;
+    for (auto _ : state) {
+        gpv::GpvStore store;
+        shell::files::FileTable table;
+        platform::BatchUserInterface ui;
+        const auto t0 = Clock::now();
+        const double c0 = threadSeconds();
+        for (const std::string& f : files)
+            if (store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), true, true) !=
+                gpv::kGpvAdded)
+                state.SkipWithError("a run was not registered");
+        registeringCpu += threadSeconds() - c0;
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(s);
+        registering += s;
+        const double c1 = threadSeconds();
+        reading += nephow::bench::catSeconds(files);
+        readingCpu += threadSeconds() - c1;
+        benchmark::DoNotOptimize(store.memoryBytes());
+    }
+    state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
+    state.counters["x_cat_cpu"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
+}
+BENCHMARK(registerDemoRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // One derived kind at 850 hPa against decoding its inputs once ("x_read", wall time; "x_read_cpu", the
 // thread's processor time). With the argument 1 the field comes from the store's cache of derived fields,

@@ -21,6 +21,7 @@ LevelForm::LevelForm(LevelFormKind kind, const imagedata::ImageTypes& types, int
 }
 
 double LevelForm::offset() const {
+    if (kind_ == LevelFormKind::SpeedClasses) return 0.0;
     return class_ == ValueClass::AbsoluteTemperature && kelvin_ ? imagedata::kCelsiusOffset : 0.0;
 }
 
@@ -42,6 +43,8 @@ std::string LevelForm::title() const {
     case LevelFormKind::FrequencyClasses:
         t = "度数設定";
         break;
+    case LevelFormKind::SpeedClasses:
+        return "度数設定 (kt)";
     }
     if (class_ == ValueClass::AbsoluteTemperature || class_ == ValueClass::TemperatureDifference)
         t += " (" + unitText(class_, kelvin_) + ")";
@@ -75,11 +78,19 @@ void LevelForm::setField(LevelField f, double v) {
 }
 
 double LevelForm::spinStep() const {
+    if (kind_ == LevelFormKind::SpeedClasses) return 1.0;
     return std::fabs(defaultContourLevels(type_).interval) / 5.0;
 }
 
 void LevelForm::spin(LevelField f, int steps) {
     setField(f, field(f) + steps * spinStep());
+    if (kind_ == LevelFormKind::SpeedClasses) {
+        // Whole knots; the lower class from 0 to 200 (a negative one would count below calm air).
+        interval = std::max(interval, 0.0);
+        lower = std::clamp(lower, 0.0, 200.0);
+        upper = std::max(upper, lower);
+        return;
+    }
     if (kind_ != LevelFormKind::FrequencyClasses) return;
     // The classes stay within the type's default graph range, in the unit shown.
     float lo = 0, hi = 0;
@@ -92,6 +103,13 @@ void LevelForm::spin(LevelField f, int steps) {
 }
 
 void LevelForm::initial() {
+    if (kind_ == LevelFormKind::SpeedClasses) {
+        const SpeedClasses d;
+        upper = d.upper;
+        lower = d.lower;
+        interval = d.step;
+        return;
+    }
     if (kind_ == LevelFormKind::GraphRange) {
         float lo = 0, hi = 0;
         GraphRanges{}.of(types_, type_, lo, hi);
@@ -107,6 +125,14 @@ int LevelForm::accept(ContourLevelSetting& out) const {
         return platform::kErrUnsuitable;
     if (kind_ == LevelFormKind::ContourLevels && !(interval > 0)) return platform::kErrUnsuitable;
     if (kind_ == LevelFormKind::FrequencyClasses && interval < 0) return platform::kErrUnsuitable;
+    if (kind_ == LevelFormKind::SpeedClasses) {
+        // Whole knots, the lower class not below 0 and the upper one not beyond any wind.
+        if (interval < 0 || upper > 100'000) return platform::kErrUnsuitable;
+        out.upper = static_cast<float>(std::floor(upper + 0.5));
+        out.lower = static_cast<float>(std::max(0.0, std::floor(lower + 0.5)));
+        out.interval = static_cast<float>(std::floor(interval + 0.5));
+        return out.upper >= out.lower ? 1 : platform::kErrUnsuitable;
+    }
     out.upper = static_cast<float>(upper - offset());
     out.lower = static_cast<float>(lower - offset());
     out.interval = static_cast<float>(interval);

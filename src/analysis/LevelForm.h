@@ -17,6 +17,7 @@ enum class LevelFormKind {
     ContourLevels,    // upper, lower, interval and the contour switches
     GraphRange,       // upper and lower of a graph
     FrequencyClasses, // upper, lower, interval of the value classes
+    SpeedClasses,     // upper, lower, step of the model wind-speed classes, whole knots
 };
 
 enum class LevelField { Upper, Lower, Interval };
@@ -26,6 +27,13 @@ struct FrequencyClasses {
     std::array<bool, imagedata::kRadarType + 1> set{};
     std::array<ContourLevelSetting, imagedata::kRadarType + 1> classes{};
     ContourLevelSetting of(int type) const;
+};
+
+// The model wind-speed classes of the frequency table: whole knots, run-time state.
+struct SpeedClasses {
+    int step = 5;
+    int lower = 0;
+    int upper = 100;
 };
 
 class LevelForm {

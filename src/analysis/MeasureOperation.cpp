@@ -4,10 +4,13 @@
 #include "analysis/PointSampler.h"
 #include "geo/GeoLabel.h"
 #include "geo/MapOverlay.h"
+#include "gpv/GpvColumn.h"
+#include "gpv/Thermo.h"
 #include "imagedata/Calibration.h"
 #include "imagedata/HeaderGeography.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
+#include "platform/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -402,9 +405,10 @@ void MeasureOperation::setCircleArea(bool circle) {
 ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                const CellMetrics& m) {
     const MeasureMode mode = MeasureMode::Frequency;
-    // The wind-speed kind needs the model display, which the measurement does not reach.
-    if (frequencyKind < 1 || frequencyKind > 4) return errorDocument(mode, platform::kErrNotSupported);
-    if (PointSampler::isPlaceholder(shown)) return errorDocument(mode, platform::kErrUnsuitable);
+    if (frequencyKind < 1 || frequencyKind > 5) return errorDocument(mode, platform::kErrUnsuitable);
+    // The model's wind speeds need no image values: a placeholder image serves for its area.
+    if (frequencyKind != 5 && PointSampler::isPlaceholder(shown))
+        return errorDocument(mode, platform::kErrUnsuitable);
     const geo::ImageFrame frame = imagedata::frameOf(shown.header());
     const geo::DisplayView& view = area_.view;
     // The area on the display raster, and the image pixels of its bounding box.
@@ -446,6 +450,7 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
         box = {held(x0), held(y0), held(x1), held(y1)};
     }
     if (made < 0) return errorDocument(mode, made);
+    if (frequencyKind == 5) return windSpeedDocument(shown, mask, m);
     const int width = static_cast<int>(std::min<std::int64_t>(shown.width(), 1 << 28));
     const int height = static_cast<int>(std::min<std::int64_t>(shown.height(), 1 << 28));
     const std::vector<PixelPos> members = memberPixels(mask, box, width, height, [&](int p, int l) {
@@ -600,6 +605,123 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
     return doc;
 }
 
+const gpv::GpvFile* MeasureOperation::modelRun(const imagedata::ImageFile& image, ModelChoice& choice,
+                                               int& forecastHours) const {
+    if (model_ == nullptr || !modelChoice_) return nullptr;
+    choice = modelChoice_();
+    if (choice.slot < 0 || choice.slot >= gpv::kModelSlotCount) return nullptr;
+    const imagedata::HeaderTime t =
+        imagedata::nominalTime(image.header().start, settings_.orb.amin, images_.types.switches().e30m);
+    const std::int64_t seconds = imagedata::headerTimeToSeconds(t);
+    const std::int64_t hour = seconds >= 0 ? seconds / 3600 : -((-seconds + 3599) / 3600);
+    const std::optional<gpv::RunTime> at = gpv::runTimeFor(*model_, choice.slot, hour, choice.latest);
+    if (!at) return nullptr;
+    forecastHours = at->forecastHours;
+    return &model_->runs[static_cast<std::size_t>(choice.slot)][static_cast<std::size_t>(at->run)];
+}
+
+ResultDocument MeasureOperation::windSpeedDocument(const imagedata::ImageFile& shown, const AreaMask& mask,
+                                                   const CellMetrics& m) {
+    const MeasureMode mode = MeasureMode::Frequency;
+    ModelChoice choice;
+    int ft = 0;
+    const gpv::GpvFile* run = modelRun(shown, choice, ft);
+    if (run == nullptr || area_.vertices.empty()) return errorDocument(mode, platform::kErrUnsuitable);
+    // The regional surface slot has its winds on the surface; the others on the level the display shows.
+    constexpr int kRegionalSurfaceSlot = 1;
+    const int level = choice.slot == kRegionalSurfaceSlot ? 0 : choice.level;
+    // The grid points of the area's latitude/longitude box and a grid spacing around it; the mask decides.
+    const geo::LatLon first = degrees(area_.vertices.front());
+    double north = first.latitude, south = first.latitude, west = first.longitude, east = first.longitude;
+    if (area_.circle) {
+        const geo::LatLon c = degrees(area_.vertices.back());
+        north = c.latitude + area_.radius, south = c.latitude - area_.radius;
+        west = c.longitude - area_.radius, east = c.longitude + area_.radius;
+    } else {
+        for (const geo::GeoE4XY& v : area_.vertices) {
+            const geo::LatLon d = degrees(v);
+            const double lon = gpv::thermo::alignLongitude(first.longitude, first.longitude, d.longitude);
+            north = std::max(north, d.latitude), south = std::min(south, d.latitude);
+            west = std::min(west, lon), east = std::max(east, lon);
+        }
+    }
+    const double padLat = std::fabs(static_cast<double>(run->header.dlat));
+    const double padLon = std::fabs(static_cast<double>(run->header.dlon));
+    const std::vector<gpv::GridWind> winds =
+        gpv::windsIn(*run, ft, level, std::min(north + padLat, 90.0), std::max(south - padLat, -90.0),
+                     west - padLon, east + padLon);
+    const geo::ImageFrame frame = imagedata::frameOf(shown.header());
+    std::vector<WindSample> samples;
+    for (const gpv::GridWind& w : winds) {
+        const geo::IntXY d = geo::geoToDisplay(frame, area_.view, {w.latitude, w.longitude});
+        if (mask.at(d.x, d.y)) samples.push_back({w.u, w.v, w.latitude, w.longitude});
+    }
+    SpeedFrequency sf;
+    const int r = speedFrequency(samples, speedClasses.step, speedClasses.lower, speedClasses.upper, sf);
+    if (r < 0) return errorDocument(mode, r);
+
+    ResultDocument doc;
+    doc.columns = 40;
+    const auto cell = [&](int column, int row, std::string text, Colour c) {
+        doc.cells.push_back({column, row, std::move(text), c});
+    };
+    const auto position = [](const WindSample& w) {
+        double lon = std::fmod(w.longitude, 360.0);
+        if (lon > 180) lon -= 360;
+        if (lon <= -180) lon += 360;
+        return geo::geoLabel(w.latitude, 3, geo::GeoKind::Latitude) + ' ' +
+               geo::geoLabel(lon, 3, geo::GeoKind::Longitude);
+    };
+    char buf[96];
+    const auto speed = [&buf](double v) {
+        std::snprintf(buf, sizeof buf, "%5.1f %s", v, "kt");
+        return std::string(buf);
+    };
+    cell(1, 0, "最大：", kLabelBlue);
+    cell(7, 0, speed(sf.maxSpeed) + " (" + position(sf.maxAt) + ")", kBlack);
+    cell(1, 1, "最小：", kLabelBlue);
+    cell(7, 1, speed(sf.minSpeed) + " (" + position(sf.minAt) + ")", kBlack);
+    cell(1, 2, "平均：", kLabelBlue);
+    cell(7, 2, speed(sf.mean), kBlack);
+    cell(1, 3, "偏差：", kLabelBlue);
+    cell(7, 3, speed(sf.stdev), kBlack);
+    cell(1, 4, "総数：", kLabelBlue);
+    std::snprintf(buf, sizeof buf, "%lu", static_cast<unsigned long>(sf.n));
+    cell(7, 4, buf, kBlack);
+    // The class rows as in the value-class table: the bound, the count and its share, and a bar from an
+    // axis 26 characters from the left.
+    std::vector<ClassRow> rows;
+    int row = 6;
+    const double axis = 26.0 * m.charWidth;
+    doc.widthPixels = 6 * m.charWidth + 256 + 26 * m.charWidth;
+    const long room = static_cast<long>(doc.widthPixels - axis - m.charWidth);
+    for (const SpeedClassRow& k : sf.rows) {
+        const double percent = static_cast<double>(k.count) * 100.0 / static_cast<double>(sf.n);
+        rows.push_back({static_cast<double>(k.bound), k.count, percent});
+        std::snprintf(buf, sizeof buf, "%3d %s", k.bound, "kt");
+        cell(0, row, buf, kBlack);
+        std::snprintf(buf, sizeof buf, "%6ld ( %5.1f%% )", static_cast<long>(k.count), percent);
+        cell(8, row, buf, kLabelBlue);
+        const long length = classBarLength(k.count, sf.n, room);
+        if (k.count > 0 && length > 0) {
+            const double top = row * m.lineHeight + 2.0, bottom = (row + 1) * m.lineHeight - 2.0;
+            for (double y = top; y <= bottom; y += 1.0)
+                doc.addLine({{{axis, y}, {axis + double(length), y}}, kAxisRed, Stroke::Solid, 1},
+                            LineRole::Curve);
+        }
+        ++row;
+    }
+    if (!rows.empty())
+        doc.addLine(
+            {{{axis, 6.0 * m.lineHeight}, {axis, double(row * m.lineHeight)}}, kBlack, Stroke::Solid, 1},
+            LineRole::Axis);
+    doc.rows = row + 1;
+    fitToWindow(doc, m);
+    if (doc.heightPixels == 0) doc.heightPixels = doc.rows * m.lineHeight;
+    doc.exportText = classTableExport(rows, "kt");
+    return doc;
+}
+
 ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
                                                     const std::vector<PixelPos>& members,
                                                     const CellMetrics& m) {
@@ -660,6 +782,29 @@ ResultDocument MeasureOperation::regressionDocument(PointSampler& sampler, const
     if (r.fixedPoint) {
         std::snprintf(buf, sizeof buf, "(%.2f", *r.fixedPoint);
         doc.cells.push_back({20, 2, buf + xUnit + ")", green});
+        // A fixed point of temperatures: where the model's column over the area has that temperature.
+        ModelChoice choice;
+        int ft = 0;
+        const gpv::GpvFile* run =
+            xc == ValueClass::AbsoluteTemperature && !members.empty() ? modelRun(shown, choice, ft) : nullptr;
+        if (run) {
+            // The position: the centre of the area's bounding box.
+            int x0 = members.front().pixel, x1 = x0, y0 = members.front().line, y1 = y0;
+            for (const PixelPos& p : members) {
+                x0 = std::min(x0, p.pixel), x1 = std::max(x1, p.pixel);
+                y0 = std::min(y0, p.line), y1 = std::max(y1, p.line);
+            }
+            const geo::RealXY at = geo::imageToGeo(frame, (x0 + x1) / 2.0, (y0 + y1) / 2.0);
+            const double celsius = *r.fixedPoint - (kelvin ? imagedata::kCelsiusOffset : 0.0);
+            const gpv::TemperatureLevel level =
+                gpv::levelOfTemperature(gpv::columnAt(*run, ft, at.y, at.x), celsius);
+            if (level.place == gpv::CrossingPlace::Inside) {
+                std::snprintf(buf, sizeof buf, "%d%s", roundHalfUp(level.pressure), "hPa");
+                doc.cells.push_back({31, 2, buf, kGrey});
+                std::snprintf(buf, sizeof buf, "%dft", roundHalfUp(level.heightFt));
+                doc.cells.push_back({31, 3, buf, kGrey});
+            }
+        }
     }
     doc.exportText = regressionExport(pairs, xName, xUnit, yName, yUnit);
 

@@ -15,11 +15,13 @@
 #include "drawing/DrawingStore.h"
 #include "geo/MapOverlay.h"
 #include "geo/Navigation.h"
+#include "gpv/GpvStore.h"
 #include "imagedata/ImageData.h"
 #include "platform/Canvas.h"
 #include "shell/Settings.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,6 +69,14 @@ struct FrequencyArea {
     geo::DisplayView view;
 };
 
+// What the frequency mode reads of the model runs: the GPV display's selected slot and the level it shows
+// (the wind-speed kind reads its winds there; the regional surface slot always on the surface).
+struct ModelChoice {
+    int slot = -1;      // a model slot 0..3; -1 while none is selected
+    int level = 500;    // hPa; 0 the surface
+    bool latest = true; // the latest run ("最新初期") or the one before
+};
+
 // What the view marks for the measurement, in display pixels.
 struct MeasureMarks {
     std::vector<platform::Point> crosses;                // value, time series, a movement's start
@@ -105,8 +115,16 @@ public:
     // and the area is complete at once. Going back to the polygon starts a new one.
     void setCircleArea(bool circle);
     // The frequency display kind, 1 statistics, 2 level table, 3 value-class table, 4 regression on a
-    // second type.
+    // second type, 5 the model's wind speeds over the area.
     int frequencyKind = 1;
+    SpeedClasses speedClasses;
+    // The model runs and the GPV display's choice of slot and level, for the wind-speed kind and the
+    // pressure and height of the regression's fixed point. None until given (the wind-speed kind then
+    // reports -11 and the fixed point stands alone).
+    void setModelGrids(const gpv::GpvStore* store, std::function<ModelChoice()> choice) {
+        model_ = store;
+        modelChoice_ = std::move(choice);
+    }
     // The regression's second type: the last one used (the next type with an image of the same time when
     // it is the type shown or has none), and "補助線" (the line y = x and the fixed point, for two types of
     // the same kind of value).
@@ -145,6 +163,12 @@ private:
                                  const CellMetrics& metrics);
     ResultDocument regressionDocument(PointSampler& sampler, const imagedata::ImageFile& shown,
                                       const std::vector<PixelPos>& members, const CellMetrics& metrics);
+    // Kind 5: the model grid points of the selected slot whose display position falls on the area's mask.
+    ResultDocument windSpeedDocument(const imagedata::ImageFile& shown, const AreaMask& mask,
+                                     const CellMetrics& metrics);
+    // The run and forecast time of the selected slot for the time of `image`; nothing without one.
+    const gpv::GpvFile* modelRun(const imagedata::ImageFile& image, ModelChoice& choice,
+                                 int& forecastHours) const;
     // The map of the view ("Map") and the latitude/longitude lines of "Intv" ("Grid") under a contour area
     // of a transformed image, the area's corners taken as the corners of a view.
     void addContourMap(ResultDocument& doc, const imagedata::ImageFile& shown,
@@ -166,6 +190,8 @@ private:
     // animation redraws the window).
     mutable geo::MapMaskCache contourMapCache_;
     const display::Enhancement* enhancement_ = nullptr;
+    const gpv::GpvStore* model_ = nullptr;
+    std::function<ModelChoice()> modelChoice_;
 };
 
 } // namespace nephow::analysis

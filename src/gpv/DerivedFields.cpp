@@ -4,11 +4,13 @@
 #include "gpv/GpvStore.h"
 #include "gpv/Parcel.h"
 #include "gpv/Thermo.h"
+#include "gpv/ThermoField.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace nephow::gpv {
 
@@ -18,10 +20,13 @@ double DerivedField::value(std::size_t k) const {
 }
 
 std::int16_t toRaw(double value, const GpvElement& e) {
-    const double r = std::floor((value - e.base) * e.scale + 0.5);
-    if (!(r >= -32768)) return std::isnan(r) ? 0 : std::numeric_limits<std::int16_t>::min();
-    if (r > 32767) return std::numeric_limits<std::int16_t>::max();
-    return static_cast<std::int16_t>(r);
+    const double x = (value - e.base) * e.scale + 0.5;
+    if (!(x >= -32768)) return std::isnan(x) ? 0 : std::numeric_limits<std::int16_t>::min();
+    if (x >= 32768) return std::numeric_limits<std::int16_t>::max();
+    // floor(x) within the int16 range by a truncation and a step down for negative fractions: the
+    // library's floor is a call per value on the base instruction set.
+    const int t = static_cast<int>(x);
+    return static_cast<std::int16_t>(t > x ? t - 1 : t);
 }
 
 std::optional<GridField> storedField(const GpvFile& file, int forecastHours, int level, int kind) {
@@ -193,14 +198,20 @@ std::optional<HumiditySource> humidityAt(const GpvFile& f, int ft, int level) {
 }
 
 // The pressure of a level: the level itself, or the surface pressure field at the surface.
-std::optional<GridField> pressureAt(const GpvFile& f, int ft, int level) {
-    if (level != 0) {
-        GridField p = GridField::sized(f.header.nx, f.header.ny);
-        std::fill(p.values.begin(), p.values.end(), static_cast<double>(level));
-        std::fill(p.valid.begin(), p.valid.end(), 1);
-        return p;
+struct LevelPressure {
+    double level = 0;
+    std::optional<GridField> surface;
+    double at(std::size_t k) const { return surface ? surface->values[k] : level; }
+    // One value for all points, or one per point.
+    std::span<const double> values() const {
+        return surface ? std::span<const double>(surface->values) : std::span<const double>(&level, 1);
     }
-    return storedField(f, ft, 0, kPressure);
+};
+std::optional<LevelPressure> pressureAt(const GpvFile& f, int ft, int level) {
+    if (level != 0) return LevelPressure{static_cast<double>(level), std::nullopt};
+    std::optional<GridField> surface = storedField(f, ft, 0, kPressure);
+    if (!surface) return std::nullopt;
+    return LevelPressure{0, std::move(surface)};
 }
 
 // The levels holding `kinds`, the nearest above (lower pressure) and below `level`.
@@ -260,42 +271,6 @@ template <typename F> GridField pointwise(std::int32_t nx, std::int32_t ny, F co
     return out;
 }
 
-// θe as thermo::equivalentPotentialTemperature gives it, arranged for a whole field: the Newton search for
-// the condensation temperature starts from the usual linear estimate below the dew point (one or two steps
-// instead of three or four), the saturation pressure at that temperature is computed once for both of its
-// uses, and the pressure term and the latent-heat term share one exponential. The root is the same within
-// the search's tolerance, so the field differs from the formula by far less than one stored unit.
-std::optional<double> fieldEquivalentPotentialTemperature(Humidity mode, double p, double t, double h) {
-    if (!std::isfinite(h)) return std::nullopt;
-    const double td = dewPointOf(mode, t, h);
-    if (!std::isfinite(p) || !std::isfinite(t) || !std::isfinite(td) || p <= 0 || t <= -kKelvin ||
-        td <= -kMagnusB)
-        return std::nullopt;
-    const double tdTerm = kMagnusA * td / (td + kMagnusB);
-    const double k = kCpOverRd * std::log(t + kKelvin) - tdTerm;
-    double x = td - (0.212 + 0.001571 * td - 0.000436 * t) * (t - td);
-    if (!(x > -kKelvin && x > -kMagnusB && x <= td)) x = td;
-    for (int step = 0; step < kMostLclSteps; ++step) {
-        if (x <= -kKelvin || x <= -kMagnusB) return std::nullopt;
-        const double f = kCpOverRd * std::log(x + kKelvin) - kMagnusA * x / (x + kMagnusB) - k;
-        const double df = kCpOverRd / (x + kKelvin) - kMagnusAB / ((x + kMagnusB) * (x + kMagnusB));
-        const double dx = f / df;
-        if (!std::isfinite(dx)) return std::nullopt;
-        x -= dx;
-        if (std::fabs(dx) >= kNewtonTolerance) continue;
-        const double el = saturationVaporPressure(x);
-        const double pl = p * el / (kMagnusE0 * std::exp(tdTerm));
-        if (!std::isfinite(pl) || !std::isfinite(x) || !(pl - el > 0)) return std::nullopt;
-        const double w = kEpsilon * el / (pl - el);
-        const double tlk = x + kKelvin;
-        const double theta =
-            tlk * std::exp(kKappa * std::log(1000 / (pl - el)) + latentHeat(x) * w / (kCp * tlk));
-        if (!std::isfinite(theta)) return std::nullopt;
-        return theta;
-    }
-    return std::nullopt;
-}
-
 std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level, int kind) {
     const std::int32_t nx = file.header.nx, ny = file.header.ny;
     const std::optional<GridField> t = storedField(file, ft, level, kTemperature);
@@ -305,13 +280,13 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
     // θ and θe reach 330 K and more aloft: with temperatures kept in hundredths their raw values would pass
     // the int16 range, so they are kept about a base of 300 K then.
     const GpvElement thetaOut{level, kind, 0, tScale * 400 > 32767 ? 300 : 0, tScale};
-    const std::optional<GridField> p = pressureAt(file, ft, level);
+    const std::optional<LevelPressure> p = pressureAt(file, ft, level);
     if (kind == kPotentialTemperature) {
         if (!p) return std::nullopt;
         return pack(pointwise(nx, ny,
                               [&](std::size_t k) -> std::optional<double> {
-                                  if (!withinGuard(t->values[k], p->values[k])) return std::nullopt;
-                                  return potentialTemperature(p->values[k], t->values[k]);
+                                  if (!withinGuard(t->values[k], p->at(k))) return std::nullopt;
+                                  return potentialTemperature(p->at(k), t->values[k]);
                               }),
                     thetaOut);
     }
@@ -346,19 +321,18 @@ std::optional<DerivedField> thermodynamic(const GpvFile& file, int ft, int level
         const double v = h->h.values[k];
         return h->mode == Humidity::DewPoint ? v : std::max(v, 0.0); // negative humidity counts as 0
     };
-    if (kind == kEquivalentPotentialTemperature)
-        return pack(pointwise(nx, ny,
-                              [&](std::size_t k) -> std::optional<double> {
-                                  if (!withinGuard(t->values[k], p->values[k])) return std::nullopt;
-                                  return fieldEquivalentPotentialTemperature(h->mode, p->values[k],
-                                                                             t->values[k], humidity(k));
-                              }),
-                    thetaOut);
+    if (kind == kEquivalentPotentialTemperature) {
+        // The whole field at once (ThermoField.h): the guard and the negative-humidity rule are its own.
+        GridField theta = GridField::sized(nx, ny);
+        equivalentPotentialTemperatureField(h->mode, p->values(), t->values, h->h.values, theta.values,
+                                            theta.valid);
+        return pack(theta, thetaOut);
+    }
     if (kind == kSpecificHumidity)
         return pack(pointwise(nx, ny,
                               [&](std::size_t k) -> std::optional<double> {
-                                  if (!withinGuard(t->values[k], p->values[k])) return std::nullopt;
-                                  return specificHumidity(p->values[k],
+                                  if (!withinGuard(t->values[k], p->at(k))) return std::nullopt;
+                                  return specificHumidity(p->at(k),
                                                           dewPointOf(h->mode, t->values[k], humidity(k)));
                               }),
                     GpvElement{level, kind, 0, 0, 10000});

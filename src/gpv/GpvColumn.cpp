@@ -123,9 +123,9 @@ std::optional<RunTime> runTimeFor(const GpvStore& store, int slot, std::int64_t 
     return RunTime{run, static_cast<int>(h - f.initialHour())};
 }
 
-std::vector<double> windSpeedsIn(const GpvFile& file, int forecastHours, int level, double north,
-                                 double south, double west, double east) {
-    std::vector<double> out;
+std::vector<GridWind> windsIn(const GpvFile& file, int forecastHours, int level, double north, double south,
+                              double west, double east) {
+    std::vector<GridWind> out;
     Record u, v;
     if (!recordOf(file, forecastHours, level, kWindU, u) || !recordOf(file, forecastHours, level, kWindV, v))
         return out;
@@ -142,10 +142,17 @@ std::vector<double> windSpeedsIn(const GpvFile& file, int forecastHours, int lev
             if (lon > east && lon - 360 >= west) lon -= 360;
             if (lon < west || lon > east) continue;
             const std::size_t k = static_cast<std::size_t>(r) * g.nx + static_cast<std::size_t>(c);
-            const double uu = decodeValue(u.raw[k], *u.element), vv = decodeValue(v.raw[k], *v.element);
-            out.push_back(std::sqrt(uu * uu + vv * vv) / 0.514);
+            out.push_back({lat, lon, decodeValue(u.raw[k], *u.element), decodeValue(v.raw[k], *v.element)});
         }
     }
+    return out;
+}
+
+std::vector<double> windSpeedsIn(const GpvFile& file, int forecastHours, int level, double north,
+                                 double south, double west, double east) {
+    std::vector<double> out;
+    for (const GridWind& w : windsIn(file, forecastHours, level, north, south, west, east))
+        out.push_back(std::sqrt(w.u * w.u + w.v * w.v) / 0.514);
     return out;
 }
 

@@ -57,6 +57,15 @@ struct RunTime {
 };
 std::optional<RunTime> runTimeFor(const GpvStore& store, int slot, std::int64_t hour, bool latest);
 
+// The wind components (m/s) of the grid points of `level` inside the latitude/longitude box, row by row,
+// with each point's position (its longitude on the box's own turn of the globe).
+struct GridWind {
+    double latitude = 0, longitude = 0;
+    double u = 0, v = 0;
+};
+std::vector<GridWind> windsIn(const GpvFile& file, int forecastHours, int level, double north, double south,
+                              double west, double east);
+
 // Wind speeds in knots (m/s over 0.514) of the grid points of `level` inside the latitude/longitude box,
 // row by row; points where either component is missing are left out.
 std::vector<double> windSpeedsIn(const GpvFile& file, int forecastHours, int level, double north,

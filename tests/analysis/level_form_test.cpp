@@ -165,3 +165,51 @@ TEST(LevelForm, AcceptRefusesWhatCannotBeDrawn) {
         }
     }
 }
+
+// The wind-speed classes: whole knots whatever the image type and the kelvin switch, a spin of one knot,
+// the lower class kept within 0..200 and below the upper one, "初期" giving 5 kt steps from 0 to 100, and
+// "OK" rounding to whole knots and refusing a negative step or an upper class below the lower one.
+TEST(LevelForm, SpeedClassesInWholeKnots) {
+    const imagedata::ImageTypes types;
+    LevelForm f(LevelFormKind::SpeedClasses, types, imagedata::kIR, true, levels(5, 0, 100));
+    EXPECT_EQ(f.title(), "度数設定 (kt)");
+    EXPECT_TRUE(f.intervalShown());
+    EXPECT_FALSE(f.switchesShown());
+    EXPECT_EQ(f.lower, 0); // no kelvin offset on knots
+    EXPECT_EQ(f.spinStep(), 1.0);
+    f.spin(LevelField::Lower, -3);
+    EXPECT_EQ(f.lower, 0);
+    f.spin(LevelField::Lower, 250);
+    EXPECT_EQ(f.lower, 200);
+    EXPECT_EQ(f.upper, 200);
+    f.spin(LevelField::Interval, -9);
+    EXPECT_EQ(f.interval, 0);
+    f.initial();
+    EXPECT_EQ(f.interval, 5);
+    EXPECT_EQ(f.lower, 0);
+    EXPECT_EQ(f.upper, 100);
+
+    struct Case {
+        double interval, lower, upper;
+        int result;
+        float step, low, high;
+    };
+    const Case cases[] = {
+        {2.4, 10.6, 60.2, 1, 2, 11, 60},
+        {5, -7, 40, 1, 5, 0, 40}, // a negative lower class typed in counts from 0
+        {-1, 0, 40, platform::kErrUnsuitable, 0, 0, 0},
+        {5, 50, 40, platform::kErrUnsuitable, 0, 0, 0},
+        {5, 0, 1e6, platform::kErrUnsuitable, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        f.interval = c.interval;
+        f.lower = c.lower;
+        f.upper = c.upper;
+        ContourLevelSetting out;
+        ASSERT_EQ(f.accept(out), c.result) << c.lower << " " << c.upper;
+        if (c.result != 1) continue;
+        EXPECT_EQ(out.interval, c.step);
+        EXPECT_EQ(out.lower, c.low);
+        EXPECT_EQ(out.upper, c.high);
+    }
+}

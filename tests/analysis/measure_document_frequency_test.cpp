@@ -180,11 +180,11 @@ TEST(FrequencyMode, TooFewVerticesCloseNothing) {
     EXPECT_FALSE(b.op.frequencyArea().closed);
     b.polygon({{kX1, kY1}});
     ASSERT_EQ(b.op.closeArea(), 1);
-    // The regression without a second type at that time, and the wind-speed kind.
+    // The regression without a second type at that time, and the wind-speed kind without model runs.
     b.op.frequencyKind = 4;
     EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrUnsuitable);
     b.op.frequencyKind = 5;
-    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrNotSupported);
+    EXPECT_EQ(b.op.document({8, 16}).result, platform::kErrUnsuitable);
 }
 
 TEST(FrequencyMode, CircleOfARadiusInDegrees) {

@@ -13,6 +13,7 @@
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
 #include "geo/Navigation.h"
+#include "gpvdisplay/GpvDisplaySettings.h"
 #include "imagedata/HeaderGeography.h"
 #include "imagedata/Registration.h"
 #include "imagedata/ui/Registrar.h"
@@ -405,6 +406,51 @@ private slots:
         QTRY_VERIFY(result().document().linesOf(analysis::LineRole::Gap).empty());
         auxiliary->trigger();
         result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-regression.png"));
+    }
+
+    // "モード&5" over the demo day's model runs: the GPV display's slot and 850 hPa winds chosen, a large
+    // polygon holds some of the 2.5 degree grid points, and the window shows their wind speeds in knots.
+    void aWindSpeedFrequencyOverTheModelRuns() {
+        const QString gpvDir = QStringLiteral(NEPHOW_SOURCE_DIR "/data/demo/gpv/jp12");
+        std::vector<std::string> runs;
+        for (const QString& name : QDir(gpvDir).entryList({"GL*"}, QDir::Files, QDir::Name))
+            runs.push_back((gpvDir + "/" + name).toLocal8Bit().toStdString());
+        QVERIFY(!runs.empty());
+        program_->registrar().registerList(imagedata::RegistrationMode::FileList, runs);
+        QTRY_VERIFY(wb_->gpv.holdsData());
+        constexpr int kGlobalSlot = 2;
+        wb_->gpvDisplay.selected = kGlobalSlot;
+        gpvdisplay::SlotSettings& slot = wb_->gpvDisplay.models[kGlobalSlot];
+        for (int row = 0; row < gpvdisplay::kLevelRows; ++row)
+            if (gpvdisplay::rowLevel(kGlobalSlot, row) == 850) {
+                slot.rowOn[static_cast<std::size_t>(row)] = true;
+                slot.on[static_cast<std::size_t>(row)][gpvdisplay::kColWind] = true;
+            }
+        if (wb_->animation.shownType() != imagedata::kIR)
+            QVERIFY(panel().forwardKey(Qt::Key_F5, Qt::NoModifier));
+        clickButton(tool().modeButton(analysis::MeasureMode::Frequency));
+        const QPoint c(view()->width() / 2, view()->height() / 2);
+        const int r = std::min(view()->width(), view()->height()) / 3;
+        for (const QPoint& p : {c + QPoint(-r, -r), c + QPoint(r, -r), c + QPoint(r, r)})
+            QTest::mouseClick(view(), Qt::LeftButton, {}, p);
+        QTest::mouseDClick(view(), Qt::LeftButton, {}, c + QPoint(-r, r));
+        QTRY_VERIFY(tool().operation().frequencyArea().closed);
+        // The fifth kind is not among the items of the other kinds until Ctrl opens the menu.
+        QAction* kind5 = result().menu()->findChild<QAction*>("kind5Item");
+        QVERIFY(kind5 != nullptr);
+        QVERIFY(!kind5->isVisible());
+        kind5->trigger();
+        QTRY_VERIFY(rowStartingWith(QString::fromUtf8("最大：")).contains(QStringLiteral(" kt (")));
+        QCOMPARE(result().document().result, 1);
+        QVERIFY(rowStartingWith(QString::fromUtf8("総数：")).mid(3).toInt() >= 4);
+        QVERIFY(kind5->isChecked());
+        QVERIFY(result().document().exportText.rfind("Value (kt)\tCount\tRatio\r\n", 0) == 0);
+        result().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/measure-wind-speeds.png"));
+        // Without a selected slot: the -11 text.
+        wb_->gpvDisplay.selected = -1;
+        tool().refresh();
+        QTRY_COMPARE(result().document().result, -11);
+        result().menu()->findChild<QAction*>("kind1Item")->trigger();
     }
 
     void aFrequencyCircleAroundAClickedCentre() {

@@ -190,7 +190,8 @@ void MeasureTool::refresh() {
     const bool contour = op_.mode() == MeasureMode::Contour;
     extended_->setVisible(contour);
     extended_->setChecked(op_.contourSettings().extended);
-    const bool classes = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 3;
+    const bool classes =
+        op_.mode() == MeasureMode::Frequency && (op_.frequencyKind == 3 || op_.frequencyKind == 5);
     const bool scatter = op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 4;
     auxiliary_->setVisible(scatter);
     auxiliary_->setChecked(op_.auxiliaryLine);
@@ -198,9 +199,11 @@ void MeasureTool::refresh() {
     settings_->setText(contour ? tr("等値設定") : classes ? tr("度数設定") : tr("目盛設定"));
     scale_->setVisible(graph);
     const bool frequency = op_.mode() == MeasureMode::Frequency;
-    // "サイズ調整" for the displays that have a graph to fit: the contour area, the histogram and the
-    // scatter plot.
-    const bool fits = contour || (frequency && (op_.frequencyKind == 1 || op_.frequencyKind == 4));
+    // "サイズ調整" for the displays that have a graph to fit: the contour area, the histogram, the scatter
+    // plot and the wind-speed classes.
+    const bool fits =
+        contour ||
+        (frequency && (op_.frequencyKind == 1 || op_.frequencyKind == 4 || op_.frequencyKind == 5));
     fit_->setVisible(fits);
     fit_->setChecked(sizeAdjust_);
     window_->setResizable(fits && sizeAdjust_);
@@ -208,7 +211,7 @@ void MeasureTool::refresh() {
     op_.fitHeight = window_->resizable() ? window_->height() : 0;
     window_->setDocument(op_.document(window_->metrics()));
     for (std::size_t k = 0; k < kinds_.size(); ++k) {
-        kinds_[k]->setVisible(frequency);
+        kinds_[k]->setVisible(frequency && (k < 4 || op_.frequencyKind == 5));
         kinds_[k]->setChecked(op_.frequencyKind == static_cast<int>(k) + 1);
     }
     circle_->setVisible(frequency);
@@ -312,8 +315,12 @@ void MeasureTool::buildMenu() {
         kinds_[k]->setObjectName(QStringLiteral("kind%1Item").arg(kind));
         kinds_[k]->setCheckable(true);
     }
-    // The wind-speed frequency needs the model display.
-    kinds_[4]->setEnabled(false);
+    // The fifth kind, the model's wind speeds, is offered only while Ctrl is held as the menu opens (or
+    // while it is the kind shown).
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        const bool ctrl = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+        kinds_[4]->setVisible(op_.mode() == MeasureMode::Frequency && (ctrl || op_.frequencyKind == 5));
+    });
     auxiliary_ = add(tr("補助線"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] {
         op_.auxiliaryLine = !op_.auxiliaryLine;
         refresh();
@@ -399,6 +406,19 @@ void MeasureTool::openSettings() {
                                   nullptr, window_);
         connect(d, &LevelDialog::applied, this, [this, type](const ContourLevelSetting& v) {
             m_.ranges.store(type, v.lower, v.upper);
+            refresh();
+        });
+        dialog = d;
+    } else if (op_.mode() == MeasureMode::Frequency && op_.frequencyKind == 5) {
+        ContourLevelSetting current;
+        current.upper = static_cast<float>(op_.speedClasses.upper);
+        current.lower = static_cast<float>(op_.speedClasses.lower);
+        current.interval = static_cast<float>(op_.speedClasses.step);
+        auto* d = new LevelDialog(LevelForm(LevelFormKind::SpeedClasses, images_.types, type, false, current),
+                                  nullptr, window_);
+        connect(d, &LevelDialog::applied, this, [this](const ContourLevelSetting& v) {
+            op_.speedClasses = {static_cast<int>(v.interval), static_cast<int>(v.lower),
+                                static_cast<int>(v.upper)};
             refresh();
         });
         dialog = d;

@@ -44,6 +44,32 @@ namespace nephow::app {
 
 namespace {
 
+// What the measurement reads of the GPV display: its selected model slot and the level whose winds it
+// shows (the first level row, top down, with "Wind" or "Isotac" on; else the first level row on).
+analysis::ModelChoice modelChoiceOf(const gpvdisplay::GpvDisplaySettings& s) {
+    analysis::ModelChoice c;
+    if (s.selected < 0 || s.selected >= gpv::kModelSlotCount) return c;
+    const gpvdisplay::SlotSettings& slot = s.models[static_cast<std::size_t>(s.selected)];
+    c.latest = slot.latest;
+    int fallback = -1;
+    for (int row = 0; row < gpvdisplay::rowCount(s.selected); ++row) {
+        const int level = gpvdisplay::rowLevel(s.selected, row);
+        const auto r = static_cast<std::size_t>(row);
+        if (level < 0 || !slot.rowOn[r]) continue;
+        if (slot.on[r][gpvdisplay::kColWind] || slot.on[r][gpvdisplay::kColIsotach]) {
+            c.slot = s.selected;
+            c.level = level;
+            return c;
+        }
+        if (fallback < 0) fallback = level;
+    }
+    if (fallback >= 0 || gpvdisplay::isSurfaceSlot(s.selected)) {
+        c.slot = s.selected;
+        c.level = std::max(fallback, 0);
+    }
+    return c;
+}
+
 void showUsage() {
     QMessageBox box(QMessageBox::Information, QString::fromUtf8(version::kProductName),
                     QString::fromUtf8(shell::usageText().c_str()), QMessageBox::Ok);
@@ -250,6 +276,8 @@ int Program::start(const std::vector<std::string>& words) {
                                                            workbench_.animation, workbench_.drawing,
                                                            workbench_, app_->userInterface());
     measure_->operation().setContourSettings(&workbench_.contour);
+    measure_->operation().setModelGrids(&workbench_.gpv,
+                                        [this] { return modelChoiceOf(workbench_.gpvDisplay); });
     measure_->install(display_->controlPanel(), display_->controller());
     installGpvDisplay();
     menu_ = &installMainCommands(

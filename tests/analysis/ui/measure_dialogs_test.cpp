@@ -2,7 +2,7 @@
 // step (and keep value classes in order), "初期" refills without storing, "OK" with an upper below the
 // lower shows the -11 text and reports nothing, the contour switches are written back; the hatch dialog's
 // pattern buttons show their patterns and write the choice and band (in Celsius from kelvin), and the
-// extended dialog its second type and band.
+// extended dialog its second type and band; the wind-speed classes step and round in whole knots.
 #include "analysis/ui/HatchDialog.h"
 #include "analysis/ui/LevelDialog.h"
 
@@ -107,6 +107,26 @@ TEST(LevelDialog, ValueClassSpinsKeepTheClassesInOrder) {
     EXPECT_DOUBLE_EQ(d.spin(LevelField::Interval)->value(), 0);
     d.spin(LevelField::Upper)->stepBy(-20); // far below the lower
     EXPECT_DOUBLE_EQ(d.spin(LevelField::Upper)->value(), 0);
+}
+
+TEST(LevelDialog, SpeedClassesInKnots) {
+    const imagedata::ImageTypes types;
+    LevelDialog d(LevelForm(LevelFormKind::SpeedClasses, types, imagedata::kIR, true, levels(5, 0, 100)),
+                  nullptr);
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("度数設定 (kt)"));
+    EXPECT_DOUBLE_EQ(d.spin(LevelField::Upper)->value(), 100); // no kelvin offset on knots
+    d.spin(LevelField::Lower)->stepBy(-3);
+    EXPECT_DOUBLE_EQ(d.spin(LevelField::Lower)->value(), 0);
+    d.spin(LevelField::Interval)->stepBy(2);
+    EXPECT_DOUBLE_EQ(d.spin(LevelField::Interval)->value(), 7);
+    QSignalSpy applied(&d, &LevelDialog::applied);
+    d.spin(LevelField::Upper)->setValue(60.4);
+    press(d, "okButton");
+    ASSERT_EQ(applied.count(), 1);
+    const auto v = applied.at(0).at(0).value<ContourLevelSetting>();
+    EXPECT_FLOAT_EQ(v.interval, 7);
+    EXPECT_FLOAT_EQ(v.lower, 0);
+    EXPECT_FLOAT_EQ(v.upper, 60);
 }
 
 TEST(HatchDialog, PatternButtonsShowTheirPatterns) {
