@@ -6,6 +6,7 @@
 #include "cases/CaseMarks.h"
 #include "cases/CaseSelection.h"
 #include "cases/ui/CaseSelectDialog.h"
+#include "cases/ui/ExplanationWindow.h"
 #include "display/ui/DisplayWindows.h"
 #include "drawing/ui/ViewDrawing.h"
 #include "geo/MapData.h"
@@ -30,6 +31,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QSize>
+
+#include <optional>
 
 namespace nephow::app {
 
@@ -80,6 +83,59 @@ void Program::installGpvDisplay() {
                                               gpvWindow_->show();
                                               gpvWindow_->raise();
                                           });
+}
+
+void Program::installExplanation() {
+    cases::ui::ExplanationHooks hooks;
+    hooks.redrawImage = [this] {
+        if (workbench_.display.type >= 0) display_->controller().refreshView();
+    };
+    // The image files of a "SAT" list are registered like a file list.
+    hooks.registerImages = [this](const std::vector<std::string>& paths) {
+        registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
+    };
+    // Closing the window turns TEXT off: the control panel's "解説" is released.
+    hooks.closed = [this] { display_->controlPanel().setCommentary(true, false); };
+    explanation_ = new cases::ui::ExplanationWindow(workbench_.caseSession, std::move(hooks), mainWindow(),
+                                                    &workbench_.settings.prn);
+    display_->controlPanel().setCommentarySwitch([this](bool on) {
+        if (on) {
+            explanation_->reopen();
+            explainFrame(true);
+        } else {
+            explanation_->close();
+        }
+    });
+    // The pane follows the frame on screen and the animation's start and stop.
+    QObject::connect(&display_->controller(), &display::ui::DisplayController::viewRefreshed, explanation_,
+                     [this] { explainFrame(false); });
+    // A case opened: its explanation shows unless its start state turns TEXT off.
+    std::function<void()> previous = workbench_.caseHooks.refresh;
+    workbench_.caseHooks.refresh = [this, previous] {
+        if (previous) previous();
+        const cases::CaseSession& s = workbench_.caseSession;
+        const bool text = s.isOpen() && s.file().init.text.value_or(true);
+        if (text) {
+            explanation_->presentCase();
+            explainFrame(true);
+        } else {
+            explanation_->withdraw();
+        }
+        display_->controlPanel().setCommentary(s.isOpen(), text);
+    };
+}
+
+void Program::explainFrame(bool force) {
+    if (!explanation_ || !explanation_->state().caseFile()) return;
+    const int index = workbench_.display.index;
+    const bool animating = workbench_.animation.autoRunning();
+    if (!force && index == explainedIndex_ && animating == explainedAnimating_) return;
+    explainedIndex_ = index;
+    explainedAnimating_ = animating;
+    std::optional<cases::CaseTime> time;
+    if (index >= 0 && index < workbench_.images.store.count())
+        time = workbench::nominalCaseTime(workbench_, workbench_.images.store.at(index));
+    explanation_->followFrame(time, animating);
 }
 
 gpvdisplay::ui::GpvDisplayWindow* Program::gpvWindow() const {
@@ -188,10 +244,14 @@ int Program::start(const std::vector<std::string>& words) {
     workbench_.marks.loadUserMarks(workbench_.programFolder);
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
     // The open case's marks for the image's nominal time, unless its start state turned "MARK" off.
+    // Once the explanation window presents the case, its "Mark" switch and group decide.
     drawing_->caseMarks = [this](const imagedata::ImageFile& image) {
         const cases::CaseSession& s = workbench_.caseSession;
-        if (!s.isOpen() || !s.file().init.mark.value_or(true)) return std::string();
-        return cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image));
+        const bool presented = explanation_ && explanation_->state().caseFile();
+        const bool mark = presented ? explanation_->state().mark : s.file().init.mark.value_or(true);
+        if (!s.isOpen() || !mark) return std::string();
+        return cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image),
+                                   presented ? explanation_->state().group : 0);
     };
     drawing_->install(workbench_.pictureLayers);
     gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
@@ -218,6 +278,7 @@ int Program::start(const std::vector<std::string>& words) {
     installGpvDisplay();
     menu_ = &installMainCommands(
         {workbench_, *app_, window, app_->userInterface(), *registrar_, *display_, measure_.get()});
+    installExplanation();
     // The menu bar came after the window: the view gets its size back.
     window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
     // The pointer starts in the view's corner, below the menu bar.

@@ -34,6 +34,9 @@ class GpvLayer;
 namespace nephow::analysis::ui {
 class MeasureTool;
 }
+namespace nephow::cases::ui {
+class ExplanationWindow;
+}
 
 namespace nephow::app {
 
@@ -63,6 +66,8 @@ public:
     analysis::ui::MeasureTool* measureTool() const { return measure_.get(); }
     // The GPV display window (null before the program has started).
     gpvdisplay::ui::GpvDisplayWindow* gpvWindow() const;
+    // "画像解説", the open case's explanation (null before the program has started).
+    cases::ui::ExplanationWindow* explanationWindow() const { return explanation_; }
 
 private:
     workbench::Workbench workbench_;
@@ -76,6 +81,12 @@ private:
     gpvdisplay::ui::GpvDisplayWindow* gpvWindow_ =
         nullptr; // the GPV display window (the main window's child)
     void installGpvDisplay();
+    // "画像解説": opens with a case (its TEXT on) and follows the frame on screen.
+    cases::ui::ExplanationWindow* explanation_ = nullptr;
+    int explainedIndex_ = -2;
+    bool explainedAnimating_ = false;
+    void installExplanation();
+    void explainFrame(bool force);
     display::ui::DisplayWindows* display_ = nullptr;
     std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;
