@@ -163,7 +163,6 @@ private:
         }
         endUnit();
         style_ = st;
-        inSpan_ = true;
         if (st.hot != HotKind::None) {
             hot_ = static_cast<int>(out_.hotArguments.size());
             out_.hotArguments.push_back(argument);
@@ -185,7 +184,6 @@ private:
         }
         hot_ = -1;
         nameFromText_ = false;
-        inSpan_ = false;
         style_ = RunStyle{};
     }
 
@@ -194,7 +192,6 @@ private:
     LineUnits out_;
     RunStyle style_;
     bool open_ = false; // the last unit is a run that may still take letters, digits and closers
-    bool inSpan_ = false;
     int hot_ = -1;
     bool nameFromText_ = false;
     std::string hotName_;

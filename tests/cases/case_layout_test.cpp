@@ -169,6 +169,51 @@ TEST(CaseLayout, ShownLinesSkipLeadingBlanksAndEveryCommand) {
     EXPECT_EQ(shownStrippedText(c.summary), "first red\r\n\r\nlast\r\n");
 }
 
+// The text the pane places is the text the clipboard and speech take (strippedText, a separate reader of
+// the same markup), also for broken markup: unterminated quotes and spans, stray braces, a lead byte at
+// the end, and random mixes of the markup's pieces.
+TEST(CaseLayout, PlacedTextEqualsTheStrippedTextEvenForBrokenMarkup) {
+    std::vector<std::string> lines = {"{-G\"unterminated",
+                                      "{-C",
+                                      "{",
+                                      "}",
+                                      "\\",
+                                      "\x83",
+                                      "{-H",
+                                      "{-G \"",
+                                      "abc\x83",
+                                      "{-F\"1\"",
+                                      "x{-DBU y{-CRED z}w}v",
+                                      "\\{-G\"a\" b\\}c}"};
+    static const char* const kPieces[] = {
+        "{",        "}",      "\\{",  "\\}", "\\", "-G\"A.TXT\"", "-H",       "-F\"2\"",
+        "-CRED",    "-DBUTS", "\"",   " ",   "ab", "(1+2)",       "\x83\x5C", "\x83\x7D",
+        "\x83\x7B", "\xB1",   "\x83", "-",   "-x", "$9,"};
+    unsigned seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        std::string line;
+        const int k = 1 + static_cast<int>((seed >> 4) % 12);
+        for (int i = 0; i < k; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            line += kPieces[(seed >> 8) % std::size(kPieces)];
+        }
+        lines.push_back(line);
+    }
+    FixedMeasure m(7, 12, 0);
+    for (const std::string& line : lines) {
+        TextBlock b;
+        TextItem item;
+        item.text = line;
+        b.items.push_back(item);
+        std::string placed;
+        for (const PlacedRun& r : layoutLines({line}, 60, m).runs)
+            placed += r.text;
+        std::string stripped = strippedText(b);
+        stripped.resize(stripped.size() - 2); // its CR LF
+        EXPECT_EQ(placed, stripped) << line;
+    }
+}
+
 TEST(Explanation, BlockFollowsTheFrameAndTheSummaryWhileAnimating) {
     const CaseFile c = parseCaseFile("[INIT]\r\nFONT=16\r\nMARK=OFF\r\n"
                                      "[TEXT]\r\nsummary\r\n"

@@ -109,6 +109,8 @@ void Program::installExplanation() {
     // The pane follows the frame on screen and the animation's start and stop.
     QObject::connect(&display_->controller(), &display::ui::DisplayController::viewRefreshed, explanation_,
                      [this] { explainFrame(false); });
+    QObject::connect(&display_->controlPanel(), &display::ui::ControlPanel::stateChanged, explanation_,
+                     [this] { explainFrame(false); });
     // A case opened: its explanation shows unless its start state turns TEXT off.
     std::function<void()> previous = workbench_.caseHooks.refresh;
     workbench_.caseHooks.refresh = [this, previous] {

@@ -235,10 +235,15 @@ void ExplanationWindow::buildControls() {
 
     // The title bar's menu, standing in as a button in the corner (and the window's context menu).
     menu_ = new QMenu(this);
-    QAction* copy = menu_->addAction(QStringLiteral("コピー"), this, [this] { copyText(); });
+    const auto item = [this](const QString& text, auto act) {
+        QAction* a = menu_->addAction(text);
+        connect(a, &QAction::triggered, this, act);
+        return a;
+    };
+    QAction* copy = item(QStringLiteral("コピー"), [this] { copyText(); });
     copy->setObjectName(QStringLiteral("copyItem"));
     copy->setShortcut(QKeySequence(Qt::Key_Backspace));
-    QAction* print = menu_->addAction(QStringLiteral("印刷"), this, [this] { this->print(); });
+    QAction* print = item(QStringLiteral("印刷"), [this] { this->print(); });
     print->setObjectName(QStringLiteral("printItem"));
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     miniItem_ = menu_->addAction(QStringLiteral("最小化"));
@@ -246,11 +251,11 @@ void ExplanationWindow::buildControls() {
     miniItem_->setCheckable(true);
     connect(miniItem_, &QAction::toggled, this, [this](bool on) { state_.minimised = on; });
     QAction* sep = menu_->addSeparator();
-    QAction* settings = menu_->addAction(QStringLiteral("音声設定"), this, [this] {
+    QAction* settings = item(QStringLiteral("音声設定"), [this] {
         if (hooks_.speechSettings) hooks_.speechSettings();
     });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    QAction* dictionary = menu_->addAction(QStringLiteral("音声辞書"), this, [this] {
+    QAction* dictionary = item(QStringLiteral("音声辞書"), [this] {
         if (hooks_.speechDictionary) hooks_.speechDictionary();
     });
     dictionary->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));

@@ -7,6 +7,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/qt/Text.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -58,13 +59,16 @@ NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& 
     setPalette(pal);
     font_ = std::make_unique<PaneFont>(explanationPixelSize(logicalDpiX(), points_), this);
     menu_ = new QMenu(this);
-    menu_
-        ->addAction(tr("コピー"), this,
-                    [this] { copy(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)); })
-        ->setObjectName(QStringLiteral("noteCopy"));
-    menu_->addAction(tr("ﾋﾞｯﾄﾏｯﾌﾟ出力"), this, [this] { saveBitmap(); })
-        ->setObjectName(QStringLiteral("noteBitmap"));
-    menu_->addAction(tr("印刷"), this, [this] { print(); })->setObjectName(QStringLiteral("notePrint"));
+    const auto item = [this](const QString& text, const char* name, auto act) {
+        QAction* a = menu_->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, act);
+    };
+    // With Ctrl held when the menu opens, "コピー" takes the pop-up's picture.
+    item(tr("コピー"), "noteCopy",
+         [this] { copy(QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier)); });
+    item(tr("ﾋﾞｯﾄﾏｯﾌﾟ出力"), "noteBitmap", [this] { saveBitmap(); });
+    item(tr("印刷"), "notePrint", [this] { print(); });
     menu_->addAction(tr("ｷｬﾝｾﾙ"))->setObjectName(QStringLiteral("noteCancel"));
     relayout(80 * font_->averageCharWidth() + 2 * kTextMargin);
     resize(layout_.paneWidth, layout_.height + kTextMargin);
