@@ -107,10 +107,12 @@ int printBlock(QPrinter& printer, const TextBlock& block, int points, const shel
             painter.end();
             return platform::kErrPrinting;
         }
-        const int top = first * layout.lineHeight;
+        // Exactly the page's lines: the line before the page starts above `top` and is left out, as
+        // text clipped away would still be in the printer's document.
+        const int top = kTextMargin + first * layout.lineHeight;
         painter.setClipRect(QRect(area.x, area.y, area.width, area.height));
-        paintLayout(painter, font, layout, texts, top, top + perPage * layout.lineHeight + kTextMargin,
-                    area.x, area.y);
+        paintLayout(painter, font, layout, texts, top, top + perPage * layout.lineHeight, area.x,
+                    area.y + kTextMargin);
     }
     return painter.end() ? 1 : platform::kErrPrinting;
 }

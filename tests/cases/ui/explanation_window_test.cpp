@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -137,9 +138,14 @@ TEST_F(ExplanationFixture, PaneFollowsTheFramesAndTheSummaryWhileAnimating) {
 TEST_F(ExplanationFixture, WrappedLinkOpensFromEitherLineAndNotBeside) {
     ExplanationWindow w(session, hooks, nullptr);
     w.presentCase();
-    w.resize(260, 300);
-    w.followFrame(kSix, false);
+    w.resize(700, 400);
     QApplication::processEvents();
+    w.followFrame(kSix, false);
+    // "Size" 40: the link's 35 characters no longer fit on one line of the pane.
+    auto* size = w.findChild<QComboBox*>(QStringLiteral("sizeBox"));
+    ASSERT_NE(size, nullptr);
+    size->setCurrentIndex(size->findData(40));
+    emit size->activated(size->currentIndex());
     ExplanationPane* pane = w.pane();
     const HotSpot* h = spot(*pane, "REPORT.PDF");
     ASSERT_NE(h, nullptr);
@@ -155,9 +161,14 @@ TEST_F(ExplanationFixture, WrappedLinkOpensFromEitherLineAndNotBeside) {
     click(pane, QPoint(link.right + 3, link.bottom - lh / 2)); // " now." after it
     EXPECT_EQ(opened.size(), 2u);
     // The hand over the link only.
-    QTest::mouseMove(pane, QPoint(2, link.bottom - lh / 2));
+    const auto moveTo = [pane](QPoint at) {
+        QMouseEvent move(QEvent::MouseMove, at, pane->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(pane, &move);
+    };
+    moveTo(QPoint(2, link.bottom - lh / 2));
     EXPECT_EQ(pane->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(pane, QPoint(link.right + 3, link.bottom - lh / 2));
+    moveTo(QPoint(link.right + 3, link.bottom - lh / 2));
     EXPECT_EQ(pane->cursor().shape(), Qt::ArrowCursor);
 }
 
