@@ -12,6 +12,7 @@
 #include "cases/CaseSession.h"
 #include "cases/Explanation.h"
 #include "cases/ui/ExplanationRenderer.h"
+#include "cases/ui/NotePopup.h"
 #include "shell/Settings.h"
 
 #include <QPointer>
@@ -34,8 +35,6 @@ class QSpinBox;
 class QToolButton;
 
 namespace nephow::cases::ui {
-
-class NotePopup;
 
 struct ExplanationHooks {
     // Figures: load the figures of `block` (their count; 0 when it has none), show figure n (1-based), close
