@@ -4,7 +4,12 @@
 #include "cases/CaseLayout.h"
 #include "cases/Explanation.h"
 
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <string>
 
@@ -241,6 +246,59 @@ TEST(Explanation, BlockFollowsTheFrameAndTheSummaryWhileAnimating) {
     EXPECT_EQ(e.clampFigure(5), 3);
     EXPECT_EQ(explanationPixelSize(96, 12), 13);
     EXPECT_EQ(explanationPixelSize(96, 40), 43);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Links are looked for in the case folder, then its DATA folders; "MLT" lists open each file they name
+// (relative to the list's folder), "SAT" lists register theirs, and a file that would run a program is
+// refused, a list holding one with it.
+TEST(Explanation, LinksResolveListsAndRefuseProgramsInTheCaseAndDataFolders) {
+    testing::TempFolder dir;
+    writeFile(dir.file("CASE.ATC"),
+              "[SUBDIR]\r\nDATA=docs;more\r\n[IMAGE]\r\n1 IR\r\n2026.12.12.06Z IR00.IR\r\n");
+    writeFile(dir.file("A.PDF"), "%PDF");
+    writeFile(dir.file("docs/A.PDF"), "%PDF"); // the case folder's comes first
+    writeFile(dir.file("more/B.PNG"), "\x89PNG");
+    writeFile(dir.file("more/DOCS.MLT"), "B.PNG\r\n  \r\nNOWHERE.TXT\r\nsub\\C.TXT\r\n");
+    writeFile(dir.file("more/sub/C.TXT"), "text");
+    writeFile(dir.file("docs/IMG.SAT"), "IR1.z0000\r\nIR2.z0030\r\n");
+    writeFile(dir.file("docs/IR1.z0000"), "x");
+    writeFile(dir.file("docs/IR2.z0030"), "x");
+    writeFile(dir.file("docs/BAD.MLT"), "../A.PDF\r\nrun.py\r\n");
+    writeFile(dir.file("docs/run.py"), "print(1)\n");
+    writeFile(dir.file("docs/NOTES"), "#!/bin/sh\nrm -rf ~\n");
+    writeFile(dir.file("docs/app.desktop"), "[Desktop Entry]\n");
+    CaseSession s;
+    ASSERT_EQ(s.open(dir.file("CASE.ATC")), 1);
+    using K = LinkAction::Kind;
+    struct Case {
+        const char* argument;
+        K kind;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"A.PDF", K::Open, {dir.file("A.PDF")}},
+        {"b.png", K::Open, {dir.file("more/B.PNG")}}, // letter case ignored
+        {"DOCS.MLT", K::Open, {dir.file("more/B.PNG"), dir.file("more/sub/C.TXT")}},
+        {"IMG.SAT", K::Register, {dir.file("docs/IR1.z0000"), dir.file("docs/IR2.z0030")}},
+        {"BAD.MLT", K::Refused, {}},
+        {"NOTES", K::Refused, {}},
+        {"app.desktop", K::Refused, {}},
+        {"MISSING.PDF", K::NotFound, {}},
+        {"", K::NotFound, {}},
+    };
+    for (const Case& c : cases) {
+        const LinkAction a = resolveLink(s, c.argument);
+        EXPECT_EQ(a.kind, c.kind) << c.argument;
+        EXPECT_EQ(a.paths, c.paths) << c.argument;
+        if (c.kind == K::Refused) {
+            EXPECT_FALSE(a.refused.empty()) << c.argument;
+        }
+    }
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -127,6 +129,8 @@ TEST_F(ExplanationFixture, PaneFollowsTheFramesAndTheSummaryWhileAnimating) {
     // Stopped: the frame's block; a time without one shows the message.
     w.followFrame(kSeven, false);
     EXPECT_EQ(paneLines(*w.pane()), std::vector<std::string>{"七時の解説"});
+    w.copyText(); // "コピー": the text without markup
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("七時の解説\r\n"));
     w.followFrame(CaseTime{2026, 12, 12, 8, 0}, false);
     EXPECT_EQ(paneLines(*w.pane()), std::vector<std::string>{"該当の解説文がありません"});
     EXPECT_EQ(w.state().block(), nullptr);
