@@ -392,7 +392,10 @@ void ExplanationWindow::followFrame(const std::optional<CaseTime>& frameTime, bo
     if (state_.figures) reloadFigures();
     if (speaking_ || state_.talk) {
         stopSpeech();
-        if (state_.talk && state_.block()) startSpeech();
+        // Automatic speech only where speech is available: a missing engine is told when "音声" is
+        // pressed, not at every block.
+        const bool available = hooks_.speechAvailable && hooks_.speechAvailable();
+        if (state_.talk && state_.block() && available) startSpeech();
     }
 }
 

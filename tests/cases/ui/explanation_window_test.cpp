@@ -8,6 +8,7 @@
 #include "platform/Encoding.h"
 #include "support/TempFolder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -242,6 +243,46 @@ TEST_F(ExplanationFixture, FigureReferencePastTheCountShowsTheLast) {
     w.activate(*spot(*w.pane(), "5"), {});
     EXPECT_TRUE(w.state().figures);
     EXPECT_EQ(shown.back(), 3);
+}
+
+TEST_F(ExplanationFixture, SpeechFollowsTheBlockAndTheVoiceButton) {
+    std::vector<std::string> spoken;
+    int stops = 0;
+    bool engineWorks = true;
+    hooks.speechAvailable = [] { return true; };
+    hooks.speak = [&](const std::string& text) {
+        spoken.push_back(text);
+        return engineWorks;
+    };
+    hooks.stopSpeech = [&] { ++stops; };
+    ExplanationWindow w(session, hooks, nullptr);
+    w.presentCase();
+    auto* voice = w.findChild<QPushButton*>(QStringLiteral("voiceButton"));
+    ASSERT_NE(voice, nullptr);
+    EXPECT_FALSE(voice->isHidden());
+    w.followFrame(kSeven, false);
+    voice->click();
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0], cp("七時の解説\r\n"));
+    EXPECT_EQ(voice->text(), QStringLiteral("中断"));
+    w.speechFinished();
+    EXPECT_EQ(voice->text(), QStringLiteral("音声"));
+    // "自動音声": a new block stops the voice and reads the new block; the same block again reads nothing.
+    w.findChild<QAction*>(QStringLiteral("talkItem"))->setChecked(true);
+    w.followFrame(kSix, true);
+    ASSERT_EQ(spoken.size(), 2u);
+    EXPECT_EQ(spoken[1], cp("概要です\r\n"));
+    w.followFrame(kSeven, true);
+    EXPECT_EQ(spoken.size(), 2u);
+    voice->click(); // "中断"
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(voice->text(), QStringLiteral("音声"));
+    // An engine that cannot start: the message, and the button stays "音声".
+    engineWorks = false;
+    voice->click();
+    EXPECT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.back(), QStringLiteral("音声出力を使用できません"));
+    EXPECT_EQ(voice->text(), QStringLiteral("音声"));
 }
 
 TEST(PaneFontTest, RealFontMeasuresAndLaysOutAWideFontInANarrowPane) {
