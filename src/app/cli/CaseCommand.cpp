@@ -3,6 +3,11 @@
 // nephow-cli case FILE [--json]: what the reader makes of a case file (".ATC") or a case index (".IDX"):
 // title, presenter, terms file, folders, the image and model-grid files by time, the start state, the
 // text blocks with their time labels and commands, and each line it could not use with the reason.
+// nephow-cli case FILE --text TIME [--stripped] [--summary] [--pdf OUT [--size POINTS]]: the explanation
+// the "画像解説" pane shows for a frame of nominal time TIME (a case time label): the lines of its block
+// from the first text line on, command lines left out, as written or (--stripped) without markup;
+// --summary as while animating; --pdf prints it as the window's "印刷" does, onto a PDF file. Exit status 1
+// with "該当の解説文がありません" when no block belongs to that time.
 // Exit status 1 when the case's image list is invalid ("解説データが異常です") or the index is
 // ("事例データが異常です"), 2 for a file that cannot be read.
 #include "CommandWorkbench.h"
@@ -11,7 +16,10 @@
 
 #include "cases/CaseFile.h"
 #include "cases/CaseIndex.h"
+#include "cases/CaseLayout.h"
 #include "cases/CaseSelection.h"
+#include "cases/Explanation.h"
+#include "cases/ui/ExplanationRenderer.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
@@ -20,9 +28,13 @@
 #include "workbench/Startup.h"
 #include "workbench/Workbench.h"
 
+#include <QGuiApplication>
+#include <QPrinter>
+
 #include <fstream>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -156,6 +168,53 @@ int writeNew(int argc, char** argv) {
     return 0;
 }
 
+// The explanation shown at a time (see the file's comment).
+int printExplanation(const std::string& path, const std::string& label, bool stripped, bool summary,
+                     const std::string& pdf, int points) {
+    const auto time = cases::parseTimeLabel(label);
+    if (!time && !summary) {
+        std::fprintf(stderr, "nephow-cli case: %s is not a time label\n", label.c_str());
+        return 2;
+    }
+    std::string bytes;
+    if (platform::readFileBytes(path, bytes) != platform::ReadStatus::Ok)
+        return cli::reportFailure("case", false, platform::kErrFileNotFound, path);
+    const cases::CaseFile c = cases::parseCaseFile(bytes);
+    const cases::TextBlock* block = cases::explanationBlock(c, time, summary);
+    if (!block) {
+        std::fprintf(stderr, "nephow-cli case: %s: %s\n", path.c_str(), cases::kNoExplanationText);
+        return 1;
+    }
+    if (!pdf.empty()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qtArgc = 1;
+        char qtName[] = "nephow-cli";
+        char* qtArgv[] = {qtName, nullptr};
+        QGuiApplication app(qtArgc, qtArgv);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromLocal8Bit(pdf.c_str()));
+        const int r = cases::ui::printBlock(printer, *block, points, shell::PrnSetup{});
+        if (r != 1) return cli::reportFailure("case", false, r, pdf);
+        return 0;
+    }
+    std::string out;
+    if (stripped) {
+        out = cases::shownStrippedText(*block);
+    } else {
+        for (const cases::TextItem* item : cases::shownItems(*block))
+            out += item->text + "\r\n";
+    }
+    // Lines end in LF on the terminal.
+    std::string text = platform::cp932ToUtf8(out);
+    std::string lf;
+    lf.reserve(text.size());
+    for (const char ch : text)
+        if (ch != '\r') lf += ch;
+    std::fputs(lf.c_str(), stdout);
+    return 0;
+}
+
 } // namespace
 
 int runCase(int argc, char** argv) {
@@ -166,6 +225,36 @@ int runCase(int argc, char** argv) {
                 std::fprintf(stderr, "usage: nephow-cli case --write-new OUT [--ini FILE] FILE|DIR ...\n");
             return r;
         }
+    {
+        std::string path, label, pdf;
+        bool text = false, stripped = false, summary = false;
+        int points = 12;
+        for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--text") == 0 && i + 1 < argc) {
+                text = true;
+                label = argv[++i];
+            } else if (std::strcmp(argv[i], "--pdf") == 0 && i + 1 < argc) {
+                pdf = argv[++i];
+            } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
+                points = std::atoi(argv[++i]);
+            } else if (std::strcmp(argv[i], "--stripped") == 0) {
+                stripped = true;
+            } else if (std::strcmp(argv[i], "--summary") == 0) {
+                summary = true;
+            } else if (path.empty() && argv[i][0] != '-') {
+                path = argv[i];
+            }
+        }
+        if (text) {
+            if (path.empty()) {
+                std::fprintf(stderr, "usage: nephow-cli case FILE.ATC --text TIME [--stripped] [--summary] "
+                                     "[--pdf OUT [--size POINTS]]\n");
+                return 2;
+            }
+            if (points < 8 || points > 40) points = 12;
+            return printExplanation(path, label, stripped, summary, pdf, points);
+        }
+    }
     std::string path;
     bool json = false;
     for (int i = 1; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include "cases/CaseMarks.h"
 #include "cases/CaseSelection.h"
 #include "cases/ui/CaseSelectDialog.h"
+#include "cases/ui/ExplanationWindow.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
@@ -39,6 +40,8 @@
 #include <QScreen>
 #include <QSize>
 #include <QTimer>
+
+#include <optional>
 
 namespace nephow::app {
 
@@ -115,6 +118,65 @@ void Program::installGpvDisplay() {
                                               gpvWindow_->show();
                                               gpvWindow_->raise();
                                           });
+}
+
+void Program::installExplanation() {
+    cases::ui::ExplanationHooks hooks;
+    hooks.redrawImage = [this] {
+        if (workbench_.display.type >= 0) display_->controller().refreshView();
+    };
+    // The image files of a "SAT" list are registered like a file list.
+    hooks.registerImages = [this](const std::vector<std::string>& paths) {
+        registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
+    };
+    // A note's terms entry drives the display through the case commands, once per opening.
+    hooks.runCommands = [this](const std::string& text) {
+        if (caseCommands_) caseCommands_->run(text, workbench::CommandPlace::TermsEntry);
+    };
+    // Closing the window turns TEXT off: the control panel's "解説" is released.
+    hooks.closed = [this] { display_->controlPanel().setCommentary(true, false); };
+    explanation_ = new cases::ui::ExplanationWindow(workbench_.caseSession, std::move(hooks), mainWindow(),
+                                                    &workbench_.settings.prn);
+    display_->controlPanel().setCommentarySwitch([this](bool on) {
+        if (on) {
+            explanation_->reopen();
+            explainFrame(true);
+        } else {
+            explanation_->close();
+        }
+    });
+    // The pane follows the frame on screen and the animation's start and stop.
+    QObject::connect(&display_->controller(), &display::ui::DisplayController::viewRefreshed, explanation_,
+                     [this] { explainFrame(false); });
+    QObject::connect(&display_->controlPanel(), &display::ui::ControlPanel::stateChanged, explanation_,
+                     [this] { explainFrame(false); });
+    // A case opened: its explanation shows unless its start state turns TEXT off.
+    std::function<void()> previous = workbench_.caseHooks.refresh;
+    workbench_.caseHooks.refresh = [this, previous] {
+        if (previous) previous();
+        const cases::CaseSession& s = workbench_.caseSession;
+        const bool text = s.isOpen() && s.file().init.text.value_or(true);
+        if (text) {
+            explanation_->presentCase();
+            explainFrame(true);
+        } else {
+            explanation_->withdraw();
+        }
+        display_->controlPanel().setCommentary(s.isOpen(), text);
+    };
+}
+
+void Program::explainFrame(bool force) {
+    if (!explanation_ || !explanation_->state().caseFile()) return;
+    const int index = workbench_.display.index;
+    const bool animating = workbench_.animation.autoRunning();
+    if (!force && index == explainedIndex_ && animating == explainedAnimating_) return;
+    explainedIndex_ = index;
+    explainedAnimating_ = animating;
+    std::optional<cases::CaseTime> time;
+    if (index >= 0 && index < workbench_.images.store.count())
+        time = workbench::nominalCaseTime(workbench_, workbench_.images.store.at(index));
+    explanation_->followFrame(time, animating);
 }
 
 gpvdisplay::ui::GpvDisplayWindow* Program::gpvWindow() const {
@@ -246,12 +308,16 @@ int Program::start(const std::vector<std::string>& words) {
     drawing_ = std::make_unique<drawing::ui::ViewDrawing>(workbench_.drawing, workbench_, workbench_.marks);
     // The open case's marks for the image's nominal time, unless its start state turned "MARK" off.
     // The marks of the terms entries' commands join them; a CLEAR erases both until another image shows.
+    // Once the explanation window presents the case, its "Mark" switch and group decide.
     drawing_->caseMarks = [this](const imagedata::ImageFile& image) {
         const cases::CaseSession& s = workbench_.caseSession;
-        if (!s.isOpen() || !s.file().init.mark.value_or(true)) return std::string();
+        const bool presented = explanation_ && explanation_->state().caseFile();
+        const bool mark = presented ? explanation_->state().mark : s.file().init.mark.value_or(true);
+        if (!s.isOpen() || !mark) return std::string();
         if (caseCommands_ && !caseCommands_->marksShownOver(workbench_.animation.currentImage()))
             return std::string();
-        std::string marks = cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image));
+        std::string marks = cases::caseMarkText(s.file(), workbench::nominalCaseTime(workbench_, image),
+                                                presented ? explanation_->state().group : 0);
         if (caseCommands_) marks += caseCommands_->noteMarks();
         return marks;
     };
@@ -285,6 +351,7 @@ int Program::start(const std::vector<std::string>& words) {
     installCaseCommands();
     workbench_.caseHooks.charWidth = window.charWidth();
     workbench_.caseHooks.charHeight = window.charHeight();
+    installExplanation();
     // The menu bar came after the window: the view gets its size back.
     window.fitAroundView(QSize(workbench_.settings.orb.width, workbench_.settings.orb.height));
     // The pointer starts in the view's corner, below the menu bar.

@@ -40,6 +40,9 @@ class CaseCommandRunner;
 namespace nephow::shell::ui {
 class StartupSoundPlayer;
 }
+namespace nephow::cases::ui {
+class ExplanationWindow;
+}
 
 namespace nephow::app {
 
@@ -72,6 +75,8 @@ public:
     // The case commands on the display: what the explanation window's note pop-up runs a terms entry's
     // commands through (null before the program has started).
     workbench::CaseCommandRunner* caseCommands() const { return caseCommands_.get(); }
+    // "画像解説", the open case's explanation (null before the program has started).
+    cases::ui::ExplanationWindow* explanationWindow() const { return explanation_; }
 
 private:
     workbench::Workbench workbench_;
@@ -85,6 +90,12 @@ private:
     gpvdisplay::ui::GpvDisplayWindow* gpvWindow_ =
         nullptr; // the GPV display window (the main window's child)
     void installGpvDisplay();
+    // "画像解説": opens with a case (its TEXT on) and follows the frame on screen.
+    cases::ui::ExplanationWindow* explanation_ = nullptr;
+    int explainedIndex_ = -2;
+    bool explainedAnimating_ = false;
+    void installExplanation();
+    void explainFrame(bool force);
     display::ui::DisplayWindows* display_ = nullptr;
     std::unique_ptr<analysis::ui::MeasureTool> measure_; // "測定": its panel, the marks, the result window
     shell::ui::MainMenu* menu_ = nullptr;

@@ -263,9 +263,13 @@ void ControlPanel::build() {
     layout->addLayout(overlays);
     // "解説" stays disabled until a case with images is open.
     commentary_->setEnabled(false);
-    for (QCheckBox* box : {commentary_, radar_, wind_})
+    for (QCheckBox* box : {radar_, wind_})
         connect(box, &QCheckBox::clicked, this,
                 [this, box](bool checked) { unsupportedSwitch(box, checked); });
+    connect(commentary_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!commentaryToggled_) return unsupportedSwitch(commentary_, checked);
+        commentaryToggled_(checked);
+    });
     // "GPV": the model-grid overlay, when the program has one.
     connect(gpv_, &QCheckBox::clicked, this, [this](bool checked) {
         if (!gpvToggled_) return unsupportedSwitch(gpv_, checked);
@@ -507,6 +511,12 @@ void ControlPanel::setGpvSwitch(std::function<bool()> state, std::function<void(
         const QSignalBlocker block(gpv_);
         gpv_->setChecked(gpvState_());
     }
+}
+
+void ControlPanel::setCommentary(bool enabled, bool checked) {
+    const QSignalBlocker block(commentary_);
+    commentary_->setEnabled(enabled);
+    commentary_->setChecked(checked);
 }
 
 void ControlPanel::unsupportedSwitch(QCheckBox* box, bool checked) {

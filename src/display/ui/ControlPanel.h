@@ -97,6 +97,9 @@ public:
     // whether the overlay is on, `toggled` is called when the user switches it. Without them the switch
     // is refused as unsupported.
     void setGpvSwitch(std::function<bool()> state, std::function<void(bool)> toggled);
+    // "解説": the open case's explanation window; enabled while a case is open.
+    void setCommentarySwitch(std::function<void(bool)> toggled) { commentaryToggled_ = std::move(toggled); }
+    void setCommentary(bool enabled, bool checked);
 
     // For the main window and tests.
     GreyScalePanel* greyScalePanel() const { return greyScale_; }
@@ -157,10 +160,11 @@ private:
     QLabel* zone_ = nullptr;
     geo::ui::MapGridSwitches* mapGrid_ = nullptr;
     QCheckBox* commentary_ = nullptr; // "解説"
-    QCheckBox* line_ = nullptr;       // "線画"
-    QCheckBox* gpv_ = nullptr;        // "GPV"
-    QCheckBox* radar_ = nullptr;      // "RADAR"
-    QCheckBox* wind_ = nullptr;       // "衛星風": "Wind" or "Track"
+    std::function<void(bool)> commentaryToggled_;
+    QCheckBox* line_ = nullptr;  // "線画"
+    QCheckBox* gpv_ = nullptr;   // "GPV"
+    QCheckBox* radar_ = nullptr; // "RADAR"
+    QCheckBox* wind_ = nullptr;  // "衛星風": "Wind" or "Track"
     std::array<QRadioButton*, 5> operations_{};
     QCheckBox* zoom_ = nullptr; // "拡大"
     std::vector<QPointer<QWidget>> disabledForZoom_;
