@@ -15,6 +15,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
+#include "platform/qt/SpeechEngines.h"
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/Text.h"
 #include "shell/CommandLine.h"
@@ -51,6 +52,8 @@ Program::~Program() {
     // The drawing layer and the measurement go before the windows that paint through them.
     workbench_.pictureLayers = {};
     measure_.reset();
+    // The speech engine is a Qt object: it goes while the application is still there.
+    shell::endSpeech(workbench_.speech);
 }
 
 void Program::installGpvDisplay() {
@@ -113,6 +116,8 @@ int Program::start(const std::vector<std::string>& words) {
     env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
     env.monitorCount = static_cast<int>(QGuiApplication::screens().size());
     env.processorCount = platform::processorCount();
+    // Speech reads explanation texts aloud through the engine that works here ("Spc" starts it).
+    workbench_.speech.makeEngine = [] { return platform::makeSpeechEngine(); };
 
     shell::ui::ApplicationHooks hooks;
     hooks.openGivenFile = [this](shell::ShellState&, const std::string& path) {
