@@ -43,10 +43,99 @@ std::uint32_t le32(const std::uint8_t* p) {
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
+std::int32_t les32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(le32(p));
+}
+void put32(std::uint8_t* p, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        p[k] = static_cast<std::uint8_t>(v >> (8 * k));
+}
+
+constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
+
+// A run-length compressed bitmap file (8 or 4 bits, bottom-up, as ".RLE" files are) expanded into the
+// same picture uncompressed at 8 bits with its colour table. Runs beyond a row's end are cut there, a
+// delta beyond the picture ends it, and data that stops before its end mark leaves the rest of the
+// picture at index 0. Empty when the headers do not fit the file.
+std::vector<std::uint8_t> expandRunLength(std::span<const std::uint8_t> in) {
+    if (in.size() < 54) return {};
+    const std::uint8_t* h = in.data() + 14;
+    const std::int32_t width = les32(h + 4), height = les32(h + 8);
+    const int bits = h[14] | h[15] << 8;
+    const std::uint32_t compression = le32(h + 16);
+    if (width <= 0 || height <= 0 || width > drawing::kMaxBmpSide || height > drawing::kMaxBmpSide) return {};
+    if (!((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4))) return {};
+    std::uint32_t colours = le32(h + 32);
+    if (colours == 0 || colours > (1u << bits)) colours = 1u << bits;
+    const std::size_t tableEnd = 54 + 4 * std::size_t{colours};
+    const std::size_t dataStart = le32(in.data() + 10);
+    if (tableEnd > in.size() || dataStart < tableEnd || dataStart > in.size()) return {};
+
+    const std::size_t w = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
+    const std::size_t stride = (w + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> out(tableEnd + stride * rows, 0);
+    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(tableEnd), out.begin());
+    std::uint8_t* oh = out.data() + 14;
+    oh[14] = 8;
+    oh[15] = 0;
+    put32(oh + 16, 0);
+    put32(oh + 20, static_cast<std::uint32_t>(stride * rows));
+    put32(oh + 32, colours);
+    put32(out.data() + 2, static_cast<std::uint32_t>(out.size()));
+    put32(out.data() + 10, static_cast<std::uint32_t>(tableEnd));
+    std::uint8_t* pixels = out.data() + tableEnd;
+
+    std::size_t x = 0, y = 0; // y counts rows from the bottom, as the file stores them
+    auto put = [&](std::uint8_t index) {
+        if (x < w && y < rows) pixels[y * stride + x] = index;
+        ++x;
+    };
+    std::size_t p = dataStart;
+    const std::size_t end = in.size();
+    while (p + 1 < end && y < rows) {
+        const std::uint8_t count = in[p], value = in[p + 1];
+        p += 2;
+        if (count > 0) {
+            for (int k = 0; k < count; ++k)
+                put(compression == kRle8 ? value
+                                         : static_cast<std::uint8_t>(k % 2 == 0 ? value >> 4 : value & 0x0F));
+            continue;
+        }
+        if (value == 0) { // end of row
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of picture
+            break;
+        } else if (value == 2) { // delta
+            if (p + 1 >= end) break;
+            x += in[p];
+            y += in[p + 1];
+            p += 2;
+        } else { // a literal run of `value` pixels, padded to a 16-bit boundary
+            const std::size_t bytes = compression == kRle8 ? value : (value + 1u) / 2u;
+            if (p + bytes > end) break;
+            for (std::size_t k = 0; k < value; ++k)
+                put(compression == kRle8
+                        ? in[p + k]
+                        : static_cast<std::uint8_t>(k % 2 == 0 ? in[p + k / 2] >> 4 : in[p + k / 2] & 0x0F));
+            p += bytes + (bytes & 1u);
+        }
+    }
+    return out;
+}
+
 // A bitmap file image: "BM", then the info header, which must be the 40-byte one.
 int decodeBitmapFile(std::span<const std::uint8_t> bytes, drawing::BmpImage& out) {
     if (bytes.size() < 18 || bytes[0] != 'B' || bytes[1] != 'M') return platform::kErrBitmapUnusable;
     if (le32(bytes.data() + 14) != 40) return platform::kErrBitmapUnusable;
+    if (bytes.size() >= 54) {
+        const std::uint32_t compression = le32(bytes.data() + 30);
+        if (compression == kRle8 || compression == kRle4) {
+            const std::vector<std::uint8_t> expanded = expandRunLength(bytes);
+            if (expanded.empty()) return platform::kErrBitmapUnusable;
+            return decodeBitmapFile(expanded, out);
+        }
+    }
     const int r = drawing::readBmp(bytes, out);
     if (r == 1 || r == platform::kErrNoMemory || r == platform::kErrNotSupported) return r;
     return platform::kErrBitmapUnusable;

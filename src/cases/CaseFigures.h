@@ -29,9 +29,10 @@ std::vector<std::string> figureNames(const TextBlock& lines, std::size_t limit =
 
 // Reads a picture file by its extension (any letter case): "JPG"/"JPE", "PNG", "GIF", "JP2"/"J2K" and
 // "TIF" through their readers, "EMF" not supported, "BMP", "RLE" and any other extension as a bitmap file
-// that must start with "BM". The bitmap, read or converted, must carry the 40-byte info header. Returns 1
-// with `out` filled, else platform::kErrFileNotFound (-2) when the file cannot be read,
-// kErrNotSupported (-25) for a format without a reader (or a compressed bitmap), kErrBitmapUnusable
+// that must start with "BM" (uncompressed, or run-length compressed at 8 or 4 bits). The bitmap, read or
+// converted, must carry the 40-byte info header. Returns 1 with `out` filled, else
+// platform::kErrFileNotFound (-2) when the file cannot be read, kErrNotSupported (-25) for a format
+// without a reader (or another compression), kErrBitmapUnusable
 // (-17) for anything that does not make a usable bitmap, kErrNoMemory (-1); `out` is then empty.
 int readFigureFile(const std::string& path, const platform::PictureReaders& readers, drawing::BmpImage& out);
 

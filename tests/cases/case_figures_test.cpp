@@ -47,8 +47,8 @@ struct Fixture {
     TempFolder dir;
     CaseSession session;
     void open(const std::string& lines) {
-        testing::writeBytes(dir.file("CASE.ATC"),
-                            testing::Bytes(caseText(lines).begin(), caseText(lines).end()));
+        const std::string text = caseText(lines);
+        testing::writeBytes(dir.file("CASE.ATC"), testing::Bytes(text.begin(), text.end()));
         ASSERT_EQ(session.open(dir.file("CASE.ATC")), 1);
     }
     const TextBlock& block() const { return session.file().blocks.at(0); }
@@ -69,18 +69,23 @@ TEST(CaseFigures, EveryFormatLoadsAndFailuresKeepEmptySlots) {
     convertTo(source, f.dir.file("fig.gif"));
     convertTo(source, f.dir.file("fig.tif"));
     convertTo(source, f.dir.file("fig.jp2"));
-    convertTo(source, "BMP:" + f.dir.file("v5.bmp")); // a newer bitmap header than the 40-byte one
+    convertTo(source, "BMP:" + f.dir.file("v5.bmp"));
+    {
+        const testing::ToolRun r = testing::runTool(
+            "convert", {source, "-type", "Palette", "-compress", "RLE", "BMP3:" + f.dir.file("fig.rle")});
+        ASSERT_EQ(r.status, 0) << r.errors;
+    } // a newer bitmap header than the 40-byte one
     testing::writeBytes(f.dir.file("broken.bmp"),
                         {'B', 'M', 0x10, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 40, 0, 0, 0, 0x7F, 0x7F, 0, 0});
     testing::writeBytes(f.dir.file("notbm.rle"), {'X', 'Y', 1, 2, 3});
     testing::writeBytes(f.dir.file("chart.emf"), {1, 0, 0, 0, 0x6C, 0, 0, 0});
     f.open("//BMP fig.bmp\r\n//BMP \"fig.png\"\r\n//BMP fig.jpg\r\n//BMP fig.gif\r\n//BMP fig.tif\r\n"
            "//BMP fig.jp2\r\n//BMP broken.bmp\r\n//BMP missing.png\r\n//BMP v5.bmp\r\n//BMP notbm.rle\r\n"
-           "//BMP chart.emf\r\n//BMP fig.bmp\r\n");
+           "//BMP chart.emf\r\n//BMP fig.bmp\r\n//BMP fig.rle\r\n");
 
     platform::BatchUserInterface ui;
     CaseFigures figures;
-    ASSERT_EQ(figures.load(f.session, f.block(), &ui), 12);
+    ASSERT_EQ(figures.load(f.session, f.block(), &ui), 13);
     struct Expected {
         const char* name;
         int result;
@@ -99,6 +104,7 @@ TEST(CaseFigures, EveryFormatLoadsAndFailuresKeepEmptySlots) {
         {"notbm.rle", platform::kErrBitmapUnusable, 0},
         {"chart.emf", platform::kErrNotSupported, 0},
         {"fig.bmp", 1, 0},
+        {"fig.rle", 1, 0}, // run-length compressed, 8 bits
     };
     std::vector<int> reported;
     for (int k = 0; k < figures.count(); ++k) {
@@ -123,6 +129,46 @@ TEST(CaseFigures, EveryFormatLoadsAndFailuresKeepEmptySlots) {
     EXPECT_EQ(ui.reportedCodes(), reported);
     EXPECT_STREQ(platform::errorText(platform::kErrNotSupported), "サポートされてません");
     EXPECT_STREQ(platform::errorText(platform::kErrBitmapUnusable), "このビットマップデータは使用できません");
+}
+
+// A 4-bit run-length bitmap written byte by byte: a run, a literal run with its padding, row ends and the
+// end mark; a pixel the data never reaches stays at index 0.
+TEST(CaseFigures, RunLengthFourBitBitmap) {
+    TempFolder dir;
+    testing::Bytes b = {'B', 'M', 0,   0, 0, 0,   0, 0, 0,   0, 66, 0, 0, 0, // file header, data at 54 + 12
+                        40,  0,   0,   0, 4, 0,   0, 0, 2,   0, 0,  0, 1, 0, 4, 0, // 4 x 2, 4 bits
+                        2,   0,   0,   0, 0, 0,   0, 0, 0,   0, 0,  0, 0, 0, 0, 0, // RLE4
+                        3,   0,   0,   0, 0, 0,   0, 0,                            // 3 colours
+                        0,   0,   255, 0, 0, 255, 0, 0, 255, 0, 0,  0}; // red, green, blue (B, G, R, 0)
+    const testing::Bytes data = {4, 0x12, 0,    0,                      // bottom row: 1 2 1 2
+                                 0, 3,    0x21, 0x00, 0, 0, // top row: 2 1 0 literally (two bytes, even)
+                                 0, 1};                     // end of the picture
+    b.insert(b.end(), data.begin(), data.end());
+    testing::writeBytes(dir.file("four.rle"), b);
+    drawing::BmpImage image;
+    ASSERT_EQ(readFigureFile(dir.file("four.rle"), platform::PictureReaders::installed(), image), 1);
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    const platform::Colour red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    const std::vector<platform::Colour> expected = {blue, green, red, red, green, blue, green, blue};
+    EXPECT_EQ(image.pixels, expected);
+
+    // Headers that lie about the colour table or the data offset: refused.
+    testing::Bytes lying = b;
+    lying[10] = 200; // data beyond the file
+    testing::writeBytes(dir.file("lying.rle"), lying);
+    EXPECT_EQ(readFigureFile(dir.file("lying.rle"), platform::PictureReaders::installed(), image),
+              platform::kErrBitmapUnusable);
+    // Cut anywhere: refused or a picture of the stated size, never more.
+    for (std::size_t keep = 14; keep < b.size(); keep += 5) {
+        testing::writeBytes(dir.file("cut.rle"),
+                            testing::Bytes(b.begin(), b.begin() + static_cast<long>(keep)));
+        const int r = readFigureFile(dir.file("cut.rle"), platform::PictureReaders::installed(), image);
+        if (r == 1)
+            EXPECT_EQ(image.pixels.size(), 8u);
+        else
+            EXPECT_EQ(r, platform::kErrBitmapUnusable) << keep;
+    }
 }
 
 TEST(CaseFigures, SameBlockIsNotReadAgainAndChangesAre) {
