@@ -231,11 +231,13 @@ int CaseFigures::load(const CaseSession& session, const TextBlock& block, platfo
     }
     stamps_ = std::move(stamps);
     haveStamps_ = true;
+    ++generation_;
     current_ = slots_.empty() ? -1 : 0;
     return count();
 }
 
 void CaseFigures::clear() {
+    if (haveStamps_ || !slots_.empty()) ++generation_;
     slots_.clear();
     stamps_.clear();
     haveStamps_ = false;

@@ -69,6 +69,8 @@ public:
 
     // How many picture files have been read since this object was made.
     int fileReads() const { return fileReads_; }
+    // Changes whenever the figures held change (loaded anew or freed).
+    int generation() const { return generation_; }
 
 private:
     struct Stamp {
@@ -83,6 +85,7 @@ private:
     bool haveStamps_ = false;
     int current_ = -1;
     int fileReads_ = 0;
+    int generation_ = 0;
 };
 
 // The picture of a terms entry (its first "BMP" line) into `out`; 0 when the entry names none, else as

@@ -152,13 +152,12 @@ int FigureWindow::showFigure(int n) {
 }
 
 void FigureWindow::figuresChanged() {
-    if (figures_.count() == 0) {
-        image_ = QImage();
-        updateTitle();
-        canvas_->update();
-        return;
-    }
-    showFigure(0);
+    // The window keeps its state: a hidden one is not shown by a new block.
+    const int index = figures_.current();
+    image_ = index >= 0 ? figureImage(figures_.slot(index)) : QImage();
+    applyMode();
+    updateTitle();
+    canvas_->update();
 }
 
 void FigureWindow::setMode(int mode) {
@@ -265,9 +264,9 @@ CaseFigureView::~CaseFigureView() {
 }
 
 int CaseFigureView::loadBlock(const TextBlock& block) {
-    const int before = figures_.fileReads();
+    const int before = figures_.generation();
     const int n = figures_.load(session_, block, ui_);
-    if (window_ && figures_.fileReads() != before) window_->figuresChanged();
+    if (window_ && figures_.generation() != before) window_->figuresChanged();
     return n;
 }
 

@@ -42,7 +42,8 @@ public:
     // Shows figure `n` (counted from 1, limited to the count; the current one when 0) and the window.
     // Returns the figure number shown, 0 when there are no figures (the window then shows nothing).
     int showFigure(int n = 0);
-    // The figures were loaded again (a new block): shows the current one, or hides without figures.
+    // The figures were loaded again (a new block): shows the current one (nothing without figures); a
+    // hidden window stays hidden.
     void figuresChanged();
 
     // The display mode: kFigureStandard, kFigureFit, kFigureFull or kFigureAdjust.

@@ -68,6 +68,14 @@ TEST(FigureWindow, TitleAndFigureBeyondTheCount) {
     EXPECT_EQ(view.figures().fileReads(), reads);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("事例参照図(Fig.1/3)"));
 
+    // A block without figures (here the summary) empties the window; the block again shows its first.
+    EXPECT_EQ(view.loadBlock(f.session.file().summary), 0);
+    EXPECT_TRUE(w->image().isNull());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("事例参照図"));
+    EXPECT_EQ(view.loadBlock(f.block()), 3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("事例参照図(Fig.1/3)"));
+    EXPECT_EQ(w->image().size(), QSize(200, 100));
+
     // The copy puts the figure on the clipboard.
     w->copyFigure();
     const QImage copied = QGuiApplication::clipboard()->image();
@@ -85,6 +93,9 @@ TEST(FigureWindow, TitleAndFigureBeyondTheCount) {
     view.showFigure(1);
     view.close();
     EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(view.window()->isVisible());
+    // Frame changes while the switch is off do not bring the window back.
+    EXPECT_EQ(view.loadBlock(f.block()), 3);
     EXPECT_FALSE(view.window()->isVisible());
 }
 
