@@ -23,6 +23,7 @@ Workbench::Workbench() {
     analysis::registerMeasureSettings(measurement.settings, settingsFile.registry());
     analysis::registerContourSettings(contour, images.types, settingsFile.registry());
     gpvdisplay::registerGpvDisplaySettings(gpvDisplay, settingsFile.registry());
+    cases::registerFigureWindowSettings(figurePlace, settingsFile.registry());
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {
