@@ -115,7 +115,7 @@ TEST(FigureWindow, FourModesDrawWhereTheyShould) {
 
     // Standard: own size; the 200-wide figure is wider than the window, which scrolls.
     w->resize(150, 200);
-    QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroll->horizontalScrollBar()->isVisible(); }));
     EXPECT_EQ(w->figureArea(), QRect(0, 0, 200, 100));
     EXPECT_EQ(canvas->size(), QSize(200, 100));
 
@@ -126,7 +126,8 @@ TEST(FigureWindow, FourModesDrawWhereTheyShould) {
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
     EXPECT_EQ(w->mode(), kFigureFit);
     EXPECT_TRUE(w->fitAction()->isChecked());
-    QTRY_COMPARE(w->figureArea(), QRect(QPoint(0, 0), w->clientSize()));
+    (void)QTest::qWaitFor([&] { return w->figureArea() == QRect(QPoint(0, 0), w->clientSize()); });
+    EXPECT_EQ(w->figureArea(), QRect(QPoint(0, 0), w->clientSize()));
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     const QSize client = w->clientSize();
     EXPECT_EQ(pixelAt(canvas, {client.width() - 2, client.height() - 2}), QColor(0, 0, 255));
@@ -140,7 +141,8 @@ TEST(FigureWindow, FourModesDrawWhereTheyShould) {
     // Size adjustment (Ctrl+J): aspect kept, top-left; below the figure the canvas stays white.
     QTest::keyClick(w, Qt::Key_J, Qt::ControlModifier);
     EXPECT_EQ(w->mode(), kFigureAdjust);
-    QTRY_COMPARE(canvas->size(), w->clientSize());
+    (void)QTest::qWaitFor([&] { return canvas->size() == w->clientSize(); });
+    EXPECT_EQ(canvas->size(), w->clientSize());
     const QSize c2 = w->clientSize();
     const double scale = std::min(c2.width() / 200.0, c2.height() / 100.0);
     const QRect expected(0, 0, static_cast<int>(200 * scale + 0.5), static_cast<int>(100 * scale + 0.5));
@@ -152,7 +154,8 @@ TEST(FigureWindow, FourModesDrawWhereTheyShould) {
     // Full image size (Ctrl+I): the window takes the figure's size, the figure fills it.
     QTest::keyClick(w, Qt::Key_I, Qt::ControlModifier);
     EXPECT_EQ(w->mode(), kFigureFull);
-    QTRY_COMPARE(w->clientSize(), QSize(200, 100));
+    (void)QTest::qWaitFor([&] { return w->clientSize() == QSize(200, 100); });
+    EXPECT_EQ(w->clientSize(), QSize(200, 100));
     EXPECT_EQ(w->figureArea(), QRect(0, 0, 200, 100));
     // The menu item of another mode switches straight to it.
     w->fitAction()->trigger();
@@ -165,7 +168,7 @@ TEST(FigureWindow, FirstAtTheMainWindowsCornerThenWhereItWasLeft) {
     shell::PrnSetup margins;
     FigureWindowPlace place;
     QWidget main;
-    main.setGeometry(100, 100, 700, 500);
+    main.setGeometry(100, 100, 500, 380); // inside the smallest screen the tests run on (800 x 600)
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     {
@@ -174,14 +177,24 @@ TEST(FigureWindow, FirstAtTheMainWindowsCornerThenWhereItWasLeft) {
         view.showFigure(1);
         FigureWindow* w = view.window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        // The placement from the main window's frame, the work area and the window's font, then shown
+        // there: its bottom-right on the main window's.
         const QRect m = main.frameGeometry();
-        QTRY_COMPARE(w->geometry().bottomRight(), m.bottomRight());
+        const QRect work = w->screen()->availableGeometry();
         const QFontMetrics fm(w->font());
+        const Box expected = firstFigurePlacement({m.x(), m.y(), m.width(), m.height()},
+                                                  {work.x(), work.y(), work.width(), work.height()},
+                                                  fm.averageCharWidth(), fm.height());
+        EXPECT_EQ(expected.x + expected.width, m.x() + m.width());
+        EXPECT_EQ(expected.y + expected.height, m.y() + m.height());
+        (void)QTest::qWaitFor([&] { return w->pos() == QPoint(expected.x, expected.y); });
+        EXPECT_EQ(w->pos(), QPoint(expected.x, expected.y));
         EXPECT_EQ(w->width(), 40 * fm.averageCharWidth());
         EXPECT_EQ(w->height(), 20 * fm.height());
         w->move(130, 170);
         w->resize(320, 260);
-        QTRY_COMPARE(place.box, (Box{130, 170, 320, 260}));
+        (void)QTest::qWaitFor([&] { return place.box == (Box{130, 170, 320, 260}); });
+        EXPECT_EQ(place.box, (Box{130, 170, 320, 260}));
         w->close();
     }
     CaseFigureView again(f.session, margins, place, &main);
