@@ -15,6 +15,11 @@ NEPHOW_TEST_PACKAGES=(xvfb xauth xdotool imagemagick mscompress gzip x11-utils p
   python3-scipy python3-matplotlib python3-iapws python3-contourpy cdo)
 # What the demo volume's model runs are made from (tools/make_gpv_demo.py): run.sh needs them as well.
 NEPHOW_PACKAGES+=(python3 libeccodes-tools python-grib-doc)
+# Speech output: Qt's text-to-speech with the speech service's plugin, and the synthesizer program with
+# its Japanese voice; sox measures the spoken WAV files in the tests.
+# (qt6-speech-dev's headers include QtQmlIntegration, which qt6-declarative-dev holds.)
+NEPHOW_PACKAGES+=(qt6-speech-dev qt6-declarative-dev qt6-speech-speechd-plugin espeak-ng)
+NEPHOW_TEST_PACKAGES+=(sox)
 
 nephow_install_missing() {
   local missing=() p

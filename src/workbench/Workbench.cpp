@@ -24,6 +24,7 @@ Workbench::Workbench() {
     analysis::registerContourSettings(contour, images.types, settingsFile.registry());
     gpvdisplay::registerGpvDisplaySettings(gpvDisplay, settingsFile.registry());
     cases::registerEditorSettings(caseEditor, settingsFile.registry());
+    cases::registerFigureWindowSettings(figurePlace, settingsFile.registry());
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {

@@ -7,6 +7,7 @@
 #include "cases/CaseSelection.h"
 #include "cases/ui/CaseSelectDialog.h"
 #include "cases/ui/ExplanationWindow.h"
+#include "cases/ui/FigureWindow.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
@@ -19,9 +20,11 @@
 #include "platform/FileIo.h"
 #include "platform/SystemInfo.h"
 #include "platform/qt/QtUserInterface.h"
+#include "platform/qt/SpeechEngines.h"
 #include "platform/qt/TerminationSignals.h"
 #include "platform/qt/Text.h"
 #include "shell/CommandLine.h"
+#include "shell/Speech.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/ProgramStart.h"
@@ -89,6 +92,8 @@ Program::~Program() {
     // The drawing layer and the measurement go before the windows that paint through them.
     workbench_.pictureLayers = {};
     measure_.reset();
+    // The speech engine is a Qt object: it goes while the application is still there.
+    shell::endSpeech(workbench_.speech);
 }
 
 void Program::installGpvDisplay() {
@@ -129,6 +134,24 @@ void Program::installExplanation() {
     hooks.registerImages = [this](const std::vector<std::string>& paths) {
         registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
     };
+    // The block's figures and their window "事例参照図".
+    figures_ = std::make_unique<cases::ui::CaseFigureView>(workbench_.caseSession, workbench_.settings.prn,
+                                                           workbench_.figurePlace, mainWindow(),
+                                                           &app_->userInterface());
+    hooks.loadFigures = [this](const cases::TextBlock& block) {
+        figures_->setMode(cases::figureModeFromKey(workbench_.caseSession.figMode));
+        return figures_->loadBlock(block);
+    };
+    hooks.showFigure = [this](int n) { figures_->showFigure(n); };
+    hooks.closeFigures = [this] { figures_->close(); };
+    // Speech through the engine started with "Spc".
+    shell::SpeechState& speech = workbench_.speech;
+    hooks.speechAvailable = [&speech] { return shell::speechAvailable(speech); };
+    hooks.speak = [&speech](const std::string& text) { return shell::speakText(speech, text) == 1; };
+    hooks.stopSpeech = [&speech] { shell::stopSpeech(speech); };
+    hooks.pauseSpeech = [&speech](bool pause) {
+        if (shell::speechPaused(speech) != pause) shell::togglePause(speech);
+    };
     // A note's terms entry drives the display through the case commands, once per opening.
     hooks.runCommands = [this](const std::string& text) {
         if (caseCommands_) caseCommands_->run(text, workbench::CommandPlace::TermsEntry);
@@ -137,6 +160,8 @@ void Program::installExplanation() {
     hooks.closed = [this] { display_->controlPanel().setCommentary(true, false); };
     explanation_ = new cases::ui::ExplanationWindow(workbench_.caseSession, std::move(hooks), mainWindow(),
                                                     &workbench_.settings.prn);
+    figures_->closedByUser = [this] { explanation_->figureWindowClosed(); };
+    shell::onSpeechFinished(speech, [this](bool) { explanation_->speechFinished(); });
     display_->controlPanel().setCommentarySwitch([this](bool on) {
         if (on) {
             explanation_->reopen();
@@ -210,6 +235,8 @@ int Program::start(const std::vector<std::string>& words) {
     env.sourceDataFolder = NEPHOW_SOURCE_DATA_DIR;
     env.monitorCount = static_cast<int>(QGuiApplication::screens().size());
     env.processorCount = platform::processorCount();
+    // Speech reads explanation texts aloud through the engine that works here ("Spc" starts it).
+    workbench_.speech.makeEngine = [] { return platform::makeSpeechEngine(); };
 
     shell::ui::ApplicationHooks hooks;
     hooks.openGivenFile = [this](shell::ShellState&, const std::string& path) {

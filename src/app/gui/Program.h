@@ -41,8 +41,9 @@ namespace nephow::shell::ui {
 class StartupSoundPlayer;
 }
 namespace nephow::cases::ui {
+class CaseFigureView;
 class ExplanationWindow;
-}
+} // namespace nephow::cases::ui
 
 namespace nephow::app {
 
@@ -92,6 +93,7 @@ private:
     void installGpvDisplay();
     // "画像解説": opens with a case (its TEXT on) and follows the frame on screen.
     cases::ui::ExplanationWindow* explanation_ = nullptr;
+    std::unique_ptr<cases::ui::CaseFigureView> figures_; // "事例参照図" and the figures of the block shown
     int explainedIndex_ = -2;
     bool explainedAnimating_ = false;
     void installExplanation();
