@@ -9,6 +9,7 @@
 #include "platform/BatchUserInterface.h"
 #include "shell/files/FileTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     imagedata::HeaderOnly header;
     imagedata::readHeaderOnly(files, types, path, header);
     imagedata::CalibrationOnly calibration;
-    if (imagedata::readCalibrationOnly(files, path, calibration) == 0)
-        for (std::int64_t k = -1; k <= 4; ++k)
-            (void)calibration.value(k * 4097);
+    if (imagedata::readCalibrationOnly(files, path, calibration) == 0) {
+        // The calibration display asks for the value of every count from level 1 to level 2.
+        const std::int64_t first = calibration.level1, last = calibration.level2;
+        if (last < first || static_cast<std::int64_t>(calibration.part.size()) < 4 * (last - first + 2))
+            fuzz::fail("calibration part shorter than its levels");
+        for (std::int64_t k = first; k <= last; k += std::max<std::int64_t>(1, (last - first) / 16))
+            (void)calibration.value(k);
+        (void)calibration.value(last);
+    }
 
     imagedata::ImageStore store;
     platform::BatchUserInterface ui;

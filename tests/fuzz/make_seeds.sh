@@ -114,8 +114,8 @@ done
 
 # The settings file nephow-cli writes from the defaults when there is none.
 mkdir -p "$seeds/settings"
-"$cli" info --ini "$work/NEPHOW.INI" "$root/tests/cases/golden/new_case.ATC" >/dev/null 2>&1 || true
-[ -f "$work/NEPHOW.INI" ] && cp "$work/NEPHOW.INI" "$seeds/settings/defaults.ini"
+XDG_CONFIG_HOME="$work/config" "$cli" settings >/dev/null
+cp "$work/config/nephow/NEPHOW.INI" "$seeds/settings/defaults.ini"
 printf '[ORB_SETUP]\r\nSave=1\r\n; a comment\r\n[ENT_SETUP]\r\nPath="@:\\IMAGEJP"\r\n\r\n[EMP_SETUP]\nIRmax=300\n' > "$seeds/settings/small.ini"
 
 # Hand-over frames: raise, initiate, poke of a file name, terminate, and a frame cut short.

@@ -129,6 +129,7 @@ std::unique_ptr<imagedata::ImageFile> fixtureImage(const testing::TempFolder& di
     testing::ImageSpec spec;
     spec.width = width;
     spec.height = height;
+    spec.recordsPerLine = (width + 8 + 255) / 256; // one byte a pixel and the two length words
     spec.pixel = [](int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 13) % 251); };
     const std::string path = dir.file("IR20261212.z0300");
     testing::writeBytes(path, testing::buildImageFile(spec));
