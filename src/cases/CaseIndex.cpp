@@ -2,6 +2,7 @@
 
 #include "platform/Sjis.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace nephow::cases {
@@ -66,8 +67,13 @@ std::optional<CaseIndex> parseCaseIndex(std::string_view text, std::string* why)
 
 std::string writeCaseIndex(const std::vector<IndexEntry>& entries) {
     std::string out = "NUMBER=" + std::to_string(entries.size()) + "\r\n[ARTICLS]\r\n";
-    for (const IndexEntry& e : entries)
-        out += "\"" + e.file + "\"  " + e.title + "\r\n";
+    for (const IndexEntry& e : entries) {
+        // A name read without quotes may hold a double quote (and then no blank): quoted, it would read
+        // back cut at that quote with the rest taken into the title, so it is written bare.
+        const bool bare = e.file.find('"') != std::string::npos &&
+                          std::none_of(e.file.begin(), e.file.end(), [](char c) { return isBlank(c); });
+        out += (bare ? e.file : "\"" + e.file + "\"") + "  " + e.title + "\r\n";
+    }
     return out;
 }
 
