@@ -2,7 +2,6 @@
 
 #include "platform/Sjis.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace nephow::cases {
@@ -65,15 +64,28 @@ std::optional<CaseIndex> parseCaseIndex(std::string_view text, std::string* why)
     return index;
 }
 
+namespace {
+
+// A name read without quotes may hold a double quote (and then no blank character): quoted, it would read
+// back cut at that quote with the rest taken into the title, so it is written bare. Characters are
+// stepped as the reader steps them, a double-byte character whole.
+bool writtenBare(const std::string& file) {
+    bool quote = false;
+    for (std::size_t j = 0; j < file.size();) {
+        const std::size_t n = platform::charLength(file.data() + j, file.data() + file.size());
+        if (n == 1 && isBlank(file[j])) return false;
+        if (n == 1 && file[j] == '"') quote = true;
+        j += n;
+    }
+    return quote;
+}
+
+} // namespace
+
 std::string writeCaseIndex(const std::vector<IndexEntry>& entries) {
     std::string out = "NUMBER=" + std::to_string(entries.size()) + "\r\n[ARTICLS]\r\n";
-    for (const IndexEntry& e : entries) {
-        // A name read without quotes may hold a double quote (and then no blank): quoted, it would read
-        // back cut at that quote with the rest taken into the title, so it is written bare.
-        const bool bare = e.file.find('"') != std::string::npos &&
-                          std::none_of(e.file.begin(), e.file.end(), [](char c) { return isBlank(c); });
-        out += (bare ? e.file : "\"" + e.file + "\"") + "  " + e.title + "\r\n";
-    }
+    for (const IndexEntry& e : entries)
+        out += (writtenBare(e.file) ? e.file : "\"" + e.file + "\"") + "  " + e.title + "\r\n";
     return out;
 }
 
