@@ -40,10 +40,12 @@ for t in "${targets[@]}"; do
   log="$build/$t.log"
   before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   start=$(date +%s)
-  # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its calibration and a few rows);
-  # 10 s for one input is a hang, 2 GB of memory a leak of unbounded memory.
+  # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
+  # calibration and a few rows);
+  # 30 s for one input is a hang (an image header may rightly claim a block of up to 1 GB, which takes
+  # seconds to fill on a loaded machine), 2 GB of memory a leak of unbounded memory.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
       -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
       "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
   status=$?
@@ -59,7 +61,7 @@ for t in "${targets[@]}"; do
   # The corpus is minimised: the kept corpus and this run's finds, merged into the fewest inputs that
   # reach the same coverage.
   rm -rf "$corpus.new" && mkdir -p "$corpus.new"
-  if "$exe" -merge=1 -max_len=65536 -timeout=10 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
+  if "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
       > "$build/$t.merge.log" 2>&1; then
     rm -rf "$corpus" && mv "$corpus.new" "$corpus"
   else

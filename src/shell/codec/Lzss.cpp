@@ -25,8 +25,9 @@ inline void copyMatch(std::uint8_t* out, std::size_t op, std::size_t dist, std::
     if (dist > op) {
         const std::size_t blanks = std::min(len, dist - op);
         std::memset(dst, kLzssRingFill, blanks);
+        // Past the blanks the source lies inside the output (k >= dist - op, so the index never wraps).
         for (std::size_t k = blanks; k < len; ++k)
-            dst[k] = dst[k - dist];
+            dst[k] = out[op + k - dist];
         return;
     }
     const std::uint8_t* src = dst - dist;
