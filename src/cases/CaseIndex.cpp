@@ -3,6 +3,7 @@
 #include "platform/Sjis.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace nephow::cases {
 namespace {
@@ -58,7 +59,10 @@ std::optional<CaseIndex> parseCaseIndex(std::string_view text, std::string* why)
         }
         const std::string_view title = trimTrailingBlanks(skipBlanks(rest));
         if (title.empty()) return fail("an entry has a file name but no title");
-        index.entries.push_back({boundedCopy(file, kIndexFileBytes), boundedCopy(title, kIndexTitleBytes)});
+        // A title cut to its length may end in a blank the cut exposed; it goes, as the line's own did.
+        std::string kept = boundedCopy(title, kIndexTitleBytes);
+        kept.resize(trimTrailingBlanks(kept).size());
+        index.entries.push_back({boundedCopy(file, kIndexFileBytes), std::move(kept)});
     }
     if (static_cast<long>(index.entries.size()) < want) return fail("the index ends before NUMBER entries");
     return index;

@@ -7,6 +7,7 @@
 #include "shell/codec/Lzss.h"
 #include "shell/codec/RunLength.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,14 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> back(rows.size() + 1, 0xA5);
         if (!imagedata::expandRows(stream->data(), stream->size(), back.data(), rows.size()))
             fuzz::fail("compressed rows do not expand");
-        if (std::memcmp(back.data(), rows.data(), rows.size()) != 0) fuzz::fail("rows changed by the codec");
+        if (!std::equal(rows.begin(), rows.end(), back.begin())) fuzz::fail("rows changed by the codec");
         if (back[rows.size()] != 0xA5) fuzz::fail("expansion wrote past the rows");
         for (const shell::codec::LzssResumePoint& p : resume) {
             if (p.out > rows.size() || p.in > stream->size()) fuzz::fail("resume point outside the stream");
             std::vector<std::uint8_t> tail(rows.size() - p.out);
             const std::size_t got =
                 shell::codec::lzssExpandFrom(stream->data(), stream->size(), p, tail.data(), tail.size());
-            if (got != tail.size() || std::memcmp(tail.data(), rows.data() + p.out, tail.size()) != 0)
+            if (got != tail.size() ||
+                !std::equal(tail.begin(), tail.end(), rows.begin() + static_cast<std::ptrdiff_t>(p.out)))
                 fuzz::fail("expansion from a resume point differs from the rows");
         }
     }
