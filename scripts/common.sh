@@ -12,7 +12,8 @@ NEPHOW_PACKAGES=(
 )
 NEPHOW_TEST_PACKAGES=(xvfb xauth xdotool imagemagick mscompress gzip x11-utils proj-bin geographiclib-tools python3 python3-ephem python3-pyorbital python3-numpy gdal-bin locales-all
   poppler-utils xclip pngcheck libjpeg-turbo-progs giflib-tools libtiff-tools libopenjp2-tools python3-pil emf2svg librsvg2-bin
-  python3-scipy python3-matplotlib python3-iapws python3-contourpy cdo)
+  python3-scipy python3-matplotlib python3-iapws python3-contourpy cdo
+  clang-14 libclang-rt-14-dev)
 # What the demo volume's model runs are made from (tools/make_gpv_demo.py): run.sh needs them as well.
 NEPHOW_PACKAGES+=(python3 libeccodes-tools python-grib-doc)
 # Speech output: Qt's text-to-speech with the speech service's plugin, and the synthesizer program with

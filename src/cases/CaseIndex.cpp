@@ -3,6 +3,7 @@
 #include "platform/Sjis.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace nephow::cases {
 namespace {
@@ -58,16 +59,37 @@ std::optional<CaseIndex> parseCaseIndex(std::string_view text, std::string* why)
         }
         const std::string_view title = trimTrailingBlanks(skipBlanks(rest));
         if (title.empty()) return fail("an entry has a file name but no title");
-        index.entries.push_back({boundedCopy(file, kIndexFileBytes), boundedCopy(title, kIndexTitleBytes)});
+        // A title cut to its length may end in a blank the cut exposed; it goes, as the line's own did.
+        std::string kept = boundedCopy(title, kIndexTitleBytes);
+        kept.resize(trimTrailingBlanks(kept).size());
+        index.entries.push_back({boundedCopy(file, kIndexFileBytes), std::move(kept)});
     }
     if (static_cast<long>(index.entries.size()) < want) return fail("the index ends before NUMBER entries");
     return index;
 }
 
+namespace {
+
+// A name read without quotes may hold a double quote (and then no blank character): quoted, it would read
+// back cut at that quote with the rest taken into the title, so it is written bare. Characters are
+// stepped as the reader steps them, a double-byte character whole.
+bool writtenBare(const std::string& file) {
+    bool quote = false;
+    for (std::size_t j = 0; j < file.size();) {
+        const std::size_t n = platform::charLength(file.data() + j, file.data() + file.size());
+        if (n == 1 && isBlank(file[j])) return false;
+        if (n == 1 && file[j] == '"') quote = true;
+        j += n;
+    }
+    return quote;
+}
+
+} // namespace
+
 std::string writeCaseIndex(const std::vector<IndexEntry>& entries) {
     std::string out = "NUMBER=" + std::to_string(entries.size()) + "\r\n[ARTICLS]\r\n";
     for (const IndexEntry& e : entries)
-        out += "\"" + e.file + "\"  " + e.title + "\r\n";
+        out += (writtenBare(e.file) ? e.file : "\"" + e.file + "\"") + "  " + e.title + "\r\n";
     return out;
 }
 

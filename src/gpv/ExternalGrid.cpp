@@ -19,7 +19,9 @@ using platform::kErrNoMemory;
 
 double valueOf(double raw, double missing, double base, double scale) {
     if (!std::isfinite(raw) || raw == missing || std::fabs(raw) > kExternalLargest) return kExternalMissing;
-    return raw * scale + base;
+    // A header's scale or base may be anything a float holds; a value that leaves the doubles is missing.
+    const double v = raw * scale + base;
+    return std::isfinite(v) ? v : kExternalMissing;
 }
 
 bool gridSane(std::int64_t nx, std::int64_t ny) {

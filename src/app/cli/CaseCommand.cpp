@@ -24,6 +24,7 @@
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
+#include "shell/files/AtomicWrite.h"
 #include "workbench/CaseWriting.h"
 #include "workbench/Startup.h"
 #include "workbench/Workbench.h"
@@ -31,7 +32,6 @@
 #include <QGuiApplication>
 #include <QPrinter>
 
-#include <fstream>
 
 #include <cstdio>
 #include <cstdlib>
@@ -163,8 +163,9 @@ int writeNew(int argc, char** argv) {
     if (result.code < 0) return cli::reportFailure("case", false, result.code, files.front());
     wb.animation.imagesChanged(ui);
     const std::string text = cases::writeNewCase(workbench::newCaseInput(wb));
-    std::ofstream f(out, std::ios::binary);
-    if (!(f << text) || !f.flush()) return cli::reportFailure("case", false, platform::kErrCannotSave, out);
+    // Through the atomic save: a full disk or a kill leaves the case that was there whole.
+    if (!shell::files::saveWithRetry(out, text, &ui))
+        return cli::reportFailure("case", false, platform::kErrCannotSave, out);
     return 0;
 }
 

@@ -25,8 +25,9 @@ inline void copyMatch(std::uint8_t* out, std::size_t op, std::size_t dist, std::
     if (dist > op) {
         const std::size_t blanks = std::min(len, dist - op);
         std::memset(dst, kLzssRingFill, blanks);
+        // Past the blanks the source lies inside the output (k >= dist - op, so the index never wraps).
         for (std::size_t k = blanks; k < len; ++k)
-            dst[k] = dst[k - dist];
+            dst[k] = out[op + k - dist];
         return;
     }
     const std::uint8_t* src = dst - dist;
@@ -43,8 +44,10 @@ inline void copyMatch(std::uint8_t* out, std::size_t op, std::size_t dist, std::
 // a whole number of periods back (at least 8, so each word's source is complete). Writes up to 24
 // bytes; the caller has that room.
 inline void copyRepeating(std::uint8_t* dst, std::size_t dist, std::size_t len) {
+    // The source is taken as its own pointer: dst[k - dist] would wrap the unsigned index below zero.
+    const std::uint8_t* src = dst - dist;
     for (std::size_t k = 0; k < 8; ++k)
-        dst[k] = dst[k - dist];
+        dst[k] = src[k];
     const std::size_t period = dist * ((8 + dist - 1) / dist);
     for (std::size_t k = 8; k < len; k += 8)
         std::memcpy(dst + k, dst + k - period, 8);

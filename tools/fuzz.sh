@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets of tests/fuzz with clang-14 (libFuzzer, AddressSanitizer, UBSan; the core only,
+# no Qt) in build/fuzz and runs each for SECONDS (default 120), one after the other on one core.
+#
+#   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 gpv_file
+#
+# Per target: the seeds (tests/fuzz/seeds/T) and the kept corpus (tests/fuzz/corpus/T) are fuzzed with the
+# target's dictionary (tests/fuzz/dict/T.dict when there is one); new crashes, hangs and out-of-memory
+# inputs are written to tests/fuzz/crashes/T/ (commit them with the fix: ./test.sh runs them); the corpus
+# is then minimised back into tests/fuzz/corpus/T. A summary (executions, edges covered, seconds, what was
+# found) goes to build/fuzz/report.txt. Exit status 1 when anything was found.
+set -uo pipefail
+NEPHOW_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$NEPHOW_ROOT/scripts/common.sh"
+
+seconds=${1:-120}
+shift || true
+nephow_install_missing "${NEPHOW_PACKAGES[@]}" clang-14 libclang-rt-14-dev || exit 1
+
+fuzz="$NEPHOW_ROOT/tests/fuzz"
+build="$NEPHOW_ROOT/build/fuzz"
+CC=clang-14 CXX=clang++-14 cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
+cmake --build "$build" -j "${NEPHOW_FUZZ_JOBS:-$(nproc)}" || exit 1
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in "$fuzz"/*_fuzz.cpp; do t=$(basename "$f" _fuzz.cpp); targets+=("$t"); done
+fi
+
+report="$build/report.txt"
+printf "%-18s %12s %8s %8s  %s\n" target executions edges seconds found > "$report"
+found_any=0
+for t in "${targets[@]}"; do
+  exe="$build/${t}_fuzz"
+  [ -x "$exe" ] || { echo "no fuzz target $t" >&2; found_any=1; continue; }
+  seeds="$fuzz/seeds/$t" corpus="$fuzz/corpus/$t" crashes="$fuzz/crashes/$t" work="$build/work/$t"
+  mkdir -p "$corpus" "$crashes" "$work"
+  dict=()
+  [ -f "$fuzz/dict/$t.dict" ] && dict=(-dict="$fuzz/dict/$t.dict")
+  log="$build/$t.log"
+  before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
+  start=$(date +%s)
+  # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
+  # calibration and a few rows);
+  # 30 s for one input is a hang (an image header may rightly claim a block of up to 1 GB, which takes
+  # seconds to fill on a loaded machine), 2 GB of memory a leak of unbounded memory.
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+      -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
+      "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
+  status=$?
+  elapsed=$(( $(date +%s) - start ))
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
+  edges=$(grep -oE '(DONE|INITED|NEW|REDUCE|pulse) +cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$')
+  after=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
+  found="none"
+  if [ "$status" -ne 0 ] || [ "$after" -gt "$before" ]; then
+    found="FOUND (exit $status, $((after - before)) new input(s) in tests/fuzz/crashes/$t; see $log)"
+    found_any=1
+  fi
+  # The corpus is minimised: the kept corpus and this run's finds, merged into the fewest inputs that
+  # reach the same coverage.
+  rm -rf "$corpus.new" && mkdir -p "$corpus.new"
+  if "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
+      > "$build/$t.merge.log" 2>&1; then
+    rm -rf "$corpus" && mv "$corpus.new" "$corpus"
+  else
+    rm -rf "$corpus.new"
+  fi
+  printf "%-18s %12s %8s %8s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$found" | tee -a "$report"
+done
+echo "summary: $report"
+exit $found_any
