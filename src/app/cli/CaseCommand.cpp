@@ -32,7 +32,6 @@
 #include <QGuiApplication>
 #include <QPrinter>
 
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
