@@ -291,10 +291,32 @@ int Program::start(const std::vector<std::string>& words) {
             registrar_->registerList(imagedata::RegistrationMode::FileList, paths);
         return static_cast<int>(r.registered.size() + r.modelGrids.size());
     };
+    // "概要" shows a case's summary in an explanation window of its own without registering anything; the
+    // preview closes with the dialog.
+    auto previewCase = [this](const QString& casePath) {
+        if (!previewSession_) previewSession_ = std::make_unique<cases::CaseSession>();
+        if (const int code = previewSession_->open(casePath.toStdString()); code != 1) {
+            app_->userInterface().reportError(code);
+            return;
+        }
+        if (!preview_) {
+            cases::ui::ExplanationHooks hooks;
+            preview_ = new cases::ui::ExplanationWindow(*previewSession_, std::move(hooks), mainWindow(),
+                                                        &workbench_.settings.prn);
+        }
+        preview_->presentCase(true);
+        preview_->followFrame(std::nullopt, false);
+    };
+    auto endPreview = [this] {
+        if (preview_) preview_->withdraw();
+        if (previewSession_) previewSession_->close();
+    };
     // A case index opens the case selection dialog; the chosen case opens with the dialog's search path.
-    workbench_.caseHooks.chooseFromIndex = [this](const std::string& indexPath, std::string& searchPath) {
+    workbench_.caseHooks.chooseFromIndex = [this, previewCase, endPreview](const std::string& indexPath,
+                                                                           std::string& searchPath) {
         cases::CaseSelection selection(app_->userInterface());
-        if (!cases::ui::selectCase(selection, indexPath, app_->mainWindow())) return std::string();
+        if (!cases::ui::selectCase(selection, indexPath, app_->mainWindow(), previewCase, endPreview))
+            return std::string();
         searchPath = selection.chosenSearchPath();
         return selection.chosenPath();
     };

@@ -93,6 +93,9 @@ private:
     void installGpvDisplay();
     // "画像解説": opens with a case (its TEXT on) and follows the frame on screen.
     cases::ui::ExplanationWindow* explanation_ = nullptr;
+    // "概要" of the case selection dialog: the previewed case, apart from the open one, and its window.
+    std::unique_ptr<cases::CaseSession> previewSession_;
+    cases::ui::ExplanationWindow* preview_ = nullptr;
     std::unique_ptr<cases::ui::CaseFigureView> figures_; // "事例参照図" and the figures of the block shown
     int explainedIndex_ = -2;
     bool explainedAnimating_ = false;
