@@ -1,13 +1,17 @@
 // "画像解説" in the program over the demo case: it opens below the main window with the case's title and
 // the 06 UTC block, shows the summary on every frame while "AUTO" runs and the stopped frame's block
-// afterwards, and closing it releases the control panel's "解説", which opens it again.
+// afterwards, and closing it releases the control panel's "解説", which opens it again; "概要" of the case
+// selection dialog previews another case in a window of its own.
 #include "Program.h"
 
+#include "cases/CaseFile.h"
+#include "cases/ui/CaseSelectDialog.h"
 #include "cases/ui/ExplanationWindow.h"
 #include "display/ui/ControlPanel.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
 #include "platform/Encoding.h"
+#include "platform/FileIo.h"
 #include "shell/ui/Application.h"
 #include "shell/ui/MainWindow.h"
 #include "support/InProcessProgram.h"
@@ -16,8 +20,11 @@
 #include "workbench/Workbench.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -111,6 +118,51 @@ private slots:
         commentary->click();
         QTRY_VERIFY(w->isVisible());
         QVERIFY(firstLine(*w->pane()).startsWith(expectedForCurrentFrame()));
+    }
+    // "概要" of the selection dialog previews the second case in a window of its own: its title and
+    // summary, nothing registered, and the preview goes with the dialog.
+    void summaryPreviewRegistersNothing() {
+        workbench::Workbench& wb = program_->workbench();
+        const int images = wb.images.store.count();
+        const QString openTitle = program_->explanationWindow()->windowTitle();
+        const std::string dir = NEPHOW_SOURCE_DIR "/data/demo/cases/";
+        std::string caseText;
+        QVERIFY(platform::readFileBytes(dir + "FRONT.ATC", caseText) == platform::ReadStatus::Ok);
+        const cases::CaseFile front = cases::parseCaseFile(caseText);
+        const QString summary =
+            QString::fromStdString(platform::cp932ToUtf8(cases::strippedText(front.summary))).trimmed();
+
+        QPointer<cases::ui::ExplanationWindow> preview;
+        QString title, line;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<cases::ui::CaseSelectDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            poll.stop();
+            d->list()->setCurrentRow(1);
+            d->summaryButton()->click();
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<cases::ui::ExplanationWindow*>(top);
+                    e && e != program_->explanationWindow())
+                    preview = e;
+            if (preview && QTest::qWaitFor([&] {
+                    return preview->isVisible() && !firstLine(*preview->pane()).isEmpty();
+                })) {
+                title = preview->windowTitle();
+                line = firstLine(*preview->pane());
+            }
+            d->reject();
+        });
+        poll.start();
+        std::string searchPath;
+        QVERIFY(wb.caseHooks.chooseFromIndex(dir + "ORB.IDX", searchPath).empty());
+        QVERIFY2(preview, "a window of its own for the preview");
+        QCOMPARE(title, QString::fromStdString(platform::cp932ToUtf8(front.title)));
+        QVERIFY2(!line.isEmpty() && summary.startsWith(line.trimmed()), qPrintable(line + " / " + summary));
+        QCOMPARE(wb.images.store.count(), images);
+        QCOMPARE(program_->explanationWindow()->windowTitle(), openTitle);
+        QTRY_VERIFY(!preview->isVisible());
     }
 };
 
