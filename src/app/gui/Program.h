@@ -63,6 +63,8 @@ public:
     analysis::ui::MeasureTool* measureTool() const { return measure_.get(); }
     // The GPV display window (null before the program has started).
     gpvdisplay::ui::GpvDisplayWindow* gpvWindow() const;
+    // The GPV overlay layer of the view (what it drew last).
+    gpvdisplay::ui::GpvLayer* gpvLayer() const { return gpvLayer_.get(); }
 
 private:
     workbench::Workbench workbench_;
