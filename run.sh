@@ -32,5 +32,15 @@ if [ "$given" -eq 0 ] && [ -e "$demo" ]; then
   for a in "${args[@]}"; do case "${a^^}" in -DIF* | /DIF*) dif=1 ;; esac; done
   [ "$dif" -eq 1 ] || args+=("-DIF")
   args+=("$demo")
+  # A first start of the demo begins with the demo's settings (data/demo-sources/NEPHOW.INI: the model's
+  # 500 hPa heights and winds over the clouds); a settings file the user already has is left alone.
+  ini=0
+  for a in "${args[@]}"; do case "${a^^}" in -INI* | /INI*) ini=1 ;; esac; done
+  config="${XDG_CONFIG_HOME:-$HOME/.config}/nephow"
+  seed="$NEPHOW_ROOT/data/demo-sources/NEPHOW.INI"
+  if [ "$ini" -eq 0 ] && [ -f "$seed" ] && [ ! -e "$config/NEPHOW.INI" ] &&
+    [ ! -e "$NEPHOW_ROOT/build/release/NEPHOW.INI" ]; then
+    mkdir -p "$config" && cp "$seed" "$config/NEPHOW.INI"
+  fi
 fi
 exec "$NEPHOW_ROOT/build/release/nephow" "${args[@]}"

@@ -142,9 +142,21 @@ bool Animation::showableType(int type) const {
 }
 
 void Animation::setGpvMode(bool on) {
+    const bool turningOn = on && !gpvMode_;
     gpvMode_ = on;
-    for (int t = 0; t < kFrameTypes; ++t)
+    for (int t = 0; t < kFrameTypes; ++t) {
+        FrameList& l = list(t);
+        const int n = l.frameCount();
+        if (turningOn && l.placeholderCount > 0 && n > 0) {
+            // The placeholders after the last image stand for the forecast hours the model display is
+            // turned on for: an end mark held at the last image only by them moves out over them.
+            int last = n;
+            while (last > 0 && isPlaceholderFrame(t, last))
+                --last;
+            if (last > 0 && last < n && l.endMark == last) l.endMark = n;
+        }
         normaliseMarks(t);
+    }
 }
 
 // --- frame lists ---

@@ -69,8 +69,10 @@ std::string visHourText(const VisHourEntry& e) {
            shell::formatSettingFixed(e.max / 100.0, 2, 7) + ")";
 }
 
+// Held in 32 bits like the placeholder values of the image data: a kelvin value above 327.67 must come
+// back as it was written, or this section would write a clipped value over the image data's one.
 int hundredths(double v) {
-    return static_cast<int>(roundHalfUpLL(std::clamp(v * 100, -32768.0, 32767.0)));
+    return static_cast<int>(roundHalfUpLL(std::clamp(v * 100, -2e9, 2e9)));
 }
 
 void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, shell::ProfileFile& profile,

@@ -184,6 +184,7 @@ std::vector<int> kindsOf(int slot, int row, int column, unsigned derived) {
         return {kEquivalentPotentialTemperature, kPotentialTemperature};
     case kColVws:
         if (surface) return {(derived & kSwCape) ? kCape : kShowalterIndex};
+        if (derived & kSwDiff) return {kLevelDifference};
         if (derived & kSwRin) return {kRichardsonNumber};
         return {kVerticalShear, kRichardsonNumber};
     default:
@@ -213,6 +214,7 @@ std::string captionOf(int slot, int row, int column, unsigned derived) {
         break;
     case kColVws:
         if (surface && (derived & kSwCape)) return "CAPE";
+        if (!surface && (derived & kSwDiff)) return "Diff";
         if (!surface && (derived & kSwRin)) return "RiN";
         break;
     default:
@@ -245,12 +247,18 @@ std::string unitOf(int slot, int row, int column, unsigned derived) {
         break;
     case kColVws:
         if (surface) return (derived & kSwCape) ? "J/kg" : "℃";
-        if (derived & kSwRin) return "";
+        if (derived & (kSwRin | kSwDiff)) return ""; // the difference takes its element's unit
         break;
     default:
         break;
     }
     return kLevelUnits[column];
+}
+
+bool cellDraws(const GpvDisplaySettings& s, int slot, int row, int column) {
+    if (isSurfaceSlot(slot) || column != kColVws || (s.derived & kSwDiff) == 0) return true;
+    if (row == kSurfaceRow) return true;
+    return rowLevel(slot, row) == s.specialLevel1;
 }
 
 std::string rowKey(int slot, int row) {
@@ -394,7 +402,7 @@ std::vector<std::string> commonKeys() {
         for (const char* suffix : {"Ptrn", "Pmin", "Pmax"})
             keys.push_back(std::string(stem) + suffix);
     for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GpvDsp", "GpvSel", "GpvDrv",
-                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb"})
+                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
         keys.emplace_back(k);
     return keys;
 }
@@ -465,7 +473,7 @@ void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool w
     if (!writing && (s.selected < -1 || s.selected >= gpv::kSlotCount)) s.selected = -1;
     int derived = static_cast<int>(s.derived);
     exchangeInt(p, section, "GpvDrv", derived, writing);
-    if (!writing) s.derived = static_cast<unsigned>(derived) & 0x7FFu;
+    if (!writing) s.derived = static_cast<unsigned>(derived) & kDerivedSwitches;
     exchangeBool(p, section, "GpvSrf", s.surface, writing);
     exchangeBool(p, section, "GpvItp", s.interpolate, writing);
     if (writing) {
@@ -473,6 +481,9 @@ void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool w
                       std::to_string(s.offsetHundredths) + "," + shell::formatSettingFixed(s.shiftLat, 6) +
                           "," + shell::formatSettingFixed(s.shiftLon, 6));
         p.writeString(section, "GpvBrb", std::to_string(s.barbSpacing) + "," + (s.barbDot ? "1" : "0"));
+        p.writeString(section, "GpvSpc",
+                      std::to_string(s.specialKind) + "," + std::to_string(s.specialLevel1) + "," +
+                          std::to_string(s.specialLevel2));
     } else {
         if (const auto t = p.value(section, "GpvAdj")) {
             std::size_t pos = 0;
@@ -499,6 +510,14 @@ void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool w
             t && scanInts(*t, v, 2, pos) && v[0] >= 0 && v[0] <= 100) {
             s.barbSpacing = static_cast<int>(v[0]);
             s.barbDot = v[1] != 0;
+        }
+        long long w[3];
+        if (const auto t = p.value(section, "GpvSpc"); t && scanInts(*t, w, 3, pos) && w[0] > 0 &&
+                                                       w[0] < gpv::kLevelDifference && validLevel(w[1]) &&
+                                                       validLevel(w[2])) {
+            s.specialKind = static_cast<int>(w[0]);
+            s.specialLevel1 = static_cast<int>(w[1]);
+            s.specialLevel2 = static_cast<int>(w[2]);
         }
     }
 }

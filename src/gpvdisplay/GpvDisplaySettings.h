@@ -50,7 +50,10 @@ enum DerivedSwitch : unsigned {
     kSwAvor = 1u << 8, // Div => Avor (31), with Ctrl
     kSwVadv = 1u << 9, // Advc => Vadv (95), with Ctrl
     kSwSh = 1u << 10,  // RH => SH (12), with Ctrl
+    kSwDiff = 1u << 11, // VWS => Diff (999): the element of "GPV特殊要素設定" between its two levels, drawn
+                        // on the row of the first level
 };
+inline constexpr unsigned kDerivedSwitches = 0xFFFu;
 
 // The limits and defaults of an element (values in its display unit).
 struct ElementLimits {
@@ -152,10 +155,17 @@ struct GpvDisplaySettings {
     double shiftLat = 0, shiftLon = 0;
     int barbSpacing = 0; // "GpvBrb": grid points between barbs (0: by the 20-pixel rule), the dot option
     bool barbDot = false;
+    // "GpvSpc": "GPV特殊要素設定", the element (a stored or derived kind) and the two levels of the level
+    // difference (first minus second); shown by the VWS column while kSwDiff is on.
+    int specialKind = 4, specialLevel1 = 850, specialLevel2 = 500;
 
     Shading& shadingOf(const char* stem);
     const Shading* findShading(const char* stem) const;
 };
+
+// Whether (row, column) of `slot` draws anything with the switches of `s`: the level difference is one
+// field, drawn only on the row of its first level.
+bool cellDraws(const GpvDisplaySettings& s, int slot, int row, int column);
 
 // Every key an exchange writes for `slot` (model slots 0..3) in its section, in the order written, and the
 // keys of "GPV_SETUP".

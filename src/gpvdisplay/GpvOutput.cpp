@@ -27,15 +27,17 @@ void appendRows(std::string& out, const gpv::GridField& f, const gpv::SubGrid& a
 } // namespace
 
 std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot,
-                        std::int64_t minute, const std::optional<gpv::SubGrid>& area) {
+                        std::int64_t minute, const std::optional<OutputArea>& area) {
     if (slot < 0 || slot >= gpv::kModelSlotCount) return {};
     const SlotSettings& ss = settings.models[static_cast<std::size_t>(slot)];
     const int run = runFor(store, slot, minute, ss.latest, settings.interpolate, settings.offsetHundredths);
     if (run < 0) return {};
     const gpv::GpvFile& f = store.runs[static_cast<std::size_t>(slot)][static_cast<std::size_t>(run)];
     gpv::SubGrid a;
-    if (area && !area->empty) {
-        a = *area;
+    if (area) {
+        a = gpv::subGridFor(f.header, area->north - settings.shiftLat, area->south - settings.shiftLat,
+                            area->west - settings.shiftLon, area->east - settings.shiftLon);
+        if (a.empty) return {};
     } else {
         a.empty = false;
         a.col1 = f.header.nx - 1;
@@ -52,15 +54,24 @@ std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& se
     std::string out = ",FT=" + std::to_string(hour - f.initialHour()) + "\r\n";
     for (int row = 0; row < rowCount(slot); ++row) {
         const int level = rowLevel(slot, row);
-        if (!ss.rowOn[static_cast<std::size_t>(row)] || level < 0) continue;
-        const std::string levelText = level == 0 ? "Srf" : std::to_string(level);
+        if (!ss.rowOn[static_cast<std::size_t>(row)]) continue;
+        const bool isentropic = level < 0;
+        const std::string levelText = isentropic   ? "The" + std::to_string(ss.theta)
+                                      : level == 0 ? "Srf"
+                                                   : std::to_string(level);
+        // The same fields as the overlay draws: the isentropic row interpolated onto its surface.
+        const auto fetch = [&](int kind) {
+            return isentropic ? isentropicField(ctx, slot, kind, ss.theta, ss.selThe != 0, ss.press)
+                              : fieldAt(ctx, {slot, level, kind});
+        };
         for (int col = 0; col < kColumns; ++col) {
             if (!ss.on[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) continue;
+            if (!cellDraws(settings, slot, row, col)) continue;
             const bool wind = isSurfaceSlot(slot) ? col == 2 : col == kColWind;
             const bool isotach = isSurfaceSlot(slot) ? col == 3 : col == kColIsotach;
             if (wind || isotach) {
-                const auto u = fieldAt(ctx, {slot, level, gpv::kWindU});
-                const auto v = fieldAt(ctx, {slot, level, gpv::kWindV});
+                const auto u = fetch(gpv::kWindU);
+                const auto v = fetch(gpv::kWindV);
                 if (!u || !v) continue;
                 if (wind) {
                     out += levelText + ", U (m/s)\r\n";
@@ -80,7 +91,7 @@ std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& se
             }
             for (const int kind : kindsOf(slot, row, col, settings.derived)) {
                 if (kind < 0) break;
-                if (const auto field = fieldAt(ctx, {slot, level, kind})) {
+                if (const auto field = fetch(kind)) {
                     out += levelText + "," + captionOf(slot, row, col, settings.derived) + "\r\n";
                     appendRows(out, *field, a);
                     break;

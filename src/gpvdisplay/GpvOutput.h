@@ -17,10 +17,17 @@ class UserInterface;
 
 namespace nephow::gpvdisplay {
 
-// The text of the slot's enabled elements at `minute` over the grid points of `area` (the whole grid when
-// none); empty when no run holds the time.
+// A latitude/longitude box in degrees: the area the view shows.
+struct OutputArea {
+    double north = 0, south = 0, west = 0, east = 0;
+};
+
+// The text of the slot's enabled elements at `minute` over the grid points covering `area` (with one grid
+// spacing of margin, the display's latitude/longitude shift applied as the overlay applies it; the whole
+// grid when none); empty when no run holds the time or the area lies outside the grid. The isentropic row
+// is written under "The<theta>" (for example "The330").
 std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot,
-                        std::int64_t minute, const std::optional<gpv::SubGrid>& area = {});
+                        std::int64_t minute, const std::optional<OutputArea>& area = {});
 
 // Writes the text to `path`; a failed write asks "データ保存ができません\n再実行しますか". 1, or -10 when it
 // was not written, 0 when there was nothing to write.

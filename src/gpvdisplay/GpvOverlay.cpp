@@ -157,6 +157,9 @@ FieldContext fieldContext(const gpv::GpvStore& store, const GpvDisplaySettings& 
     ctx.derived.ssiLower = settings.ssiLower;
     ctx.derived.ssiUpper = settings.ssiUpper;
     ctx.derived.absoluteVorticityAdvection = (settings.derived & kSwAvor) != 0;
+    ctx.derived.differenceKind = settings.specialKind;
+    ctx.derived.differenceLevel1 = settings.specialLevel1;
+    ctx.derived.differenceLevel2 = settings.specialLevel2;
     return ctx;
 }
 
@@ -331,7 +334,7 @@ void hatchOf(std::vector<float> values, const SubGridView& s, const Shading& h, 
 }
 
 void windOf(const gpv::GridField& u, const gpv::GridField& v, const SubGridView& s, const ElementStyle& st,
-            int spacing, const ViewMapping& view, CellDrawing& cell) {
+            int spacing, bool dots, const ViewMapping& view, CellDrawing& cell) {
     const gpv::GpvHeader& g = *s.grid;
     // The display spacing of the file's grid points over the drawn area (at its middle).
     const double midLat = s.latOf((s.rows() - 1) / 2.0), midLon = s.lonOf((s.columns() - 1) / 2.0);
@@ -351,10 +354,12 @@ void windOf(const gpv::GridField& u, const gpv::GridField& v, const SubGridView&
             const std::size_t k = static_cast<std::size_t>(r) * g.nx + static_cast<std::size_t>(c);
             if (!u.valid[k] || !v.valid[k]) continue;
             const WindPoint w = windFromComponents(u.values[k], v.values[k]);
-            if (w.speed < st.first || w.speed > st.last) continue;
             const double lat = g.lat0 - r * g.dlat + s.shiftLat, lon = g.lon0 + c * g.dlon + s.shiftLon;
             const platform::Point at = rounded(view.place(lat, lon));
             if (at.x < 0 || at.y < 0 || at.x >= view.width || at.y >= view.height) continue;
+            // "dot": every grid point a symbol may stand on is marked, also where the speed leaves it out.
+            if (dots) cell.dots.push_back(at);
+            if (w.speed < st.first || w.speed > st.last) continue;
             if (st.bold) {
                 cell.barbs.push_back({at, code, w.direction, lat < 0 ? -w.speed : w.speed});
                 continue;
@@ -406,6 +411,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
         };
         for (int col = 0; col < kColumns; ++col) {
             if (!ss.on[static_cast<std::size_t>(row)][static_cast<std::size_t>(col)]) continue;
+            if (!cellDraws(settings, slot, row, col)) continue;
             const ElementStyle& st = ss.style(row, col);
             CellDrawing cell;
             cell.row = row;
@@ -421,7 +427,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
                 const auto v = fetch(gpv::kWindV);
                 if (!u || !v || u->size() != v->size()) continue;
                 if (wind) {
-                    windOf(*u, *v, s, st, settings.barbSpacing, view, cell);
+                    windOf(*u, *v, s, st, settings.barbSpacing, settings.barbDot, view, cell);
                     out.cells.push_back(std::move(cell));
                     continue;
                 }
@@ -452,11 +458,12 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
 }
 
 std::string settingsKey(const GpvDisplaySettings& s, int slot) {
-    std::string key = std::to_string(slot) + '|' + std::to_string(s.derived) + '|' +
-                      std::to_string(s.interpolate) + '|' + std::to_string(s.offsetHundredths) + '|' +
-                      std::to_string(s.shiftLat) + '|' + std::to_string(s.shiftLon) + '|' +
-                      std::to_string(s.barbSpacing) + '|' + std::to_string(s.ssiLower) + ',' +
-                      std::to_string(s.ssiUpper);
+    std::string key =
+        std::to_string(slot) + '|' + std::to_string(s.derived) + '|' + std::to_string(s.interpolate) + '|' +
+        std::to_string(s.offsetHundredths) + '|' + std::to_string(s.shiftLat) + '|' +
+        std::to_string(s.shiftLon) + '|' + std::to_string(s.barbSpacing) + std::to_string(s.barbDot) + '|' +
+        std::to_string(s.ssiLower) + ',' + std::to_string(s.ssiUpper) + '|' + std::to_string(s.specialKind) +
+        ',' + std::to_string(s.specialLevel1) + ',' + std::to_string(s.specialLevel2);
     if (slot < 0 || slot >= gpv::kModelSlotCount) return key;
     const SlotSettings& ss = s.models[static_cast<std::size_t>(slot)];
     key += '|' + std::to_string(ss.shrink) + std::to_string(ss.latest) + std::to_string(ss.fill) +

@@ -64,6 +64,7 @@ struct CellDrawing {
     std::optional<HatchDrawing> hatch;
     std::vector<BarbDrawing> barbs;
     std::vector<ArrowDrawing> arrows;
+    std::vector<platform::Point> dots; // with "dot": the grid points of the thinned wind
 };
 
 struct OverlayFrame {

@@ -690,3 +690,29 @@ TEST(AnimationList, ViewMarksInitialAndErase) {
 
 } // namespace
 } // namespace nephow::display
+
+namespace nephow::display {
+namespace {
+
+TEST(AnimationPlaceholders, TurningGpvOnTakesTheTrailingPlaceholdersIntoTheLoop) {
+    Bench b;
+    b.add(hourly("MTS-IR1", 1, 6));
+    b.show(kIR);
+    b.makePlaceholders({4, 5}); // 05:00 and 06:00 stand in for forecast hours after the last image
+    const FrameList& l = b.anim.frames(kIR);
+    ASSERT_EQ(l.endMark, 4);
+    b.anim.setGpvMode(true);
+    EXPECT_EQ(l.endMark, 6);
+    b.anim.selectFrame(4);
+    EXPECT_EQ(b.anim.stepFrame(1), 5);
+    b.anim.setGpvMode(false);
+    EXPECT_EQ(l.endMark, 4);
+    EXPECT_EQ(l.currentFrame, 4);
+    // An end mark set before the last image is the user's: it stays.
+    b.marks(1, 3, 2);
+    b.anim.setGpvMode(true);
+    EXPECT_EQ(l.endMark, 3);
+}
+
+} // namespace
+} // namespace nephow::display

@@ -15,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace nephow;
@@ -477,6 +480,7 @@ TEST(GpvOverlay, IsentropicRowInterpolatesBetweenTheBracketingLevels) {
         elements.push_back(
             {p, 4, 0, 10, [=](int, int, int) { return theta(p) / std::pow(1000.0 / p, k) - 273.15; }});
         elements.push_back({p, 23, 0, 100, [=](int, int, int) { return 10 + 20 * std::log(1000.0 / p); }});
+        elements.push_back({p, 24, 0, 100, [](int, int, int) { return 0.0; }});
     }
     gpv::GpvStore store;
     ASSERT_EQ(store.addFile(2, makeRun(0, 1, 6, 4, 3, 40, 120, 1, 1, elements), false, false),
@@ -505,4 +509,221 @@ TEST(GpvOverlay, IsentropicRowInterpolatesBetweenTheBracketingLevels) {
     }
     // θe is asked for and there is no humidity: the row has nothing to draw.
     EXPECT_FALSE(isentropicField(c, 2, gpv::kWindU, 330, true, false).has_value());
+
+    // The data output writes the row as drawn, under its surface's name.
+    GpvDisplaySettings s = showing(2, kThetaRow, kColWind);
+    s.models[2].theta = 330;
+    s.models[2].selThe = 0;
+    const std::string text = gpvDataText(store, s, 2, minuteOf(12, 0));
+    const std::size_t at = text.find("\r\nThe330, U (m/s)\r\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    std::istringstream rows(text.substr(at + 19));
+    for (int r = 0; r < 3; ++r) {
+        std::string line;
+        ASSERT_TRUE(std::getline(rows, line));
+        std::istringstream cells(line);
+        std::string cell;
+        int n = 0;
+        while (std::getline(cells, cell, ',')) {
+            EXPECT_NEAR(std::stod(cell), 25, 0.06) << r;
+            ++n;
+        }
+        EXPECT_EQ(n, 4);
+    }
+}
+
+TEST(GpvOverlay, DataOutputKeepsToTheAreaShown) {
+    // Height 1000 r + c names its grid point.
+    const auto zv = [](int r, int c, int) { return 1000.0 * r + c; };
+    gpv::GpvStore store;
+    ASSERT_EQ(store.addFile(2, makeRun(0, 1, 6, 9, 7, 40, 120, 1, 1, {{500, 2, 0, 1, zv}}), false, false),
+              gpv::kGpvAdded);
+    const GpvDisplaySettings s = showing(2, kRow500, kColHeight);
+    // The grid rows and columns the block under "500,Height" holds, from the values themselves.
+    const auto block = [&](const std::optional<OutputArea>& area, int& r0, int& r1, int& c0, int& c1) {
+        const std::string text = gpvDataText(store, s, 2, minuteOf(12, 0), area);
+        const std::size_t at = text.find("500,Height\r\n");
+        if (at == std::string::npos) return false;
+        std::istringstream rows(text.substr(at + 12));
+        std::string line;
+        r0 = c0 = 1 << 20;
+        r1 = c1 = -1;
+        while (std::getline(rows, line) && line.size() > 1) {
+            std::istringstream cells(line);
+            std::string cell;
+            int expectedColumn = -1;
+            while (std::getline(cells, cell, ',')) {
+                const int v = static_cast<int>(std::lround(std::stod(cell)));
+                const int r = v / 1000, c = v % 1000;
+                if (expectedColumn >= 0) {
+                    EXPECT_EQ(c, expectedColumn);
+                }
+                expectedColumn = c + 1;
+                r0 = std::min(r0, r);
+                r1 = std::max(r1, r);
+                c0 = std::min(c0, c);
+                c1 = std::max(c1, c);
+            }
+        }
+        return r1 >= 0;
+    };
+    int r0 = 0, r1 = 0, c0 = 0, c1 = 0;
+    ASSERT_TRUE(block(std::nullopt, r0, r1, c0, c1));
+    EXPECT_EQ((std::vector<int>{r0, r1, c0, c1}), (std::vector<int>{0, 6, 0, 8}));
+    // 37.5..36.5 N, 123.5..124.5 E: rows 2..4 and columns 3..5 cover it, with at most a spacing more.
+    ASSERT_TRUE(block(OutputArea{37.5, 36.5, 123.5, 124.5}, r0, r1, c0, c1));
+    EXPECT_LE(r0, 2);
+    EXPECT_GE(r0, 1);
+    EXPECT_GE(r1, 4);
+    EXPECT_LE(r1, 5);
+    EXPECT_LE(c0, 3);
+    EXPECT_GE(c0, 2);
+    EXPECT_GE(c1, 5);
+    EXPECT_LE(c1, 6);
+    // An area away from the grid writes nothing.
+    EXPECT_TRUE(gpvDataText(store, s, 2, minuteOf(12, 0), OutputArea{10, 5, 60, 70}).empty());
+}
+
+TEST(GpvOverlay, TheSpecialElementIsWhatTheVwsColumnDrawsAndWrites) {
+    // Temperature and height at 850, 700 and 500 hPa; "Diff" is the chosen element at the first level
+    // minus the second, drawn and written on the first level's row only.
+    const auto t850 = [](int, int c, int) { return 10.0 + c; };
+    const auto t700 = [](int, int c, int) { return 0.0 + 0.25 * c; };
+    const auto t500 = [](int, int c, int) { return -20.0 + 0.5 * c; };
+    const auto z850 = [](int r, int, int) { return 1500.0 + 2 * r; };
+    const auto z500 = [](int r, int, int) { return 5600.0 - 10 * r; };
+    gpv::GpvStore store;
+    ASSERT_EQ(store.addFile(2,
+                            makeRun(0, 1, 6, 9, 7, 40, 120, 1, 1,
+                                    {{850, 4, 0, 10, t850},
+                                     {700, 4, 0, 10, t700},
+                                     {500, 4, 0, 10, t500},
+                                     {850, 2, 0, 1, z850},
+                                     {500, 2, 5000, 1, z500}}),
+                            false, false),
+              gpv::kGpvAdded);
+    constexpr int kRow850 = 9;
+    GpvDisplaySettings s = showing(2, kRow850, kColVws);
+    s.models[2].rowOn[kRow500] = true;
+    s.models[2].on[kRow500][kColVws] = true;
+    s.models[2].levelStyle[kColVws] = {1, -10000, 10000, false, false, false, false, 0};
+    s.derived = kSwDiff;
+    EXPECT_EQ(captionOf(2, kRow850, kColVws, s.derived), "Diff");
+
+    // The value rows written under `header` (up to the next header); empty when there is no such header.
+    const auto written = [&](const std::string& header) {
+        const std::string text = gpvDataText(store, s, 2, minuteOf(12, 0));
+        std::vector<std::vector<double>> rows;
+        const std::size_t at = text.find("\r\n" + header + "\r\n");
+        if (at == std::string::npos) return rows;
+        std::istringstream in(text.substr(at + header.size() + 4));
+        std::string line;
+        while (std::getline(in, line)) {
+            std::vector<double> values;
+            std::istringstream cells(line);
+            std::string cell;
+            bool numbers = true;
+            while (std::getline(cells, cell, ',')) {
+                char* end = nullptr;
+                values.push_back(std::strtod(cell.c_str(), &end));
+                numbers = numbers && end != cell.c_str();
+            }
+            if (!numbers || values.empty()) break; // the next header
+            rows.push_back(values);
+        }
+        return rows;
+    };
+    struct Case {
+        int kind, level1, level2;
+        std::function<double(int, int)> expected;
+    } cases[] = {
+        {4, 850, 500, [&](int r, int c) { return t850(r, c, 0) - t500(r, c, 0); }},
+        {4, 850, 700, [&](int r, int c) { return t850(r, c, 0) - t700(r, c, 0); }},
+        {2, 850, 500, [&](int r, int c) { return z850(r, c, 0) - z500(r, c, 0); }},
+    };
+    std::set<double> previousLevels;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.level1) + "-" +
+                     std::to_string(c.level2));
+        s.specialKind = c.kind;
+        s.specialLevel1 = c.level1;
+        s.specialLevel2 = c.level2;
+        const auto rows = written("850,Diff");
+        ASSERT_EQ(rows.size(), 7u);
+        double lo = 1e9, hi = -1e9;
+        for (int r = 0; r < 7; ++r) {
+            ASSERT_EQ(rows[static_cast<std::size_t>(r)].size(), 9u);
+            for (int col = 0; col < 9; ++col) {
+                const double want = c.expected(r, col);
+                EXPECT_NEAR(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)], want, 0.051)
+                    << r << "," << col;
+                lo = std::min(lo, want);
+                hi = std::max(hi, want);
+            }
+        }
+        EXPECT_TRUE(written("500,Diff").empty()); // one field: on the first level's row only
+
+        const OverlayFrame frame =
+            GpvOverlay::compute(store, s, 2, minuteOf(12, 0), linearView(40, 120, 34, 128, 10));
+        ASSERT_EQ(frame.cells.size(), 1u);
+        EXPECT_EQ(frame.cells[0].row, kRow850);
+        std::set<double> levels;
+        for (const analysis::ContourLine& l : frame.cells[0].isolines.lines) {
+            levels.insert(l.level);
+            EXPECT_GE(l.level, lo - 0.1);
+            EXPECT_LE(l.level, hi + 0.1);
+        }
+        EXPECT_FALSE(levels.empty());
+        EXPECT_NE(levels, previousLevels);
+        previousLevels = levels;
+    }
+}
+
+TEST(GpvOverlay, BarbSpacingAndDotsFollowTheBarbDialog) {
+    // A westerly of 20 m/s in the north half and calm in the south half of an 11 x 9 grid, 7 px a spacing.
+    const Element u{500, 23, 0, 100, [](int r, int, int) { return r < 4 ? 20.0 : 0.0; }};
+    const Element v{500, 24, 0, 100, [](int, int, int) { return 0.0; }};
+    gpv::GpvStore store;
+    ASSERT_EQ(store.addFile(2, makeRun(0, 1, 6, 11, 9, 40, 120, 1, 1, {u, v}), false, false), gpv::kGpvAdded);
+    const ViewMapping view = linearView(40, 120, 32, 130, 7);
+    GpvDisplaySettings s = showing(2, kRow500, kColWind);
+    s.models[2].levelStyle[kColWind].first = 1; // calm points get no symbol
+    struct Case {
+        int spacing;
+        bool dot;
+        std::size_t barbs, dots;
+    } cases[] = {
+        {0, false, 8, 0},  // the 20-pixel rule: every third point, rows 0 and 3 windy (4 columns each)
+        {0, true, 8, 12},  // dots also on the calm row 6
+        {2, true, 12, 30}, // every second point: 6 columns of the windy rows 0 and 2; rows 0..8 dotted
+        {5, false, 3, 0},  // columns 0, 5 and 10 of row 0 (row 5 is calm)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.spacing) + (c.dot ? " dot" : ""));
+        s.barbSpacing = c.spacing;
+        s.barbDot = c.dot;
+        const OverlayFrame frame = GpvOverlay::compute(store, s, 2, minuteOf(12, 0), view);
+        ASSERT_EQ(frame.cells.size(), 1u);
+        const CellDrawing& cell = frame.cells[0];
+        EXPECT_EQ(cell.barbs.size(), c.barbs);
+        EXPECT_EQ(cell.dots.size(), c.dots);
+        // Every barb stands on a dot when dots are drawn.
+        if (c.dot) {
+            for (const BarbDrawing& b : cell.barbs)
+                EXPECT_NE(std::find(cell.dots.begin(), cell.dots.end(), b.at), cell.dots.end());
+        }
+        // Neighbouring symbols are the spacing's grid points apart: 7 px a grid point.
+        const int step = c.spacing > 0 ? c.spacing : 3;
+        for (std::size_t i = 1; i < cell.barbs.size(); ++i)
+            if (cell.barbs[i].at.y == cell.barbs[i - 1].at.y) {
+                EXPECT_EQ(cell.barbs[i].at.x - cell.barbs[i - 1].at.x, 7 * step);
+            }
+    }
+    // The cached overlay follows the dialog too.
+    GpvOverlay overlay;
+    s.barbSpacing = 0;
+    s.barbDot = false;
+    EXPECT_TRUE(overlay.frames(store, s, minuteOf(12, 0), view).at(0)->cells.at(0).dots.empty());
+    s.barbDot = true;
+    EXPECT_FALSE(overlay.frames(store, s, minuteOf(12, 0), view).at(0)->cells.at(0).dots.empty());
 }

@@ -3,6 +3,7 @@
 #include "gpvdisplay/GpvDisplaySettings.h"
 
 #include "shell/ProfileFile.h"
+#include "workbench/Workbench.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
         for (const char* x : {"Ptrn", "Pmin", "Pmax"})
             common.push_back(std::string(stem) + x);
     for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GpvDsp", "GpvSel", "GpvDrv",
-                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb"})
+                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
         common.push_back(k);
     EXPECT_EQ(commonKeys(), common);
     shell::ProfileFile q;
@@ -112,7 +113,7 @@ TEST(GpvDisplaySettings, DefaultsFollowTheLimitsTable) {
     EXPECT_EQ(gl.colour[kSurfaceRow][kColVws], (shell::Rgb{128, 0, 0}));      // Ssi
     EXPECT_EQ(gl.colour[kSurfaceRow][kColHeight], (shell::Rgb{0, 128, 128})); // Prc
     EXPECT_EQ(gl.colour[kSurfaceRow][kColTemp], (shell::Rgb{255, 0, 0}));     // shares the level rows'
-    EXPECT_EQ(s.models[1].colour[0][5], (shell::Rgb{128, 128, 0}));            // RH of the surface slot
+    EXPECT_EQ(s.models[1].colour[0][5], (shell::Rgb{128, 128, 0}));           // RH of the surface slot
     EXPECT_EQ(gl.style(6, kColHeight).interval, 60);
     EXPECT_EQ(gl.style(6, kColHeight).last, 20000);
     EXPECT_EQ(gl.style(kSurfaceRow, kColVel).first, 800); // Prs
@@ -203,7 +204,10 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     s.gexBold = true;
     s.shown = true;
     s.selected = 2;
-    s.derived = kSwDiv | kSwAdvc;
+    s.derived = kSwDiv | kSwAdvc | kSwDiff;
+    s.specialKind = 24;
+    s.specialLevel1 = 300;
+    s.specialLevel2 = 925;
     s.surface = true;
     s.interpolate = false;
     s.offsetHundredths = -150;
@@ -255,6 +259,14 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     EXPECT_DOUBLE_EQ(back.shiftLon, -1.5);
     EXPECT_EQ(back.barbSpacing, 3);
     EXPECT_TRUE(back.barbDot);
+    EXPECT_EQ(back.specialKind, 24);
+    EXPECT_EQ(back.specialLevel1, 300);
+    EXPECT_EQ(back.specialLevel2, 925);
+    // A level that is none of the display's leaves the element as it was.
+    shell::ProfileFile bad;
+    bad.writeString("GPV_SETUP", "GpvSpc", "4,333,500");
+    exchangeCommonSettings(back, bad, false);
+    EXPECT_EQ(back.specialKind, 24);
 }
 
 TEST(GpvDisplaySettings, DerivedSwitchesChangeCaptionUnitAndKindOnEveryRow) {
@@ -274,6 +286,8 @@ TEST(GpvDisplaySettings, DerivedSwitchesChangeCaptionUnitAndKindOnEveryRow) {
         EXPECT_EQ(unitOf(2, row, kColDep, kSwRh | kSwSh), "0.1g/kg");
         EXPECT_EQ(captionOf(2, row, kColEpt, kSwPot), "POT");
         EXPECT_EQ(captionOf(2, row, kColVws, kSwRin), "RiN");
+        EXPECT_EQ(captionOf(2, row, kColVws, kSwRin | kSwDiff), "Diff");
+        EXPECT_EQ(kindsOf(2, row, kColVws, kSwDiff), std::vector<int>{999});
         EXPECT_EQ(captionOf(2, row, kColVel, kSwPv), "PV");
         EXPECT_EQ(unitOf(2, row, kColVel, kSwPv), "0.1PVU");
     }
@@ -281,9 +295,28 @@ TEST(GpvDisplaySettings, DerivedSwitchesChangeCaptionUnitAndKindOnEveryRow) {
     EXPECT_EQ(captionOf(2, kSurfaceRow, kColVws, kSwCape), "CAPE");
     EXPECT_EQ(unitOf(2, kSurfaceRow, kColVws, kSwCape), "J/kg");
     EXPECT_EQ(kindsOf(2, kSurfaceRow, kColVws, kSwCape), std::vector<int>{98});
+    EXPECT_EQ(kindsOf(2, kSurfaceRow, kColVws, kSwDiff), std::vector<int>{15}); // SSI stays
     EXPECT_EQ(captionOf(2, kSurfaceRow, kColVel, kSwExt), "EXT");
     EXPECT_EQ(captionOf(2, kSurfaceRow, kColVel, kSwPv), "Prs");
     EXPECT_EQ(captionOf(2, kSurfaceRow, kColVort, kSwDiv), "Div");
     // The surface slot keeps its display names.
     EXPECT_EQ(captionOf(1, 0, 5, kSwRh | kSwDiv), "RH");
+}
+
+TEST(GpvDisplaySettings, TheDemoSettingsShowThe500HPaHeightsAndWindsOfTheGlobalModel) {
+    constexpr int kRow500 = 6;
+    workbench::Workbench wb;
+    ASSERT_EQ(wb.settingsFile.readSettings(NEPHOW_SOURCE_DIR "/data/demo-sources/NEPHOW.INI", false, 0, 0),
+              shell::LoadResult::Read);
+    const GpvDisplaySettings& s = wb.gpvDisplay;
+    EXPECT_TRUE(s.shown);
+    EXPECT_EQ(s.selected, 2);
+    const SlotSettings& gl = s.models[2];
+    for (int c = 0; c < kColumns; ++c)
+        EXPECT_EQ(gl.shown(kRow500, c), c == kColHeight || c == kColWind) << c;
+    for (int r = 0; r < kRows; ++r)
+        EXPECT_EQ(gl.rowOn[static_cast<std::size_t>(r)], r == kRow500) << r;
+    // Winds as barbs, the rest as the defaults say.
+    EXPECT_TRUE(gl.levelStyle[kColWind].bold);
+    EXPECT_EQ(gl.levelStyle[kColHeight], SlotSettings(2).levelStyle[kColHeight]);
 }

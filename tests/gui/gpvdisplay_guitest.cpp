@@ -10,6 +10,7 @@
 #include "display/ui/DisplayController.h"
 #include "display/ui/DisplayWindows.h"
 #include "gpvdisplay/ui/GpvDisplayWindow.h"
+#include "gpvdisplay/ui/GpvLayer.h"
 #include "imagedata/ImageFile.h"
 #include "imagedata/ui/Registrar.h"
 #include "shell/ui/MainWindow.h"
@@ -18,6 +19,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -177,6 +180,52 @@ private slots:
         QVERIFY(text.startsWith(",FT=6\r\n500,Height\r\n"));
         QVERIFY(text.contains("500, U (m/s)\r\n"));
         QVERIFY(text.contains("500, V (m/s)\r\n"));
+    }
+
+    void specialElementAndBarbDots() {
+        // "GPV特殊要素設定": temperature 850 minus 500 hPa shown by the VWS column, on the 850 hPa row only.
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "specialSettings")->trigger();
+        auto* d = window().findChild<QDialog*>("specialDialog");
+        QVERIFY(d != nullptr);
+        auto* element = d->findChild<QComboBox*>("specialElement");
+        element->setCurrentIndex(element->findText("Temp"));
+        d->findChild<QComboBox*>("specialLevel1")->setCurrentText("850");
+        d->findChild<QComboBox*>("specialLevel2")->setCurrentText("500");
+        d->findChild<QCheckBox*>("specialShown")->setChecked(true);
+        QTest::mouseClick(d->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        QVERIFY((wb_->gpvDisplay.derived & gpvdisplay::kSwDiff) != 0);
+        QCOMPARE(wb_->gpvDisplay.specialKind, 4);
+        QCOMPARE(child<QLabel>("caption8")->text(), QStringLiteral("Diff"));
+        QVERIFY(!child<QCheckBox>("cell6_8")->isEnabled());
+        QTest::mouseClick(child<QPushButton>("pageDown"), Qt::LeftButton);
+        QVERIFY(child<QCheckBox>("cell9_8")->isEnabled());
+        child<QCheckBox>("row9")->click();
+        child<QCheckBox>("cell9_8")->click();
+        const QString path = home_.path() + "/diff.csv";
+        window().askOutputName = [path] { return path.toStdString(); };
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "optOutput")->trigger();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("\r\n850,Diff\r\n"));
+        QVERIFY(!text.contains("500,Diff"));
+
+        // "矢羽表示間隔設定": the dot option marks the barbs' grid points.
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "barbSettings")->trigger();
+        auto* barb = window().findChild<QDialog*>("barbDialog");
+        QVERIFY(barb != nullptr);
+        barb->findChild<QCheckBox*>("barbDot")->setChecked(true);
+        QTest::mouseClick(barb->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        QVERIFY(wb_->gpvDisplay.barbDot);
+        bool dots = false;
+        for (const gpvdisplay::OverlayFrame* frame : program_->gpvLayer()->lastFrames())
+            for (const gpvdisplay::CellDrawing& cell : frame->cells)
+                dots = dots || !cell.dots.empty();
+        QVERIFY(dots);
+        QTest::mouseClick(child<QPushButton>("pageUp"), Qt::LeftButton);
     }
 
     void clickingTheSelectedSlotDeselectsIt() {

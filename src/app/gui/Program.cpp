@@ -106,6 +106,7 @@ void Program::installGpvDisplay() {
         if (index < 0 || index >= workbench_.images.store.count()) return 0;
         return gpvLayer_->minuteOf(workbench_.images.store.at(index));
     };
+    gpvWindow_->currentArea = [this] { return gpvLayer_->lastArea(); };
     QObject::connect(gpvWindow_, &gpvdisplay::ui::GpvDisplayWindow::redrawRequested, &display_->controller(),
                      [this] {
                          if (workbench_.display.type >= 0) display_->controller().refreshView();

@@ -78,6 +78,8 @@ public:
     workbench::CaseCommandRunner* caseCommands() const { return caseCommands_.get(); }
     // "画像解説", the open case's explanation (null before the program has started).
     cases::ui::ExplanationWindow* explanationWindow() const { return explanation_; }
+    // The GPV overlay layer of the view (what it drew last).
+    gpvdisplay::ui::GpvLayer* gpvLayer() const { return gpvLayer_.get(); }
 
 private:
     workbench::Workbench workbench_;

@@ -274,7 +274,13 @@ void ControlPanel::build() {
     connect(gpv_, &QCheckBox::clicked, this, [this](bool checked) {
         if (!gpvToggled_) return unsupportedSwitch(gpv_, checked);
         gpvToggled_(checked);
-        if (anim_.shownType() != kNoType) controller_.refreshView();
+        // Placeholder frames are stepped through only under the model-grid overlay.
+        anim_.setGpvMode(checked);
+        if (anim_.shownType() != kNoType) {
+            showCurrent();
+            return;
+        }
+        syncWidgets();
     });
     // "線画": the user's drawing among the overlays ("Line").
     connect(line_, &QCheckBox::clicked, this, [this](bool checked) {
@@ -305,7 +311,7 @@ void ControlPanel::build() {
         emit zoomToggled(checked);
     });
 
-    greyScale_ = new GreyScalePanel(controller_, this);
+    greyScale_ = new GreyScalePanel(controller_, this, &ui_);
     greyScale_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     greyScale_->setVisible(false);
     layout->addWidget(greyScale_);
@@ -510,6 +516,8 @@ void ControlPanel::setGpvSwitch(std::function<bool()> state, std::function<void(
     if (gpvState_) {
         const QSignalBlocker block(gpv_);
         gpv_->setChecked(gpvState_());
+        // A switch turned on from the settings file or a case steps through placeholder frames too.
+        if (anim_.gpvMode() != gpvState_()) anim_.setGpvMode(gpvState_());
     }
 }
 
@@ -642,6 +650,7 @@ void ControlPanel::syncWidgets() {
     if (gpvState_) {
         const QSignalBlocker block(gpv_);
         gpv_->setChecked(gpvState_());
+        if (anim_.gpvMode() != gpvState_()) anim_.setGpvMode(gpvState_());
     }
     const int shown = anim_.shownType();
     for (int t = 0; t < kFrameTypes; ++t)

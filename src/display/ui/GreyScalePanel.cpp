@@ -3,6 +3,7 @@
 #include "display/Enhancement.h"
 #include "display/ui/DisplayController.h"
 #include "display/ui/EnhancementDialog.h"
+#include "platform/BatchUserInterface.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -24,8 +25,8 @@ QSlider* trackbar(QWidget* parent, const char* name) {
 }
 } // namespace
 
-GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
-    : QGroupBox(QStringLiteral("階調"), parent), c_(controller) {
+GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent, platform::UserInterface* ui)
+    : QGroupBox(QStringLiteral("階調"), parent), c_(controller), ui_(ui) {
     setObjectName(QStringLiteral("greyScalePanel"));
     invert_ = new QPushButton(QStringLiteral("反転"), this);
     colour_ = new QPushButton(QStringLiteral("着色"), this);
@@ -53,7 +54,12 @@ GreyScalePanel::GreyScalePanel(DisplayController& controller, QWidget* parent)
         }
         c_.enhancementChanged();
     });
-    connect(colour_, &QPushButton::clicked, this, [this] { openEnhancementDialog(); });
+    connect(colour_, &QPushButton::clicked, this, [this] {
+        if (c_.stores().settings.orb.dmy && (QApplication::keyboardModifiers() & Qt::ControlModifier))
+            openDummyDialog();
+        else
+            openEnhancementDialog();
+    });
     connect(reset_, &QPushButton::clicked, this, [this] {
         if (c_.shownType() < 0) return;
         const imagedata::ImageTypes builtIn;
@@ -107,6 +113,16 @@ EnhancementDialog* GreyScalePanel::openEnhancementDialog() {
     dialog_->raise();
     dialog_->activateWindow();
     return dialog_;
+}
+
+DummyImageDialog* GreyScalePanel::openDummyDialog() {
+    if (!ui_) {
+        if (!quiet_) quiet_ = std::make_unique<platform::BatchUserInterface>();
+        ui_ = quiet_.get();
+    }
+    if (dummy_ == nullptr) dummy_ = new DummyImageDialog(c_, *ui_, window());
+    if (!dummy_->openForShown()) return nullptr;
+    return dummy_;
 }
 
 } // namespace nephow::display::ui

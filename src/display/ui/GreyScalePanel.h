@@ -1,11 +1,16 @@
 // The grey-scale panel "階調": "反転", "着色", "初期" and the trackbars "明度" and "濃度". The control panel
-// embeds it; it acts on the slot shown.
+// embeds it; it acts on the slot shown. With option DMY, Ctrl + "着色" opens "ダミー画像設定" instead of the
+// enhancement dialog.
 #pragma once
 
+#include "display/ui/DummyImageDialog.h"
 #include "display/ui/EnhancementDialog.h"
+#include "platform/UserInterface.h"
 
 #include <QGroupBox>
 #include <QPointer>
+
+#include <memory>
 
 class QPushButton;
 class QSlider;
@@ -17,7 +22,9 @@ class DisplayController;
 class GreyScalePanel : public QGroupBox {
     Q_OBJECT
 public:
-    explicit GreyScalePanel(DisplayController& controller, QWidget* parent = nullptr);
+    // `ui` shows the progress of the placeholder refill; without it the refill shows none.
+    explicit GreyScalePanel(DisplayController& controller, QWidget* parent = nullptr,
+                            platform::UserInterface* ui = nullptr);
 
     QPushButton* invertButton() const { return invert_; }
     QPushButton* colourButton() const { return colour_; }
@@ -31,6 +38,10 @@ public:
     void followState();
     // "着色": opens (or raises) the enhancement dialog.
     EnhancementDialog* openEnhancementDialog();
+    // Ctrl + "着色" with option DMY: opens (or raises) "ダミー画像設定" for the slot shown; null when no
+    // image is shown.
+    DummyImageDialog* openDummyDialog();
+    DummyImageDialog* dummyDialog() const { return dummy_; }
 
 private:
     void barsMoved();
@@ -42,6 +53,9 @@ private:
     QSlider* brightness_ = nullptr;
     QSlider* density_ = nullptr;
     QPointer<EnhancementDialog> dialog_;
+    QPointer<DummyImageDialog> dummy_;
+    platform::UserInterface* ui_ = nullptr;
+    std::unique_ptr<platform::UserInterface> quiet_; // stands in when no window shows progress
 };
 
 } // namespace nephow::display::ui

@@ -379,9 +379,19 @@ void GpvDisplayWindow::refreshAvailability() {
             // The isentropic row is made from the pressure levels: it needs their temperature.
             const bool isentropic = model && r < rowCount(slot) && rowLevel(slot, r) < 0;
             if (model && r < rowCount(slot) && (!isentropic || store_.offers(slot, 500, gpv::kTemperature)))
-                for (const int kind : kindsOf(slot, r, c, settings_.derived))
+                for (const int kind : kindsOf(slot, r, c, settings_.derived)) {
+                    if (kind == gpv::kLevelDifference) {
+                        // Drawn on the row of its first level, from the element at both levels.
+                        const int k =
+                            settings_.specialKind == gpv::kWindV ? gpv::kWindU : settings_.specialKind;
+                        on = on || (cellDraws(settings_, slot, r, c) &&
+                                    available(store_, slot, settings_.specialLevel1, k) &&
+                                    available(store_, slot, settings_.specialLevel2, k));
+                        continue;
+                    }
                     on = on ||
                          available(store_, slot, isentropic ? 500 : std::max(0, rowLevel(slot, r)), kind);
+                }
             cellBoxes_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]->setEnabled(on);
         }
 }
@@ -425,7 +435,8 @@ void GpvDisplayWindow::restoreDefaults() {
 void GpvDisplayWindow::writeOutput() {
     const int slot = settings_.selected;
     if (slot < 0 || slot >= gpv::kModelSlotCount || !currentMinute) return;
-    const std::string text = gpvDataText(store_, settings_, slot, currentMinute());
+    const std::string text =
+        gpvDataText(store_, settings_, slot, currentMinute(), currentArea ? currentArea() : std::nullopt);
     if (text.empty()) {
         ui_.beep();
         return;
@@ -503,12 +514,16 @@ void GpvDisplayWindow::openSpecial() {
     const std::pair<const char*, int> kinds[] = {{"Height", gpv::kHeight},
                                                  {"Temp", gpv::kTemperature},
                                                  {"EPT", gpv::kEquivalentPotentialTemperature},
-                                                 {"Wind", gpv::kWindU}};
+                                                 {"Wind", gpv::kWindU},
+                                                 {"Isotac", gpv::kWindV}};
     for (const auto& [name, kind] : kinds)
         element->addItem(QString::fromLatin1(name), kind);
-    element->setCurrentIndex(std::max(0, element->findData(specialKind_)));
-    auto* a = levelCombo(d, specialLevel1_, "specialLevel1");
-    auto* b = levelCombo(d, specialLevel2_, "specialLevel2");
+    element->setCurrentIndex(std::max(0, element->findData(settings_.specialKind)));
+    auto* a = levelCombo(d, settings_.specialLevel1, "specialLevel1");
+    auto* b = levelCombo(d, settings_.specialLevel2, "specialLevel2");
+    auto* shown = new QCheckBox(tr("VWS欄に表示"), d);
+    shown->setObjectName("specialShown");
+    shown->setChecked((settings_.derived & kSwDiff) != 0);
     auto* row = new QHBoxLayout;
     row->addWidget(a);
     row->addWidget(new QLabel(tr("hPa -"), d));
@@ -516,10 +531,14 @@ void GpvDisplayWindow::openSpecial() {
     row->addWidget(new QLabel(tr("hPa"), d));
     form->addRow(element);
     form->addRow(row);
-    connect(d, &QDialog::accepted, this, [this, element, a, b] {
-        specialKind_ = element->currentData().toInt();
-        specialLevel1_ = a->currentData().toInt();
-        specialLevel2_ = b->currentData().toInt();
+    form->addRow(shown);
+    connect(d, &QDialog::accepted, this, [this, element, a, b, shown] {
+        settings_.specialKind = element->currentData().toInt();
+        settings_.specialLevel1 = a->currentData().toInt();
+        settings_.specialLevel2 = b->currentData().toInt();
+        settings_.derived = shown->isChecked() ? settings_.derived | kSwDiff : settings_.derived & ~kSwDiff;
+        refreshCaptions();
+        refreshAvailability();
         emit redrawRequested();
     });
     d->open();

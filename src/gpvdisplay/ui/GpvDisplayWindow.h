@@ -7,11 +7,13 @@
 
 #include "gpv/GpvStore.h"
 #include "gpvdisplay/GpvDisplaySettings.h"
+#include "gpvdisplay/GpvOutput.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QCheckBox;
@@ -44,8 +46,10 @@ public:
 
     // Asked for the data output's file name; empty: cancelled. The default opens a save dialog.
     std::function<std::string()> askOutputName;
-    // The time on screen (minutes since 1970) and the area shown, for the data output.
+    // The time on screen (minutes since 1970) and the area shown, for the data output (the whole grid when
+    // the area is unset or gives none).
     std::function<std::int64_t()> currentMinute;
+    std::function<std::optional<OutputArea>()> currentArea;
 
     QMenu* systemMenu() const { return menu_; }
     // Builds the system menu as it opens (with Ctrl held the three extra switches appear).
@@ -92,7 +96,6 @@ private:
     std::array<QCheckBox*, kRows> rowBoxes_{};
     std::array<std::array<QCheckBox*, kColumns>, kRows> cellBoxes_{};
     int page_ = 0;
-    int specialKind_ = 4, specialLevel1_ = 850, specialLevel2_ = 500;
 };
 
 } // namespace nephow::gpvdisplay::ui

@@ -82,6 +82,8 @@ void paintOverlay(platform::Canvas& canvas, const std::function<void(int x, int 
             drawing::drawWindSymbol(canvas, b.at, b.code, b.direction, b.magnitude);
         for (const ArrowDrawing& a : cell.arrows)
             drawing::arrowHead(canvas, cell.penWidth, a.tail, a.tip);
+        for (const platform::Point& d : cell.dots)
+            canvas.ellipse({d.x - 2, d.y - 2, d.x + 3, d.y + 3});
         canvas.restore();
     }
 }
@@ -104,6 +106,12 @@ std::int64_t GpvLayer::minuteOf(const imagedata::ImageFile& image) const {
         imagedata::nominalTime(image.header().start, shell_.orb.amin, types_.switches().e30m);
     const std::int64_t seconds = imagedata::headerTimeToSeconds(t);
     return seconds >= 0 ? seconds / 60 : -((-seconds + 59) / 60);
+}
+
+std::optional<OutputArea> GpvLayer::lastArea() const {
+    if (!lastPicture_) return std::nullopt;
+    const ViewMapping m = viewMapping(lastPicture_->first, lastPicture_->second);
+    return OutputArea{m.north, m.south, m.west, m.east};
 }
 
 OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height) {
@@ -164,11 +172,13 @@ void compositeInk(const OverlayInk& ink, display::Raster& raster) {
 void GpvLayer::paint(const imagedata::ImageFile& image, const geo::DisplayView& view,
                      display::Raster& raster) {
     last_.clear();
+    // Kept for the data output's area, worked out only when it is asked for.
+    lastPicture_ = {imagedata::frameOf(image.header()), view};
     if (!settings_.shown || raster.width <= 0 || raster.height <= 0) {
         if (painted) painted();
         return;
     }
-    const ViewMapping mapping = viewMapping(imagedata::frameOf(image.header()), view);
+    const ViewMapping mapping = viewMapping(lastPicture_->first, view);
     last_ = overlay_.frames(store_, settings_, minuteOf(image), mapping);
     bool any = false;
     for (const OverlayFrame* f : last_)

@@ -6,8 +6,11 @@
 
 #include "display/DisplayStores.h"
 #include "display/ViewPaint.h"
+#include "geo/ImageFrame.h"
+#include "geo/Navigation.h"
 #include "gpv/GpvStore.h"
 #include "gpvdisplay/GpvDisplaySettings.h"
+#include "gpvdisplay/GpvOutput.h"
 #include "gpvdisplay/GpvOverlay.h"
 #include "imagedata/ImageTypes.h"
 #include "platform/Canvas.h"
@@ -16,7 +19,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nephow::imagedata {
@@ -57,6 +62,8 @@ public:
 
     // The slot overlays last drawn (empty while the switch is off or nothing is selected).
     const std::vector<const OverlayFrame*>& lastFrames() const { return last_; }
+    // The latitude/longitude box of the last picture painted (the data output's area); none before one.
+    std::optional<OutputArea> lastArea() const;
     GpvOverlay& overlay() { return overlay_; }
     // Called after each paint (the window's time label follows the frame on screen).
     std::function<void()> painted;
@@ -68,6 +75,7 @@ private:
     const imagedata::ImageTypes& types_;
     GpvOverlay overlay_;
     std::vector<const OverlayFrame*> last_;
+    std::optional<std::pair<geo::ImageFrame, geo::DisplayView>> lastPicture_;
     // The ink of the overlays painted lately, by the frames drawn and the raster size.
     std::map<std::string, OverlayInk> inks_;
     int inkGeneration_ = -1;
