@@ -11,15 +11,15 @@
 
 namespace nephow::bench {
 
-// The demo day's image files in name order (NEPHOW_DEMO_DIR, else data/demo from the source or build
-// folder); empty when none is there.
-inline std::vector<std::string> demoDay() {
+// The files of `folder` of the demo volume (NEPHOW_DEMO_DIR, else data/demo from the source or build
+// folder) in name order; empty when none is there.
+inline std::vector<std::string> demoFiles(const std::filesystem::path& folder) {
     std::vector<std::string> roots;
     if (const char* env = std::getenv("NEPHOW_DEMO_DIR")) roots.emplace_back(env);
     roots.emplace_back("data/demo");
     roots.emplace_back("../../data/demo");
     for (const std::string& root : roots) {
-        const std::filesystem::path day = std::filesystem::path(root) / "jp12";
+        const std::filesystem::path day = std::filesystem::path(root) / folder;
         std::error_code ec;
         if (!std::filesystem::is_directory(day, ec)) continue;
         std::vector<std::string> files;
@@ -31,24 +31,14 @@ inline std::vector<std::string> demoDay() {
     return {};
 }
 
-// The demo day's model runs (the "gpv/jp12" folder of the demo volume, looked for as demoDay() does) in
-// name order; empty when none is there.
+// The demo day's image files.
+inline std::vector<std::string> demoDay() {
+    return demoFiles("jp12");
+}
+
+// The demo day's model runs (the "gpv/jp12" folder of the demo volume).
 inline std::vector<std::string> demoModelRuns() {
-    std::vector<std::string> roots;
-    if (const char* env = std::getenv("NEPHOW_DEMO_DIR")) roots.emplace_back(env);
-    roots.emplace_back("data/demo");
-    roots.emplace_back("../../data/demo");
-    for (const std::string& root : roots) {
-        const std::filesystem::path day = std::filesystem::path(root) / "gpv" / "jp12";
-        std::error_code ec;
-        if (!std::filesystem::is_directory(day, ec)) continue;
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(day, ec))
-            if (e.is_regular_file()) files.push_back(e.path().string());
-        std::sort(files.begin(), files.end());
-        if (!files.empty()) return files;
-    }
-    return {};
+    return demoFiles(std::filesystem::path("gpv") / "jp12");
 }
 
 // Processor time of the process so far (user and system, every thread).

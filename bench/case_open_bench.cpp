@@ -8,6 +8,7 @@
 #include "DemoDay.h"
 #include "platform/BatchUserInterface.h"
 #include "workbench/CaseOpening.h"
+#include "workbench/FileListRegistration.h"
 #include "workbench/Workbench.h"
 
 #include "CatBaseline.h"
@@ -38,17 +39,6 @@ std::string demoCase() {
     return {};
 }
 
-// The registration of a file list as `register` does it, the frame lists rebuilt after it.
-int registerList(workbench::Workbench& wb, platform::UserInterface& ui,
-                 const std::vector<std::string>& paths) {
-    imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                                       {},        {},       wb.modelGridReader()};
-    imagedata::RegistrationResult r;
-    imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, paths, r);
-    wb.animation.imagesChanged(ui);
-    return static_cast<int>(r.registered.size() + r.modelGrids.size());
-}
-
 void openDemoCase(benchmark::State& state) {
     const std::string path = demoCase();
     if (path.empty()) {
@@ -73,7 +63,7 @@ void openDemoCase(benchmark::State& state) {
             platform::BatchUserInterface ui;
             const double c0 = nephow::bench::processSeconds();
             const auto t0 = Clock::now();
-            registered = registerList(wb, ui, files);
+            registered = workbench::registerFileList(wb, ui, files);
             registering += std::chrono::duration<double>(Clock::now() - t0).count();
             registeringCpu += nephow::bench::processSeconds() - c0;
         }
@@ -81,7 +71,7 @@ void openDemoCase(benchmark::State& state) {
         platform::BatchUserInterface ui;
         workbench::CaseOpenHooks hooks;
         hooks.registerFiles = [&wb, &ui](const std::vector<std::string>& paths) {
-            return registerList(wb, ui, paths);
+            return workbench::registerFileList(wb, ui, paths);
         };
         const double c0 = nephow::bench::processSeconds();
         const auto t0 = Clock::now();

@@ -136,8 +136,9 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void registerRuns(benchmark::State& state) {
-    const std::vector<std::string>& files = runs().files;
+// Registers `files` as the registration does, each iteration against `cat` of the same files ("x_cat";
+// "x_cat_cpu" in the thread's processor time).
+void registerAgainstCat(benchmark::State& state, const std::vector<std::string>& files) {
     nephow::bench::catSeconds(files);
     double registering = 0, reading = 0, registeringCpu = 0, readingCpu = 0;
     for (auto _ : state) {
@@ -162,6 +163,11 @@ void registerRuns(benchmark::State& state) {
     state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
     state.counters["x_cat_cpu"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
 }
+
+// The synthetic runs of `runs()` (four of about 16 MB).
+void registerRuns(benchmark::State& state) {
+    registerAgainstCat(state, runs().files);
+}
 BENCHMARK(registerRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The demo day's model runs (the demo volume's gpv/jp12: a real forecast's 2.5 degree grid, 62 elements, nine
@@ -174,29 +180,7 @@ void registerDemoRuns(benchmark::State& state) {
         state.SkipWithError("demo volume's model runs not found (set NEPHOW_DEMO_DIR)");
         return;
     }
-    nephow::bench::catSeconds(files);
-    double registering = 0, reading = 0, registeringCpu = 0, readingCpu = 0;
-    for (auto _ : state) {
-        gpv::GpvStore store;
-        shell::files::FileTable table;
-        platform::BatchUserInterface ui;
-        const auto t0 = Clock::now();
-        const double c0 = threadSeconds();
-        for (const std::string& f : files)
-            if (store.registerFile(table, ui, f, std::filesystem::path(f).filename().string(), true, true) !=
-                gpv::kGpvAdded)
-                state.SkipWithError("a run was not registered");
-        registeringCpu += threadSeconds() - c0;
-        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-        state.SetIterationTime(s);
-        registering += s;
-        const double c1 = threadSeconds();
-        reading += nephow::bench::catSeconds(files);
-        readingCpu += threadSeconds() - c1;
-        benchmark::DoNotOptimize(store.memoryBytes());
-    }
-    state.counters["x_cat"] = reading > 0 ? registering / reading : 0;
-    state.counters["x_cat_cpu"] = readingCpu > 0 ? registeringCpu / readingCpu : 0;
+    registerAgainstCat(state, files);
 }
 BENCHMARK(registerDemoRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 

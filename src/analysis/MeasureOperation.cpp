@@ -37,6 +37,14 @@ ResultDocument errorDocument(MeasureMode mode, int code) {
     return doc;
 }
 
+// The red bar of a class-table row: `length` pixels from the axis, filling the row but a two-pixel margin.
+void addClassBar(ResultDocument& doc, int row, int lineHeight, double axis, long length) {
+    if (length <= 0) return;
+    const double top = row * lineHeight + 2.0, bottom = (row + 1) * lineHeight - 2.0;
+    for (double y = top; y <= bottom; y += 1.0)
+        doc.addLine({{{axis, y}, {axis + double(length), y}}, kAxisRed, Stroke::Solid, 1}, LineRole::Curve);
+}
+
 Colour colourOf(std::uint32_t rgb) {
     return {static_cast<std::uint8_t>(rgb >> 16 & 0xFF), static_cast<std::uint8_t>(rgb >> 8 & 0xFF),
             static_cast<std::uint8_t>(rgb & 0xFF)};
@@ -582,13 +590,8 @@ ResultDocument MeasureOperation::frequencyMode(PointSampler& sampler, const imag
                 cell(0, row, valueText(vc, k.bound, kelvin) + unit, kBlack);
                 std::snprintf(buf, sizeof buf, "%6ld ( %5.1f%% )", static_cast<long>(k.count), k.percent);
                 cell(10, row, buf, kLabelBlue);
-                const long length = classBarLength(k.count, st.n, room);
-                if (k.count > 0 && length > 0) {
-                    const double top = row * m.lineHeight + 2.0, bottom = (row + 1) * m.lineHeight - 2.0;
-                    for (double y = top; y <= bottom; y += 1.0)
-                        doc.addLine({{{axis, y}, {axis + double(length), y}}, kAxisRed, Stroke::Solid, 1},
-                                    LineRole::Curve);
-                }
+                if (k.count > 0)
+                    addClassBar(doc, row, m.lineHeight, axis, classBarLength(k.count, st.n, room));
                 ++row;
             }
             doc.addLine({{{axis, double(m.lineHeight)}, {axis, double(row * m.lineHeight)}},
@@ -702,13 +705,7 @@ ResultDocument MeasureOperation::windSpeedDocument(const imagedata::ImageFile& s
         cell(0, row, buf, kBlack);
         std::snprintf(buf, sizeof buf, "%6ld ( %5.1f%% )", static_cast<long>(k.count), percent);
         cell(8, row, buf, kLabelBlue);
-        const long length = classBarLength(k.count, sf.n, room);
-        if (k.count > 0 && length > 0) {
-            const double top = row * m.lineHeight + 2.0, bottom = (row + 1) * m.lineHeight - 2.0;
-            for (double y = top; y <= bottom; y += 1.0)
-                doc.addLine({{{axis, y}, {axis + double(length), y}}, kAxisRed, Stroke::Solid, 1},
-                            LineRole::Curve);
-        }
+        if (k.count > 0) addClassBar(doc, row, m.lineHeight, axis, classBarLength(k.count, sf.n, room));
         ++row;
     }
     if (!rows.empty())

@@ -6,6 +6,7 @@
 #include "platform/BatchUserInterface.h"
 #include "workbench/CaseCommands.h"
 #include "workbench/CaseOpening.h"
+#include "workbench/FileListRegistration.h"
 #include "workbench/Workbench.h"
 
 #include "support/TempFolder.h"
@@ -37,12 +38,7 @@ struct Bench {
         const std::string path = NEPHOW_SOURCE_DIR "/data/demo/cases/FRONT.ATC";
         CaseOpenHooks hooks;
         hooks.registerFiles = [this](const std::vector<std::string>& paths) {
-            imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                                               {},        {},       wb.modelGridReader()};
-            imagedata::RegistrationResult r;
-            imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, paths, r);
-            wb.animation.imagesChanged(ui);
-            return static_cast<int>(r.registered.size() + r.modelGrids.size());
+            return workbench::registerFileList(wb, ui, paths);
         };
         opened = openCase(wb, wb.caseSession, path, ui, hooks).code;
         runner.hooks.zoom = [this](const display::StoredZoomArea& a) { zooms.push_back(a); };

@@ -6,6 +6,7 @@
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "workbench/CaseOpening.h"
+#include "workbench/FileListRegistration.h"
 #include "workbench/Workbench.h"
 
 #include "support/TempFolder.h"
@@ -78,12 +79,7 @@ TEST(CaseOpening, TheDemoFrontCaseStartsInItsState) {
     platform::BatchUserInterface ui;
     CaseOpenHooks hooks;
     hooks.registerFiles = [&wb, &ui](const std::vector<std::string>& paths) {
-        imagedata::RegistrationScope scope{wb.images, wb.files, wb.settings,         ui, wb.satellite, {},
-                                           {},        {},       wb.modelGridReader()};
-        imagedata::RegistrationResult r;
-        imagedata::registerFiles(scope, imagedata::RegistrationMode::FileList, paths, r);
-        wb.animation.imagesChanged(ui);
-        return static_cast<int>(r.registered.size() + r.modelGrids.size());
+        return workbench::registerFileList(wb, ui, paths);
     };
     std::optional<display::StoredZoomArea> zoomed;
     hooks.zoom = [&zoomed](const display::StoredZoomArea& a) { zoomed = a; };

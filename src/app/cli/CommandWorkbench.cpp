@@ -11,8 +11,4 @@ bool readSettingsFile(workbench::Workbench& wb, platform::UserInterface& ui, con
     return workbench::prepareWorkbench(wb, {}, env, &ui) == shell::StartupOutcome::Run;
 }
 
-imagedata::RegistrationScope registrationScope(workbench::Workbench& wb, platform::UserInterface& ui) {
-    return {wb.images, wb.files, wb.settings, ui, wb.satellite, {}, {}, {}, wb.modelGridReader()};
-}
-
 } // namespace nephow::cli

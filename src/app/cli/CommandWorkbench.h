@@ -4,6 +4,7 @@
 
 #include "imagedata/Registration.h"
 #include "platform/UserInterface.h"
+#include "workbench/FileListRegistration.h"
 #include "workbench/Workbench.h"
 
 #include <string>
@@ -15,6 +16,6 @@ namespace nephow::cli {
 bool readSettingsFile(workbench::Workbench& wb, platform::UserInterface& ui, const std::string& ini);
 
 // The registration scope over `wb`'s stores, model-grid files going to its GPV store.
-imagedata::RegistrationScope registrationScope(workbench::Workbench& wb, platform::UserInterface& ui);
+using workbench::registrationScope;
 
 } // namespace nephow::cli
