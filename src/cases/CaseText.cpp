@@ -3,14 +3,6 @@
 #include "platform/Sjis.h"
 
 namespace nephow::cases {
-namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-} // namespace
-
 std::vector<TextLine> splitLines(std::string_view text) {
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     std::vector<TextLine> lines;
@@ -64,9 +56,9 @@ std::string boundedCopy(std::string_view s, std::size_t maxBytes) {
 bool startsWithIgnoringCase(std::string_view line, std::string_view prefix) {
     line = skipBlanks(line);
     if (line.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (lower(line[i]) != lower(prefix[i])) return false;
-    return true;
+    // Character by character: a double-byte character's trail byte may look like a letter, and compares
+    // exactly.
+    return platform::equalsIgnoringCase(line.substr(0, prefix.size()), prefix);
 }
 
 int findSection(const std::vector<TextLine>& lines, std::string_view header) {

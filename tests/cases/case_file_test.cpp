@@ -332,6 +332,12 @@ TEST(TermsDictionary, EntriesFoundByTheStartOfTheirName) {
     EXPECT_EQ(findTerm(terms, "After"), nullptr);
     EXPECT_EQ(findTerm(terms, ""), nullptr);
     EXPECT_EQ(findTerm(terms, "Jetstream"), nullptr);
+
+    // "ア" (83 41) and "ヂ" (83 61) differ only in a trail byte that looks like a letter's case.
+    const std::vector<TermEntry> kana = parseTermsDictionary("<<\x83\x61>>\r\nji\r\n<<TEXT_END>>\r\n");
+    ASSERT_EQ(kana.size(), 1u);
+    EXPECT_EQ(findTerm(kana, "\x83\x41"), nullptr);
+    EXPECT_EQ(findTerm(kana, "\x83\x61"), &kana[0]);
 }
 
 } // namespace
