@@ -1,5 +1,6 @@
 #include "cases/ui/ExplanationWindow.h"
 
+#include "cases/ui/FigureWindow.h"
 #include "cases/ui/NotePopup.h"
 #include "display/ui/Printing.h"
 #include "platform/Encoding.h"
@@ -533,7 +534,12 @@ void ExplanationWindow::openNote(const std::string& name, QPoint globalPos) {
         beep();
         return;
     }
-    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this);
+    // The entry's picture, found like the figures; one that cannot be read leaves the text alone.
+    FigureSlot slot;
+    QImage picture;
+    if (loadEntryPicture(session_, *entry, platform::PictureReaders::installed(), slot) == 1)
+        picture = figureImage(slot);
+    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this, picture);
 }
 
 void ExplanationWindow::copyText() {

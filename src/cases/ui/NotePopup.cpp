@@ -25,13 +25,13 @@ namespace nephow::cases::ui {
 
 NotePopup* NotePopup::open(const TextBlock& entry, QPoint globalPos, int points,
                            const std::function<void(const std::string&)>& runCommands,
-                           const shell::PrnSetup& prn, QWidget* parent) {
+                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture) {
     // The commands act once per opening, not on every paint: a repaint (uncovering, resizing) must not
     // replay sounds, measurement clicks or animations.
     const std::string commands = commandText(entry);
     if (!commands.empty() && runCommands) runCommands(commands);
     if (shownItems(entry).empty()) return nullptr;
-    auto* popup = new NotePopup(entry, points, prn, parent);
+    auto* popup = new NotePopup(entry, points, prn, parent, picture);
     QRect r(globalPos, popup->size());
     if (QScreen* s = QGuiApplication::screenAt(globalPos)) {
         const QRect work = s->availableGeometry();
@@ -48,8 +48,10 @@ NotePopup* NotePopup::open(const TextBlock& entry, QPoint globalPos, int points,
     return popup;
 }
 
-NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent)
-    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), entry_(entry), points_(points), prn_(prn) {
+NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent,
+                     const QImage& picture)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), entry_(entry), points_(points), prn_(prn),
+      picture_(picture) {
     setObjectName(QStringLiteral("notePopup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -71,7 +73,7 @@ NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& 
     item(tr("印刷"), "notePrint", [this] { print(); });
     menu_->addAction(tr("ｷｬﾝｾﾙ"))->setObjectName(QStringLiteral("noteCancel"));
     relayout(80 * font_->averageCharWidth() + 2 * kTextMargin);
-    resize(layout_.paneWidth, layout_.height + kTextMargin);
+    resize(std::max(layout_.paneWidth, picture_.width()), textHeight() + picture_.height());
 }
 
 void NotePopup::relayout(int width) {
@@ -84,6 +86,7 @@ void NotePopup::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     paintLayout(p, *font_, layout_, texts_, 0, height());
+    if (!picture_.isNull()) p.drawImage(QPoint(0, textHeight()), picture_);
     p.setPen(Qt::black);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -9,6 +9,7 @@
 #include "cases/ui/ExplanationRenderer.h"
 #include "shell/Settings.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -23,11 +24,12 @@ namespace nephow::cases::ui {
 class NotePopup : public QWidget {
     Q_OBJECT
 public:
-    // Opens `entry` at `globalPos` in `points`-point text. Its command lines go to `runCommands` once,
-    // before the window shows; an entry with nothing to show acts and opens no window (nullptr).
+    // Opens `entry` at `globalPos` in `points`-point text, with the entry's picture (its "BMP" line; null
+    // for none) below the text at its own size. Its command lines go to `runCommands` once, before the
+    // window shows; an entry with nothing to show acts and opens no window (nullptr).
     static NotePopup* open(const TextBlock& entry, QPoint globalPos, int points,
                            const std::function<void(const std::string&)>& runCommands,
-                           const shell::PrnSetup& prn, QWidget* parent);
+                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture = QImage());
 
     const TextLayout& layout() const { return layout_; }
     QMenu* menu() const { return menu_; }
@@ -46,13 +48,17 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent);
+    NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent,
+              const QImage& picture);
+    // The height of the text part: the picture starts below it.
+    int textHeight() const { return layout_.height + kTextMargin; }
     void relayout(int width);
     void closeSoon();
 
     TextBlock entry_;
     int points_;
     shell::PrnSetup prn_;
+    QImage picture_;
     std::unique_ptr<PaneFont> font_;
     TextLayout layout_;
     std::vector<QString> texts_;

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,6 +40,35 @@ std::string cp(const std::string& utf8) {
 void writeBytes(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A 24-bit bitmap file of one colour, written byte by byte (rows padded to four bytes, bottom row first).
+std::string solidBitmap(int width, int height, unsigned char blue, unsigned char green, unsigned char red) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    const int size = 54 + row * height;
+    std::string b(static_cast<std::size_t>(size), '\0');
+    const auto put = [&b](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<std::uint32_t>(size), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<std::uint32_t>(row * height), 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(54 + y * row + x * 3);
+            b[at] = static_cast<char>(blue);
+            b[at + 1] = static_cast<char>(green);
+            b[at + 2] = static_cast<char>(red);
+        }
+    return b;
 }
 
 const CaseTime kSix{2026, 12, 12, 6, 0}, kSeven{2026, 12, 12, 7, 0};
@@ -67,7 +97,8 @@ protected:
         writeBytes(
             dir.file("docs/TERMS.DAT"),
             cp("<<ZOOMJP>>\r\n//ZOOM 30,130,40,140\r\n<<前線>>\r\n暖気と寒気の境界。\r\n//WAVE \"A.WAV\"\r\n"
-               "<<TEXT_END>>\r\n"));
+               "<<雲画像>>\r\n下の図を見よ。\r\n//BMP \"NOTE.BMP\"\r\n<<TEXT_END>>\r\n"));
+        writeBytes(dir.file("NOTE.BMP"), solidBitmap(48, 30, 0, 0, 255));
         ASSERT_EQ(session.open(dir.file("CASE.ATC")), 1);
         hooks.openFile = [this](const std::string& p) {
             opened.push_back(p);
@@ -225,6 +256,26 @@ TEST_F(ExplanationFixture, NotesActOncePerOpeningAndACommandOnlyNoteOpensNoWindo
     for (const PlacedRun& r : popup->layout().runs)
         shownText += r.text;
     EXPECT_EQ(shownText, cp("暖気と寒気の境界。"));
+}
+
+TEST_F(ExplanationFixture, ANotesPictureShowsBelowItsText) {
+    ExplanationWindow w(session, hooks, nullptr);
+    w.presentCase();
+    w.resize(900, 300);
+    w.followFrame(kSix, false);
+    HotSpot note;
+    note.kind = HotKind::Note;
+    note.argument = cp("雲画像");
+    w.activate(note, QPoint(40, 40));
+    QPointer<NotePopup> popup = w.notePopup();
+    ASSERT_NE(popup, nullptr);
+    const int text = popup->layout().height;
+    EXPECT_GE(popup->height(), text + 30);
+    EXPECT_GE(popup->width(), 48);
+    const QImage shot = popup->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(20, popup->height() - 10), QColor(255, 0, 0)); // the picture, below the text
+    EXPECT_NE(shot.pixelColor(20, text / 2), QColor(255, 0, 0));             // the text part
+    popup->close();
 }
 
 TEST_F(ExplanationFixture, FigureReferencePastTheCountShowsTheLast) {
