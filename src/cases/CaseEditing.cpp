@@ -2,6 +2,7 @@
 
 #include "cases/CaseFile.h"
 #include "cases/CaseText.h"
+#include "cases/NewCase.h"
 #include "platform/ErrorCodes.h"
 #include "platform/Sjis.h"
 #include "platform/UserInterface.h"
@@ -65,10 +66,6 @@ constexpr TagRow kTagRows[] = {
     {"RADAR", "RD", nullptr}, {"RGM&UP", "UP", nullptr}, {"RGM&SF", "SF", nullptr}, {"&GLM", "GL", nullptr},
     {"&MDM", "MD", nullptr},
 };
-
-std::string onOff(bool b) {
-    return b ? "ON" : "OFF";
-}
 
 std::string degrees(double v) {
     char buf[32];
@@ -203,13 +200,8 @@ std::string writeCaseForm(const CaseForm& f, bool oldLabels) {
         line("ZOOM=" + degrees(f.zoom[0]) + "," + degrees(f.zoom[1]) + "," + degrees(f.zoom[2]) + "," +
              degrees(f.zoom[3]));
     if (f.fig >= 0) line("FIG=" + std::to_string(f.fig));
-    line("ANIM=" + onOff(f.anim));
-    line("TEXT=" + onOff(f.text));
-    line("MARK=" + onOff(f.mark));
-    line("BMP=" + onOff(f.bmp));
-    line("TALK=" + onOff(f.talk));
-    line("SUMRY=" + onOff(f.summary));
-    line("MINI=" + onOff(f.mini));
+    for (const std::string& l : caseSwitchLines({f.anim, f.text, f.mark, f.bmp, f.talk, f.summary, f.mini}))
+        line(l);
     line("FONT=" + std::to_string(f.font));
     if (!f.settingsFile.empty()) line("FILE=" + f.settingsFile);
     line("[TEXT]");

@@ -97,13 +97,9 @@ std::string writeNewCase(const NewCaseInput& in) {
             }
     if (type) line(std::string("IMAGE=") + caseTypeName(*type));
     if (in.currentTime) line("TIME=" + formatTimeLabel(*in.currentTime, in.oldLabels));
-    line("ANIM=" + onOff(in.anim));
-    line("TEXT=" + onOff(in.text));
-    line("MARK=" + onOff(in.mark));
-    line("BMP=" + onOff(in.bmp));
-    line("TALK=" + onOff(in.talk));
-    line("SUMRY=" + onOff(in.summary));
-    line("MINI=" + onOff(in.mini));
+    for (const std::string& l :
+         caseSwitchLines({in.anim, in.text, in.mark, in.bmp, in.talk, in.summary, in.mini}))
+        line(l);
     line("FONT=12");
     line("[TEXT]");
     line("");
@@ -111,6 +107,12 @@ std::string writeNewCase(const NewCaseInput& in) {
         line("<<" + formatTimeLabel(t, in.oldLabels) + ">>");
     line("<<TEXT_END>>");
     return out;
+}
+
+std::vector<std::string> caseSwitchLines(const CaseSwitches& s) {
+    return {"ANIM=" + onOff(s.anim), "TEXT=" + onOff(s.text), "MARK=" + onOff(s.mark),
+            "BMP=" + onOff(s.bmp),   "TALK=" + onOff(s.talk), "SUMRY=" + onOff(s.summary),
+            "MINI=" + onOff(s.mini)};
 }
 
 } // namespace nephow::cases

@@ -49,4 +49,11 @@ std::vector<CaseTime> newCaseTimes(const NewCaseInput& in);
 // count of lines that follow).
 std::string writeNewCase(const NewCaseInput& in);
 
+// The display switches of "[INIT]" as both case writers put them, in their order.
+struct CaseSwitches {
+    bool anim = false, text = true, mark = true, bmp = false, talk = false, summary = false, mini = false;
+};
+// "ANIM=ON" … "MINI=OFF", one line each.
+std::vector<std::string> caseSwitchLines(const CaseSwitches& s);
+
 } // namespace nephow::cases

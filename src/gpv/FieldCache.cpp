@@ -14,21 +14,11 @@ std::size_t bytesOf(const std::shared_ptr<const DerivedField>& f) {
 } // namespace
 
 DerivedFieldCache::DerivedFieldCache(const DerivedFieldCache& other) {
-    std::lock_guard guard(other.lock_);
-    entries_ = other.entries_;
-    mostBytes_ = other.mostBytes_;
-    bytes_ = other.bytes_;
-    hits_ = other.hits_;
+    *this = other;
 }
 
 DerivedFieldCache::DerivedFieldCache(DerivedFieldCache&& other) noexcept {
-    std::lock_guard guard(other.lock_);
-    entries_ = std::move(other.entries_);
-    mostBytes_ = other.mostBytes_;
-    bytes_ = other.bytes_;
-    hits_ = other.hits_;
-    other.entries_.clear();
-    other.bytes_ = 0;
+    *this = std::move(other);
 }
 
 DerivedFieldCache& DerivedFieldCache::operator=(const DerivedFieldCache& other) {

@@ -2,8 +2,9 @@
 
 #include "cases/CaseFile.h"
 #include "cases/CaseText.h"
-#include "gpvdisplay/GpvSelection.h"
+#include "cases/Explanation.h"
 #include "geo/Navigation.h"
+#include "gpvdisplay/GpvSelection.h"
 #include "imagedata/HeaderGeography.h"
 #include "platform/FileIo.h"
 #include "platform/UserInterface.h"
@@ -75,10 +76,7 @@ std::vector<CommandOutcome> CaseCommandRunner::frameShown(int index) {
     if (!s.isOpen() || index < 0 || index >= wb_.images.store.count()) return {};
     const cases::TextBlock* block = s.file().blockFor(nominalCaseTime(wb_, wb_.images.store.at(index)));
     if (!block) return {};
-    std::string text;
-    for (const cases::TextItem& item : block->items)
-        if (item.command) text += item.text + "\n";
-    return run(text, CommandPlace::ExplanationText);
+    return run(cases::commandText(*block), CommandPlace::ExplanationText);
 }
 
 CommandOutcome CaseCommandRunner::runOne(const drawing::DrawingCommand& c, std::string_view line) {
