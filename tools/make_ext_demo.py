@@ -12,9 +12,9 @@ tools/make_gpv_demo.py), over a pressure rising towards the continental high in 
 
 The ".csv" files carry their own layout on a first line "CIRRAN-GPV,CSV,nx,ny,west,north,lon step,lat
 step,missing,offset,scale". The ".bin" files have no layout of their own: a 64-byte block of zeros, then
-unsigned 16-bit little-endian values of half hPa (missing 65535), row by row; the demo settings
-(data/demo-sources/NEPHOW.INI) give the external panel this layout. Pressures are held to half a hPa, so
-that both files hold exactly the same values. The output is the same on every run.
+unsigned 16-bit little-endian values in sixteenths of a hPa (missing 65535), row by row; the demo settings
+(data/demo-sources/NEPHOW.INI) give the external panel this layout. Pressures are held to 1/16 hPa (exact in
+four decimals and in binary), so that both files hold exactly the same values. The output is the same on every run.
 """
 import math
 import os
@@ -33,7 +33,7 @@ def pressure(lat, lon, hours):
     tc_lat, tc_lon = 14.0 + 0.15 * hours, 134.0 - 0.30 * hours
     coslat = math.cos(math.radians(lat))
     # The continental high in the north-west, the subtropical ridge in the south-east.
-    p = 1012.0 + 18.0 * math.exp(-(((lat - 50.0) / 14.0) ** 2 + ((lon - 110.0) / 18.0) ** 2))
+    p = 1013.3 + 18.0 * math.exp(-(((lat - 50.0) / 14.0) ** 2 + ((lon - 110.0) / 18.0) ** 2))
     p += 6.0 * math.exp(-(((lat - 28.0) / 10.0) ** 2 + ((lon - 165.0) / 20.0) ** 2))
     for clat, clon, radius, depth in ((low_lat, low_lon, 5.0, 26.0), (tc_lat, tc_lon, 1.6, 48.0)):
         r = math.hypot((lon - clon) * coslat, lat - clat)
@@ -42,7 +42,7 @@ def pressure(lat, lon, hours):
 
 
 def grid(hours):
-    return [[math.floor(pressure(NORTH - j * STEP, WEST + i * STEP, hours) * 2 + 0.5) / 2 for i in range(NX)]
+    return [[math.floor(pressure(NORTH - j * STEP, WEST + i * STEP, hours) * 16 + 0.5) / 16 for i in range(NX)]
             for j in range(NY)]
 
 
@@ -51,14 +51,14 @@ def write_csv(path, rows):
     with open(path, "w", newline="\n") as fh:
         fh.write(head)
         for row in rows:
-            fh.write(",".join("%.1f" % v for v in row) + "\n")
+            fh.write(",".join("%.4f" % v for v in row) + "\n")
 
 
 def write_bin(path, rows):
     values = []
     for row in rows:
         for v in row:
-            t = int(v * 2)
+            t = int(v * 16)
             values.append(t if 0 <= t < MISSING_BIN else MISSING_BIN)
     with open(path, "wb") as fh:
         fh.write(bytes(SKIP) + struct.pack("<%dH" % len(values), *values))

@@ -68,7 +68,7 @@ done
 ext_ini() {
     printf '[GPV_SETUP]\r\nGpvExt=12,64,%s\r\nGexItv=4\r\nGexFst=900\r\nGexEnd=1100\r\nGexCol=255,128,0\r\n' "$1"
     printf 'GexLat=60\r\nGexLon=100\r\nGexDlat=0.5\r\nGexDlon=0.5\r\nGexNx=161\r\nGexNy=121\r\n'
-    printf 'GexMis=65535\r\nGexBas=0\r\nGexScl=0.5\r\n'
+    printf 'GexMis=65535\r\nGexBas=0\r\nGexScl=0.0625\r\n'
 }
 ext_ini "$work/ext/EX%4d%02d%02d%02d.csv" >"$work/extcsv.ini"
 ext_ini "$work/ext/EX%4d%02d%02d%02d.bin" >"$work/extbin.ini"

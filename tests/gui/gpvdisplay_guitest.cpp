@@ -261,7 +261,7 @@ private slots:
         QVERIFY(panel->isVisible());
         QVERIFY(!child<QCheckBox>("cell6_0")->isVisible());
 
-        // The headerless layout: 2-byte little-endian half hPa after 64 bytes.
+        // The headerless layout: 2-byte little-endian sixteenths of a hPa after 64 bytes.
         child<QComboBox>("extType")->setCurrentIndex(2);
         QCOMPARE(child<QLabel>("extSkipUnit")->text(), QStringLiteral("(バイト)"));
         child<QComboBox>("extOrder")->setCurrentIndex(1);
@@ -275,7 +275,7 @@ private slots:
         setWhole("extNy", 121);
         setReal("extMissing", 65535);
         setReal("extBase", 0);
-        setReal("extScale", 0.5);
+        setReal("extScale", 0.0625);
         setWhole("extSkip", 64);
         setReal("extInterval", 4);
         setReal("extFirst", 900);
