@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -301,7 +302,8 @@ private slots:
         QTest::mouseClick(child<QPushButton>("execute"), Qt::LeftButton);
         QTRY_COMPARE(countColour(view().frame(), orange), 0);
         QTRY_VERIFY(child<QLabel>("extStatus")->text().contains(QStringLiteral("短")));
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!(w->isVisible() && qobject_cast<QMessageBox*>(w)), qPrintable(w->windowTitle()));
         setWhole("extNx", 161);
 
         // "E&XT" again deselects the slot.
