@@ -25,7 +25,8 @@ namespace {
 // The plane every fixture holds: v = 1000.125 + 1.5 column - 2.25 row. Every value is a multiple of 1/8
 // (exact in a float, in "%.3f" and as eighths in 16-bit integers) and none is a multiple of 4.
 constexpr int kNx = 21, kNy = 15;
-constexpr double kNorth = 40, kWest = 120, kStep = 0.5;
+// Rows half a degree apart, columns a quarter: a latitude and longitude mixed up shows.
+constexpr double kNorth = 40, kWest = 120, kLatStep = 0.5, kLonStep = 0.25;
 double plane(double column, double row) {
     return 1000.125 + 1.5 * column - 2.25 * row;
 }
@@ -43,10 +44,10 @@ def rows(missing, fmt):
     return [[(missing if (r, c) == HOLE else fmt % v(r, c)) for c in range(NX)] for r in range(NY)]
 # Text with its own layout line: CSV and blank-separated.
 with open(os.path.join(out, "EX2026121203.csv"), "w") as f:
-    f.write("CIRRAN-GPV,CSV,%d,%d,120.0,40.0,0.5,0.5,-9999,0,1\n" % (NX, NY))
+    f.write("CIRRAN-GPV,CSV,%d,%d,120.0,40.0,0.25,0.5,-9999,0,1\n" % (NX, NY))
     for row in rows("-9999", "%.3f"): f.write(",".join(row) + "\n")
 with open(os.path.join(out, "EX2026121203.ssv"), "w") as f:
-    f.write("CIRRAN-GPV SSV %d %d 120.0 40.0 0.5 0.5 -9999 0 1\n" % (NX, NY))
+    f.write("CIRRAN-GPV SSV %d %d 120.0 40.0 0.25 0.5 -9999 0 1\n" % (NX, NY))
     for row in rows("-9999", "%.3f"): f.write("  ".join(row) + "\n\n")
 # Headerless text: two lines to pass over, then rows; comma and blank.
 with open(os.path.join(out, "EX2026121203.txt"), "w") as f:
@@ -73,18 +74,18 @@ open(os.path.join(out, "EX2026121203.short"), "wb").write(bytes(24) + bytes(4 * 
 )PY";
 
 ViewMapping gridView() {
-    // Two pixels a degree from the grid's corner: a display point is (column, row) of the grid.
+    // One pixel a grid spacing from the grid's corner: a display point is (column, row) of the grid.
     ViewMapping m;
     m.north = kNorth;
     m.west = kWest;
-    m.south = kNorth - (kNy - 1) * kStep;
-    m.east = kWest + (kNx - 1) * kStep;
+    m.south = kNorth - (kNy - 1) * kLatStep;
+    m.east = kWest + (kNx - 1) * kLonStep;
     m.width = kNx;
     m.height = kNy;
     m.linear = true;
     m.key = "grid";
     m.place = [](double lat, double lon) {
-        return analysis::ContourPoint{(lon - kWest) / kStep, (kNorth - lat) / kStep};
+        return analysis::ContourPoint{(lon - kWest) / kLonStep, (kNorth - lat) / kLatStep};
     };
     return m;
 }
@@ -99,7 +100,8 @@ gpv::ExternalLayout headerless(gpv::ExternalType type, bool big, double missing,
     l.bigEndian = big;
     l.north = kNorth;
     l.west = kWest;
-    l.latStep = l.lonStep = kStep;
+    l.latStep = kLatStep;
+    l.lonStep = kLonStep;
     l.nx = kNx;
     l.ny = kNy;
     l.missing = missing;
@@ -345,4 +347,38 @@ TEST(GpvExternal, AFileIsReadOncePerContentsAndLayout) {
     std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
     ASSERT_EQ(overlay.frames(s, minuteAt(3, 0), view).size(), 1u);
     EXPECT_EQ(overlay.reads(), 3);
+}
+
+TEST(GpvExternal, TheHatchBandCoversTheGridWithItsValues) {
+    Fixtures fx;
+    ExternalOverlay overlay(fx.locator());
+    GpvDisplaySettings s = externalSettings("EX2026121203.csv", {});
+    s.gexShading = {3, 990, 1010};
+    const auto frames = overlay.frames(s, minuteAt(3, 0), gridView());
+    ASSERT_EQ(frames.size(), 1u);
+    const auto& hatch = frames[0]->cells[0].hatch;
+    ASSERT_TRUE(hatch.has_value());
+    EXPECT_EQ(hatch->choice, 3);
+    EXPECT_EQ(hatch->lower, 990);
+    EXPECT_EQ(hatch->upper, 1010);
+    ASSERT_EQ(hatch->rows, kNy);
+    ASSERT_EQ(hatch->columns, kNx);
+    // Spread over the grid's corners on the view, the values row by row from the north-west.
+    EXPECT_EQ(hatch->rect.left, 0);
+    EXPECT_EQ(hatch->rect.top, 0);
+    EXPECT_EQ(hatch->rect.right, kNx - 1);
+    EXPECT_EQ(hatch->rect.bottom, kNy - 1);
+    EXPECT_EQ(hatch->values[2 * kNx + 3], static_cast<float>(plane(3, 2)));
+    EXPECT_EQ(hatch->values[kHoleRow * kNx + kHoleColumn], analysis::kContourMissing);
+    // No pattern, or a view that is not linear in latitude and longitude: no band, the isolines stay.
+    s.gexShading.pattern = 0;
+    const auto none = overlay.frames(s, minuteAt(3, 0), gridView());
+    EXPECT_FALSE(none.at(0)->cells[0].hatch.has_value());
+    s.gexShading.pattern = 3;
+    ViewMapping curved = gridView();
+    curved.linear = false;
+    curved.key = "curved";
+    const auto bent = overlay.frames(s, minuteAt(3, 0), curved);
+    EXPECT_FALSE(bent.at(0)->cells[0].hatch.has_value());
+    EXPECT_FALSE(bent.at(0)->cells[0].isolines.lines.empty());
 }

@@ -635,6 +635,8 @@ struct GpvDisplayWindow::ExternalFields {
     QCheckBox* bold = nullptr;
     QCheckBox* reverse = nullptr;
     QSpinBox* hatch = nullptr;
+    QDoubleSpinBox* hatchLower = nullptr;
+    QDoubleSpinBox* hatchUpper = nullptr;
     QLabel* status = nullptr;
 };
 
@@ -702,6 +704,8 @@ QWidget* GpvDisplayWindow::buildExternalPanel() {
     f.reverse = new QCheckBox(tr("反転"), panel);
     f.reverse->setObjectName("extReverse");
     f.hatch = whole("extHatch", 0, 7);
+    f.hatchLower = real("extHatchLower", l.lower, l.upper, 3);
+    f.hatchUpper = real("extHatchUpper", l.lower, l.upper, 3);
     f.status = new QLabel(panel);
     f.status->setObjectName("extStatus");
 
@@ -736,13 +740,21 @@ QWidget* GpvDisplayWindow::buildExternalPanel() {
     for (QWidget* w : std::initializer_list<QWidget*>{f.dashed, f.values, f.bold, f.reverse})
         fl->addWidget(w);
     add(tr("線種"), flags);
-    add(tr("ハッチ"), f.hatch);
+    auto* band = new QWidget(panel);
+    auto* bl = new QHBoxLayout(band);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(f.hatch);
+    bl->addWidget(new QLabel(tr("下限"), panel));
+    bl->addWidget(f.hatchLower);
+    bl->addWidget(new QLabel(tr("上限"), panel));
+    bl->addWidget(f.hatchUpper);
+    add(tr("ハッチ"), band);
     grid->addWidget(f.status, row++, 0, 1, 2);
 
     for (QComboBox* c : {f.type, f.order, f.separator})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { externalEdited(); });
-    for (QDoubleSpinBox* b :
-         {f.north, f.west, f.latStep, f.lonStep, f.missing, f.base, f.scale, f.interval, f.first, f.last})
+    for (QDoubleSpinBox* b : {f.north, f.west, f.latStep, f.lonStep, f.missing, f.base, f.scale, f.interval,
+                              f.first, f.last, f.hatchLower, f.hatchUpper})
         connect(b, &QDoubleSpinBox::valueChanged, this, [this] { externalEdited(); });
     for (QSpinBox* b : {f.nx, f.ny, f.skip, f.hatch})
         connect(b, &QSpinBox::valueChanged, this, [this] { externalEdited(); });
@@ -794,6 +806,8 @@ void GpvDisplayWindow::syncExternal() {
     f.bold->setChecked(st.bold);
     f.reverse->setChecked(st.reverse);
     f.hatch->setValue(settings_.gexShading.pattern);
+    f.hatchLower->setValue(settings_.gexShading.min);
+    f.hatchUpper->setValue(settings_.gexShading.max);
     const shell::Rgb& rgb = settings_.gexColour;
     f.colour->setStyleSheet(
         QStringLiteral("background-color: rgb(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
@@ -831,7 +845,7 @@ void GpvDisplayWindow::externalEdited() {
     st.values = f.values->isChecked();
     st.bold = f.bold->isChecked();
     st.reverse = f.reverse->isChecked();
-    settings_.gexShading.pattern = f.hatch->value();
+    settings_.gexShading = {f.hatch->value(), f.hatchLower->value(), f.hatchUpper->value()};
     const bool text = l.type == gpv::ExternalType::Text;
     f.skipUnit->setText(text ? tr("(行)") : tr("(バイト)"));
     f.order->setEnabled(!text);
