@@ -69,6 +69,13 @@ binary("EX2026121203.f8l", "<", "d", float, -1.0)
 binary("EX2026121203.i4b", ">", "i", lambda x: int(round(x * 8)), -1)
 # Unsigned eighths above 900 hPa: v = raw x 0.125 + 900.
 binary("EX2026121203.u2l", "<", "H", lambda x: int(round((x - 900) * 8)), 65535)
+# A CSV cut off in its fourth row, and one whose layout line claims four billion points.
+with open(os.path.join(out, "EX2026121203.cut"), "w") as f:
+    f.write("CIRRAN-GPV,CSV,%d,%d,120.0,40.0,0.25,0.5,-9999,0,1\n" % (NX, NY))
+    text = "\n".join(",".join(row) for row in rows("-9999", "%.3f"))
+    f.write(text[:text.index("\n", text.index("\n", text.index("\n") + 1) + 1) + 40])
+with open(os.path.join(out, "EX2026121203.big"), "w") as f:
+    f.write("CIRRAN-GPV,CSV,65536,65536,120.0,40.0,0.25,0.5,-9999,0,1\n1,2,3\n")
 # A binary one value short.
 open(os.path.join(out, "EX2026121203.short"), "wb").write(bytes(24) + bytes(4 * (NX * NY - 1)))
 )PY";
@@ -219,6 +226,8 @@ TEST(GpvExternal, MissingAndBadFilesDrawNothingAndSayWhy) {
         // One value short of nx x ny after the skipped bytes.
         {"EX2026121203.short", headerless(gpv::ExternalType::Float32, true, -1, 24),
          platform::kErrFileInvalid, "短"},
+        // A layout line that claims more points than any grid holds.
+        {"EX2026121203.big", {}, platform::kErrHeader, "EX2026121203.big"},
         // Patterns that name no file.
         {"", {}, platform::kErrUnsuitable, "パターン"},
         {"EX%s.csv", {}, platform::kErrUnsuitable, "パターン"},
@@ -381,4 +390,25 @@ TEST(GpvExternal, TheHatchBandCoversTheGridWithItsValues) {
     const auto bent = overlay.frames(s, minuteAt(3, 0), curved);
     EXPECT_FALSE(bent.at(0)->cells[0].hatch.has_value());
     EXPECT_FALSE(bent.at(0)->cells[0].isolines.lines.empty());
+}
+
+TEST(GpvExternal, ACutOffFileDrawsWhatItHolds) {
+    Fixtures fx;
+    ExternalOverlay overlay(fx.locator());
+    const GpvDisplaySettings s = externalSettings("EX2026121203.cut", {});
+    const auto frames = overlay.frames(s, minuteAt(3, 0), gridView());
+    ASSERT_EQ(frames.size(), 1u) << overlay.status().text;
+    const gpv::ExternalGrid& g = *overlay.grid();
+    EXPECT_DOUBLE_EQ(g.at(kNx - 1, 2), plane(kNx - 1, 2));
+    EXPECT_EQ(g.at(kNx - 1, 3), gpv::kExternalMissing); // the fourth row ends early
+    EXPECT_EQ(g.at(0, kNy - 1), gpv::kExternalMissing);
+    // Isolines only across the three whole rows and the start of the fourth, all on the plane.
+    std::size_t points = 0;
+    for (const analysis::ContourLine& l : frames[0]->cells[0].isolines.lines)
+        for (const analysis::ContourPoint& p : l.points) {
+            ++points;
+            EXPECT_LE(p.y, 3.0);
+            EXPECT_NEAR(plane(p.x, p.y), l.level, 1e-6);
+        }
+    EXPECT_GT(points, 10u);
 }

@@ -296,6 +296,18 @@ private slots:
         QTRY_VERIFY(countColour(view().frame(), orange) > 1500);
         QTRY_COMPARE(child<QLabel>("extStatus")->text(), QStringLiteral("EX2026121218.bin: 161 x 121"));
         QVERIFY(view().frame().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external.png")));
+        QVERIFY(window().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external_panel.png")));
+
+        // "初期" gives the lines their default style and keeps the file's layout and name.
+        setReal("extInterval", 8);
+        QTest::mouseClick(child<QPushButton>("defaults"), Qt::LeftButton);
+        QCOMPARE(child<QDoubleSpinBox>("extInterval")->value(), gpvdisplay::externalLimits().interval);
+        QCOMPARE(wb_->gpvDisplay.gexStyle.interval, gpvdisplay::externalLimits().interval);
+        QCOMPARE(wb_->gpvDisplay.extLayout.nx, 161);
+        QCOMPARE(wb_->gpvDisplay.extPattern, (ext.path() + "/EX%4d%02d%02d%02d.bin").toStdString());
+        setReal("extInterval", 4);
+        setReal("extFirst", 900);
+        setReal("extLast", 1100);
 
         // A layout the file does not fit: nothing drawn, the reason in the panel, no message box.
         setWhole("extNx", 400);

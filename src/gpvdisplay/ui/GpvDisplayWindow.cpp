@@ -435,6 +435,16 @@ void GpvDisplayWindow::syncFromSettings() {
 
 void GpvDisplayWindow::restoreDefaults() {
     const int slot = settings_.selected;
+    if (slot == gpv::kExternalSlot) {
+        // The external slot's line and band styles; the file's layout and name are the user's data.
+        const GpvDisplaySettings defaults;
+        settings_.gexStyle = defaults.gexStyle;
+        settings_.gexColour = defaults.gexColour;
+        settings_.gexShading = defaults.gexShading;
+        syncExternal();
+        emit redrawRequested();
+        return;
+    }
     if (slot < 0 || slot >= gpv::kModelSlotCount) return;
     settings_.models[static_cast<std::size_t>(slot)] = SlotSettings(slot);
     syncFromSettings();
