@@ -88,6 +88,12 @@ nephow_make_gpv_demo() {
     /usr/bin/python3 "$NEPHOW_ROOT/tools/make_gpv_demo.py" "$gpv.partial" || { rm -rf "$gpv.partial"; return 1; }
     rm -rf "$gpv" && mv "$gpv.partial" "$gpv"
   fi
+  # The external slot's grids of the day (the demo settings' pattern names them from the program folder).
+  if [ ! -f "$gpv/ext/EX2026121223.bin" ] || [ "$NEPHOW_ROOT/tools/make_ext_demo.py" -nt "$gpv/ext/EX2026121223.bin" ]; then
+    rm -rf "$gpv/ext.partial"
+    /usr/bin/python3 "$NEPHOW_ROOT/tools/make_ext_demo.py" "$gpv/ext.partial" || { rm -rf "$gpv/ext.partial"; return 1; }
+    rm -rf "$gpv/ext" && mv "$gpv/ext.partial" "$gpv/ext"
+  fi
   rm -rf "$day" && mkdir -p "$day" || return 1
   ln -s ../jp12 "$day/jp12" || return 1
   for run in "${runs[@]}"; do ln -s "../gpv/jp12/$run" "$day/$run" || return 1; done

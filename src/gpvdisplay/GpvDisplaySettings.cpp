@@ -3,6 +3,7 @@
 #include "gpv/DerivedFields.h"
 #include "shell/SettingEntry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -44,6 +45,9 @@ constexpr const char* kSlotSections[gpv::kModelSlotCount] = {"RGU_SETUP", "RGF_S
                                                              "MDM_SETUP"};
 constexpr const char* kShadedStems[] = {"Alt", "Iso", "Tmp", "Dep", "Vel", "Vor", "Ept", "Vws",
                                         "Prc", "Prs", "Ssi", "Hum", "Lcl", "Mcl", "Ucl"};
+
+// The external grid holds anything a user's file brings: wide limits, a pressure-like default spacing.
+constexpr ElementLimits kExternalLimits = {"Gex", -100000, 100000, 2, -100000, {255, 128, 0}};
 
 bool surfaceOwnColumn(int column) {
     return column == 0 || column == 5 || column == 8;
@@ -305,6 +309,28 @@ ElementStyle& SlotSettings::style(int row, int column) {
     return ownSurfaceStyle(slot, row, column) ? surfaceStyle[column] : levelStyle[column];
 }
 
+const ElementLimits& externalLimits() {
+    return kExternalLimits;
+}
+
+gpv::ExternalLayout defaultExternalLayout() {
+    return gpv::ExternalLayout{};
+}
+
+int packExternalLayout(const gpv::ExternalLayout& l) {
+    return static_cast<int>(l.type) + (l.bigEndian ? 0 : 10) + (l.comma ? 0 : 100);
+}
+
+bool unpackExternalLayout(long long packed, gpv::ExternalLayout& l) {
+    if (packed < 0 || packed > 114) return false;
+    const long long type = packed % 10, order = packed / 10 % 10, separator = packed / 100;
+    if (type > static_cast<int>(gpv::ExternalType::Text) || order > 1 || separator > 1) return false;
+    l.type = static_cast<gpv::ExternalType>(type);
+    l.bigEndian = order == 0;
+    l.comma = separator == 0;
+    return true;
+}
+
 std::span<const char* const> shadedStems() {
     return kShadedStems;
 }
@@ -401,8 +427,10 @@ std::vector<std::string> commonKeys() {
     for (const char* stem : kShadedStems)
         for (const char* suffix : {"Ptrn", "Pmin", "Pmax"})
             keys.push_back(std::string(stem) + suffix);
-    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GpvDsp", "GpvSel", "GpvDrv",
-                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
+    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GexPmin", "GexPmax", "GexItv",
+                          "GexFst",  "GexEnd", "GexWid", "GexCol", "GexLat", "GexLon",  "GexDlat", "GexDlon",
+                          "GexNx",   "GexNy",  "GexMis", "GexBas", "GexScl", "GpvDsp",  "GpvSel",  "GpvDrv",
+                          "GpvSrf",  "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
         keys.emplace_back(k);
     return keys;
 }
@@ -434,12 +462,73 @@ bool validLevel(long long p) {
 
 } // namespace
 
+namespace {
+
+// The external slot's style and the layout fields "GpvExt" does not hold. Read values outside their
+// range leave the value held (the style falls back as the elements' do).
+void exchangeExternal(GpvDisplaySettings& s, shell::ProfileFile& p, bool writing) {
+    const char* section = kCommonSection;
+    Shading& h = s.gexShading;
+    exchangeInt(p, section, "GexPtrn", h.pattern, writing);
+    if (!writing && (h.pattern < 0 || h.pattern > 7)) h.pattern = 0;
+    ElementStyle& e = s.gexStyle;
+    exchangeBool(p, section, "GexDsh", e.dashed, writing);
+    exchangeBool(p, section, "GexVal", e.values, writing);
+    exchangeBool(p, section, "GexBld", e.bold, writing);
+    exchangeBool(p, section, "GexRev", e.reverse, writing);
+    exchangeReal(p, section, "GexPmin", h.min, writing);
+    exchangeReal(p, section, "GexPmax", h.max, writing);
+    exchangeReal(p, section, "GexItv", e.interval, writing);
+    exchangeReal(p, section, "GexFst", e.first, writing);
+    exchangeReal(p, section, "GexEnd", e.last, writing);
+    exchangeInt(p, section, "GexWid", e.width, writing);
+    if (!writing) {
+        e = clampStyle(e, kExternalLimits);
+        if (e.width < 0) e.width = 0;
+    }
+    exchangeColour(p, section, "GexCol", s.gexColour, writing);
+
+    gpv::ExternalLayout& l = s.extLayout;
+    // The layout's numbers keep six decimals (grid spacings such as 0.0625 degrees), not the two of a
+    // style value.
+    const auto real = [&](const char* key, double& v, double lo, double hi, bool open) {
+        if (writing) {
+            p.writeString(section, key, shell::formatSettingFixed(v, 6));
+            return;
+        }
+        const auto t = p.value(section, key);
+        if (!t) return;
+        std::size_t pos = 0;
+        const auto x = shell::scanSettingReal(*t, pos);
+        while (pos < t->size() && ((*t)[pos] == ' ' || (*t)[pos] == '\t'))
+            ++pos;
+        if (x && pos == t->size() && std::isfinite(*x) && *x >= lo && *x <= hi && (!open || *x > lo)) v = *x;
+    };
+    real("GexLat", l.north, -90, 90, false);
+    real("GexLon", l.west, -360, 360, false);
+    real("GexDlat", l.latStep, 0, 180, true);
+    real("GexDlon", l.lonStep, 0, 360, true);
+    const auto count = [&](const char* key, std::int32_t& v) {
+        int t = v;
+        exchangeInt(p, section, key, t, writing);
+        if (!writing && t >= 0 && t <= kMostExternalCount) v = t;
+    };
+    count("GexNx", l.nx);
+    count("GexNy", l.ny);
+    real("GexMis", l.missing, -1e12, 1e12, false);
+    real("GexBas", l.base, -1e12, 1e12, false);
+    real("GexScl", l.scale, -1e12, 1e12, false);
+}
+
+} // namespace
+
 void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool writing) {
     const char* section = kCommonSection;
     if (writing) {
         p.writeString(section, "GpvSsi", std::to_string(s.ssiLower) + "," + std::to_string(s.ssiUpper));
         p.writeString(section, "GpvExt",
-                      std::to_string(s.extA) + "," + std::to_string(s.extB) + "," + s.extPattern);
+                      std::to_string(packExternalLayout(s.extLayout)) + "," +
+                          std::to_string(s.extLayout.skip) + "," + s.extPattern);
     } else {
         long long v[3];
         std::size_t pos = 0;
@@ -449,8 +538,12 @@ void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool w
             s.ssiUpper = static_cast<int>(v[1]);
         }
         if (const auto t = p.value(section, "GpvExt"); t && scanInts(*t, v, 2, pos)) {
-            s.extA = static_cast<int>(v[0]);
-            s.extB = static_cast<int>(v[1]);
+            // A layout or header size that is none keeps the one held; the pattern is taken as written.
+            gpv::ExternalLayout l = s.extLayout;
+            if (unpackExternalLayout(v[0], l) && v[1] >= 0 && v[1] <= kMostExternalSkip) {
+                l.skip = v[1];
+                s.extLayout = l;
+            }
             s.extPattern = pos < t->size() && (*t)[pos] == ',' ? t->substr(pos + 1) : std::string();
         }
     }
@@ -462,12 +555,7 @@ void exchangeCommonSettings(GpvDisplaySettings& s, shell::ProfileFile& p, bool w
         exchangeReal(p, section, stem + "Pmax", h.max, writing);
         if (!writing && (h.pattern < 0 || h.pattern > 7)) h.pattern = 0;
     }
-    exchangeInt(p, section, "GexPtrn", s.gexPattern, writing);
-    if (!writing && (s.gexPattern < 0 || s.gexPattern > 7)) s.gexPattern = 0;
-    exchangeBool(p, section, "GexDsh", s.gexDashed, writing);
-    exchangeBool(p, section, "GexVal", s.gexValues, writing);
-    exchangeBool(p, section, "GexBld", s.gexBold, writing);
-    exchangeBool(p, section, "GexRev", s.gexReverse, writing);
+    exchangeExternal(s, p, writing);
     exchangeBool(p, section, "GpvDsp", s.shown, writing);
     exchangeInt(p, section, "GpvSel", s.selected, writing);
     if (!writing && (s.selected < -1 || s.selected >= gpv::kSlotCount)) s.selected = -1;

@@ -132,6 +132,17 @@ struct SlotSettings {
     bool shown(int row, int column) const { return rowOn[row] && on[row][column]; }
 };
 
+// Bounds of the external layout's numbers a settings read accepts.
+inline constexpr long long kMostExternalSkip = 1'000'000'000;
+inline constexpr int kMostExternalCount = 100000;
+// The limits and defaults of the external grid's isolines (stem "Gex").
+const ElementLimits& externalLimits();
+// The layout a headerless external file is read in until the user sets one: no grid (refused).
+gpv::ExternalLayout defaultExternalLayout();
+// "GpvExt"'s first number for a layout and back (nothing when it names no layout).
+int packExternalLayout(const gpv::ExternalLayout& l);
+bool unpackExternalLayout(long long packed, gpv::ExternalLayout& l);
+
 // The stems that carry shading keys in "GPV_SETUP" ("<stem>Ptrn", "Pmin", "Pmax").
 std::span<const char* const> shadedStems();
 
@@ -139,11 +150,17 @@ struct GpvDisplaySettings {
     GpvDisplaySettings();
     std::array<SlotSettings, gpv::kModelSlotCount> models; // per model slot (not "slots": a word Qt takes)
     int ssiLower = 850, ssiUpper = 500;                    // "GpvSsi"
-    int extA = 0, extB = 0;                                // "GpvExt": the external slot's layout numbers
-    std::string extPattern;                                //            and its file-name pattern
-    std::vector<Shading> shading;                          // by shadedStems()
-    int gexPattern = 0;                                    // "GexPtrn" 0..7
-    bool gexDashed = false, gexValues = true, gexBold = false, gexReverse = false;
+    // The external slot ("E&XT"). "GpvExt" = "<packed layout>,<header size>,<file-name pattern>": the
+    // packed layout is data type + 10 x byte order (1 little) + 100 x separator (1 blank); the header size
+    // is the panel's "オフセット" (bytes, or lines of text). The other layout fields have "Gex" keys.
+    gpv::ExternalLayout extLayout = defaultExternalLayout();
+    std::string extPattern;       // printf-like: "%d" fields take year, month, day, hour, minute in turn
+    std::vector<Shading> shading; // by shadedStems()
+    // "GexPtrn" 0..7 with "GexPmin"/"GexPmax"; the line style "GexDsh", "GexVal", "GexBld", "GexRev",
+    // "GexItv", "GexFst", "GexEnd", "GexWid"; the line colour "GexCol".
+    Shading gexShading;
+    ElementStyle gexStyle = defaultStyle(externalLimits(), -1, false);
+    shell::Rgb gexColour = externalLimits().colour;
     // The display's own state.
     bool shown = false;       // "GpvDsp": the control panel's "GPV" switch
     int selected = -1;        // "GpvSel": the slot drawn, -1 none (0..4)

@@ -48,6 +48,12 @@ int selectByNames(GpvDisplaySettings& s, std::string_view list) {
     struct Item {
         int slot, row, column;
     };
+    // "EXT" alone: the external slot, drawn in the style of its "Gex" keys.
+    if (same(list, "EXT") || same(list, "E&XT")) {
+        s.selected = gpv::kExternalSlot;
+        s.shown = true;
+        return 1;
+    }
     std::vector<Item> items;
     while (!list.empty()) {
         const std::size_t comma = list.find(',');

@@ -21,7 +21,7 @@ int columnNamed(int slot, int row, std::string_view name);
 // Turns on the row and element of every "SLOT:LEVEL:ELEMENT" of the comma-separated list, selects the
 // slot of the first and turns the overlay on. All the items name one model slot, or the first names the
 // selected slot and the others the surface slot ("地上" is turned on for them). -11 for a malformed list
-// (nothing is changed then), else 1.
+// (nothing is changed then), else 1. "EXT" alone selects the external slot instead.
 int selectByNames(GpvDisplaySettings& s, std::string_view list);
 
 } // namespace nephow::gpvdisplay

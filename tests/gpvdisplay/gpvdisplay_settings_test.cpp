@@ -94,8 +94,10 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
                              "Hum", "Lcl", "Mcl", "Ucl"})
         for (const char* x : {"Ptrn", "Pmin", "Pmax"})
             common.push_back(std::string(stem) + x);
-    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GpvDsp", "GpvSel", "GpvDrv",
-                          "GpvSrf", "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
+    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GexPmin", "GexPmax", "GexItv",
+                          "GexFst",  "GexEnd", "GexWid", "GexCol", "GexLat", "GexLon",  "GexDlat", "GexDlon",
+                          "GexNx",   "GexNy",  "GexMis", "GexBas", "GexScl", "GpvDsp",  "GpvSel",  "GpvDrv",
+                          "GpvSrf",  "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
         common.push_back(k);
     EXPECT_EQ(commonKeys(), common);
     shell::ProfileFile q;
@@ -196,12 +198,12 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     s.models[1].surfaceStyle[5] = {20, 10, 90, true, true, false, true, 3};
     s.ssiLower = 925;
     s.ssiUpper = 700;
-    s.extA = 3;
-    s.extB = 1;
+    s.extLayout.type = gpv::ExternalType::Int32;
+    s.extLayout.skip = 1;
     s.extPattern = "ext%Y%m%d.bin";
     s.shadingOf("Ept") = {3, 330, 345};
-    s.gexPattern = 5;
-    s.gexBold = true;
+    s.gexShading.pattern = 5;
+    s.gexStyle.bold = true;
     s.shown = true;
     s.selected = 2;
     s.derived = kSwDiv | kSwAdvc | kSwDiff;
@@ -247,10 +249,11 @@ TEST(GpvDisplaySettings, EveryKeySurvivesARestart) {
     EXPECT_TRUE(b.calc);
     EXPECT_EQ(back.ssiLower, 925);
     EXPECT_EQ(back.extPattern, "ext%Y%m%d.bin");
-    EXPECT_EQ(back.extA, 3);
+    EXPECT_EQ(back.extLayout.type, gpv::ExternalType::Int32);
+    EXPECT_EQ(back.extLayout.skip, 1);
     EXPECT_EQ(back.shadingOf("Ept"), (Shading{3, 330, 345}));
-    EXPECT_EQ(back.gexPattern, 5);
-    EXPECT_TRUE(back.gexBold);
+    EXPECT_EQ(back.gexShading.pattern, 5);
+    EXPECT_TRUE(back.gexStyle.bold);
     EXPECT_EQ(back.selected, 2);
     EXPECT_EQ(back.derived, s.derived);
     EXPECT_FALSE(back.interpolate);
@@ -319,4 +322,102 @@ TEST(GpvDisplaySettings, TheDemoSettingsShowThe500HPaHeightsAndWindsOfTheGlobalM
     // Winds as barbs, the rest as the defaults say.
     EXPECT_TRUE(gl.levelStyle[kColWind].bold);
     EXPECT_EQ(gl.levelStyle[kColHeight], SlotSettings(2).levelStyle[kColHeight]);
+}
+
+TEST(GpvDisplaySettings, ExternalPanelSurvivesARestartAndBadValuesFallBack) {
+    GpvDisplaySettings s;
+    gpv::ExternalLayout& l = s.extLayout;
+    l.type = gpv::ExternalType::Text;
+    l.bigEndian = false;
+    l.comma = false;
+    l.north = 45.5;
+    l.west = 110.25;
+    l.latStep = 0.125;
+    l.lonStep = 0.25;
+    l.nx = 321;
+    l.ny = 201;
+    l.missing = 65535;
+    l.base = 900;
+    l.scale = 0.5;
+    l.skip = 3;
+    s.extPattern = "ext\\EX%4d%02d%02d%02d,a.txt"; // a comma in the pattern stays in it
+    s.gexStyle = {4, 960, 1040, true, false, true, true, 2};
+    s.gexColour = {12, 34, 56};
+    s.gexShading = {6, 980, 1000};
+
+    shell::ProfileFile first;
+    exchangeCommonSettings(s, first, true);
+    EXPECT_EQ(first.value("GPV_SETUP", "GpvExt").value_or(""), "114,3,ext\\EX%4d%02d%02d%02d,a.txt");
+    GpvDisplaySettings back;
+    shell::ProfileFile read(first.bytes());
+    exchangeCommonSettings(back, read, false);
+    shell::ProfileFile second;
+    exchangeCommonSettings(back, second, true);
+    EXPECT_EQ(first.bytes(), second.bytes());
+    EXPECT_EQ(back.extLayout.type, gpv::ExternalType::Text);
+    EXPECT_FALSE(back.extLayout.bigEndian);
+    EXPECT_FALSE(back.extLayout.comma);
+    EXPECT_EQ(back.extLayout.skip, 3);
+    EXPECT_EQ(back.extLayout.nx, 321);
+    EXPECT_EQ(back.extLayout.ny, 201);
+    EXPECT_DOUBLE_EQ(back.extLayout.north, 45.5);
+    EXPECT_DOUBLE_EQ(back.extLayout.west, 110.25);
+    EXPECT_DOUBLE_EQ(back.extLayout.latStep, 0.125);
+    EXPECT_DOUBLE_EQ(back.extLayout.lonStep, 0.25);
+    EXPECT_DOUBLE_EQ(back.extLayout.missing, 65535);
+    EXPECT_DOUBLE_EQ(back.extLayout.base, 900);
+    EXPECT_DOUBLE_EQ(back.extLayout.scale, 0.5);
+    EXPECT_EQ(back.extPattern, s.extPattern);
+    EXPECT_EQ(back.gexStyle, s.gexStyle);
+    EXPECT_EQ(back.gexColour, (shell::Rgb{12, 34, 56}));
+    EXPECT_EQ(back.gexShading, s.gexShading);
+    // The packed layout of each type, order and separator reads back as written.
+    for (int type = 0; type <= 4; ++type)
+        for (const bool big : {true, false})
+            for (const bool comma : {true, false}) {
+                gpv::ExternalLayout a;
+                a.type = static_cast<gpv::ExternalType>(type);
+                a.bigEndian = big;
+                a.comma = comma;
+                gpv::ExternalLayout b;
+                ASSERT_TRUE(unpackExternalLayout(packExternalLayout(a), b));
+                EXPECT_EQ(b.type, a.type);
+                EXPECT_EQ(b.bigEndian, big);
+                EXPECT_EQ(b.comma, comma);
+            }
+
+    // Values out of their range leave what was held; the style falls back to its defaults.
+    shell::ProfileFile bad;
+    for (const auto& [key, value] :
+         std::vector<std::pair<const char*, const char*>>{{"GpvExt", "7,-5,other.csv"},
+                                                          {"GexNx", "-3"},
+                                                          {"GexNy", "100001"},
+                                                          {"GexDlat", "0"},
+                                                          {"GexDlon", "-1"},
+                                                          {"GexLat", "91"},
+                                                          {"GexLon", "x"},
+                                                          {"GexItv", "-1"},
+                                                          {"GexFst", "-200000"},
+                                                          {"GexEnd", "200000"},
+                                                          {"GexPtrn", "8"}})
+        bad.writeString("GPV_SETUP", key, value);
+    exchangeCommonSettings(back, bad, false);
+    EXPECT_EQ(back.extPattern, "other.csv");
+    EXPECT_EQ(back.extLayout.type, gpv::ExternalType::Text); // 7 names no type, -5 no size
+    EXPECT_EQ(back.extLayout.skip, 3);
+    EXPECT_EQ(back.extLayout.nx, 321);
+    EXPECT_EQ(back.extLayout.ny, 201);
+    EXPECT_DOUBLE_EQ(back.extLayout.latStep, 0.125);
+    EXPECT_DOUBLE_EQ(back.extLayout.lonStep, 0.25);
+    EXPECT_DOUBLE_EQ(back.extLayout.north, 45.5);
+    EXPECT_DOUBLE_EQ(back.extLayout.west, 110.25);
+    const ElementLimits& lim = externalLimits();
+    EXPECT_EQ(back.gexStyle.interval, lim.interval);
+    EXPECT_EQ(back.gexStyle.first, lim.first);
+    EXPECT_EQ(back.gexStyle.last, lim.upper);
+    EXPECT_EQ(back.gexShading.pattern, 0);
+    for (const long long packed : {-1LL, 5LL, 20LL, 115LL, 200LL}) {
+        gpv::ExternalLayout x;
+        EXPECT_FALSE(unpackExternalLayout(packed, x)) << packed;
+    }
 }

@@ -3,7 +3,9 @@
 // grid and drawn over the frame at 18 UTC (the screenshot "gpvdisplay_500hPa.png" of the build folder
 // shows them over the typhoon), the run label following "最新初期", the derived switch "V&ort=>Div"
 // changing the column's caption and unit, the Ctrl-only menu items, the data output through its file
-// name, and a click on the selected slot button deselecting it.
+// name, a click on the selected slot button deselecting it, and the external slot's panel: a headerless
+// grid read in the layout typed into it and drawn in its line colour (the screenshot
+// "gpvdisplay_external.png"), and a layout the file does not fit saying so in the panel.
 #include "Program.h"
 
 #include "display/ui/ControlPanel.h"
@@ -18,15 +20,21 @@
 #include "workbench/Workbench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -234,6 +242,86 @@ private slots:
         QVERIFY(!child<QRadioButton>("slotGl")->isChecked());
         QTRY_COMPARE(runLabel(), QStringLiteral("----"));
         QTRY_COMPARE(countColour(view().frame(), qRgb(255, 255, 0)), 0);
+    }
+
+    void externalPanelDrawsAHeaderlessGrid() {
+        // The demo's external grids written afresh by their generator, away from the demo volume.
+        QTemporaryDir ext;
+        QVERIFY(ext.isValid());
+        QProcess writer;
+        writer.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral(NEPHOW_SOURCE_DIR "/tools/make_ext_demo.py"), ext.path()});
+        QVERIFY(writer.waitForFinished(120000));
+        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY(QFile::exists(ext.path() + "/EX2026121218.bin"));
+
+        QTest::mouseClick(child<QRadioButton>("slotExt"), Qt::LeftButton);
+        QCOMPARE(wb_->gpvDisplay.selected, gpv::kExternalSlot);
+        QCOMPARE(child<QLabel>("slotHeader")->text(), QStringLiteral("［External］"));
+        QWidget* panel = child<QWidget>("externalPanel");
+        QVERIFY(panel->isVisible());
+        QVERIFY(!child<QCheckBox>("cell6_0")->isVisible());
+
+        // The headerless layout: 2-byte little-endian sixteenths of a hPa after 64 bytes.
+        child<QComboBox>("extType")->setCurrentIndex(2);
+        QCOMPARE(child<QLabel>("extSkipUnit")->text(), QStringLiteral("(バイト)"));
+        child<QComboBox>("extOrder")->setCurrentIndex(1);
+        const auto setReal = [this](const char* name, double v) { child<QDoubleSpinBox>(name)->setValue(v); };
+        const auto setWhole = [this](const char* name, int v) { child<QSpinBox>(name)->setValue(v); };
+        setReal("extNorth", 60);
+        setReal("extWest", 100);
+        setReal("extLatStep", 0.5);
+        setReal("extLonStep", 0.5);
+        setWhole("extNx", 161);
+        setWhole("extNy", 121);
+        setReal("extMissing", 65535);
+        setReal("extBase", 0);
+        setReal("extScale", 0.0625);
+        setWhole("extSkip", 64);
+        setReal("extInterval", 4);
+        setReal("extFirst", 900);
+        setReal("extLast", 1100);
+        auto* pattern = child<QLineEdit>("extPattern");
+        pattern->clear();
+        QTest::keyClicks(pattern, ext.path() + "/EX%4d%02d%02d%02d.bin");
+        QCOMPARE(wb_->gpvDisplay.extPattern, (ext.path() + "/EX%4d%02d%02d%02d.bin").toStdString());
+        QCOMPARE(wb_->gpvDisplay.extLayout.type, gpv::ExternalType::UInt16);
+        QVERIFY(!wb_->gpvDisplay.extLayout.bigEndian);
+        QCOMPARE(wb_->gpvDisplay.extLayout.nx, 161);
+        QCOMPARE(wb_->gpvDisplay.extLayout.skip, std::int64_t{64});
+
+        const QRgb orange = qRgb(255, 128, 0);
+        QCOMPARE(countColour(view().frame(), orange), 0);
+        QTest::mouseClick(child<QPushButton>("execute"), Qt::LeftButton);
+        QTRY_VERIFY(countColour(view().frame(), orange) > 1500);
+        QTRY_COMPARE(child<QLabel>("extStatus")->text(), QStringLiteral("EX2026121218.bin: 161 x 121"));
+        QVERIFY(view().frame().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external.png")));
+        QVERIFY(window().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external_panel.png")));
+
+        // "初期" gives the lines their default style and keeps the file's layout and name.
+        setReal("extInterval", 8);
+        QTest::mouseClick(child<QPushButton>("defaults"), Qt::LeftButton);
+        QCOMPARE(child<QDoubleSpinBox>("extInterval")->value(), gpvdisplay::externalLimits().interval);
+        QCOMPARE(wb_->gpvDisplay.gexStyle.interval, gpvdisplay::externalLimits().interval);
+        QCOMPARE(wb_->gpvDisplay.extLayout.nx, 161);
+        QCOMPARE(wb_->gpvDisplay.extPattern, (ext.path() + "/EX%4d%02d%02d%02d.bin").toStdString());
+        setReal("extInterval", 4);
+        setReal("extFirst", 900);
+        setReal("extLast", 1100);
+
+        // A layout the file does not fit: nothing drawn, the reason in the panel, no message box.
+        setWhole("extNx", 400);
+        QTest::mouseClick(child<QPushButton>("execute"), Qt::LeftButton);
+        QTRY_COMPARE(countColour(view().frame(), orange), 0);
+        QTRY_VERIFY(child<QLabel>("extStatus")->text().contains(QStringLiteral("短")));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!(w->isVisible() && qobject_cast<QMessageBox*>(w)), qPrintable(w->windowTitle()));
+        setWhole("extNx", 161);
+
+        // "E&XT" again deselects the slot.
+        QTest::mouseClick(child<QRadioButton>("slotExt"), Qt::LeftButton);
+        QCOMPARE(wb_->gpvDisplay.selected, -1);
+        QVERIFY(!panel->isVisible());
     }
 
     void cleanupTestCase() { program_.reset(); }

@@ -58,7 +58,7 @@ constexpr const char* kUsage =
     "       [--size WxH] [--ini FILE] [--type NAME]\n"
     "       [--mode grey|6bit|4bit|cols|mix|ext0..ext3] [--range MIN MAX] [--invert] [--blue]\n"
     "       [--map] [--grid] [--elem BITS] [--names] [--zoom N,W,S,E] [--draw FILE]\n"
-    "       [--gpv SLOT:LEVEL:ELEMENT[,...]]\n"
+    "       [--gpv SLOT:LEVEL:ELEMENT[,...]|EXT]\n"
     "       [--all] [--frames A:B] [--every H] [--ref HH[:30]] [--format BMP|RLE|JPG|PNG|GIF|JP2|TIF|EMF]\n"
     "  --out: the format by the extension (bmp rle jpg png gif jp2 tif emf; others in the BMP layout)\n"
     "  --black-frame: a one-pixel black frame along the picture's edge\n"
@@ -78,7 +78,8 @@ constexpr const char* kUsage =
     "  --gpv SLOT:LEVEL:ELEMENT[,...]: the GPV overlay of those elements for each picture's nominal time\n"
     "    (for example GL:500:Height,GL:500:Wind; slots UP SF GL MD, levels 100..1000, Srf, The), drawn as\n"
     "    the view draws it, in the styles of the settings file (every picture of a series; not with\n"
-    "    --format)\n"
+    "    --format); --gpv EXT: the external grid of the settings' \"GpvExt\" pattern and \"Gex\" keys\n"
+    "    instead, looked for in \"Path\"'s folders and the program folder\n"
     "  a series: --all writes every frame between the marks, in the animation's order, into the folder\n"
     "    given by --out as frame_0001.png, frame_0002.png, ...; --frames A:B sets the marks at frames A and\n"
     "    B first; --every H keeps the frames on the interval grid of H hours (0.5 1 2 3 4 6 12 24) from\n"
@@ -389,6 +390,10 @@ int runRender(int argc, char** argv) {
     // The GPV overlay lies under the drawing, as in the view.
     gpvdisplay::ui::GpvLayer gpvLayer(wb.gpv, wb.gpvDisplay, wb.settings, wb.images.types);
     gpvLayer.install(wb.pictureLayers);
+    gpvLayer.external().setLocator([&wb](const std::string& name, int day) {
+        return gpvdisplay::externalLocator(wb.images.types.switches().path, wb.programFolder, wb.drives)(name,
+                                                                                                         day);
+    });
 
     // Overlays: only those asked for, in the settings' styles.
     if (o.elem >= 0) wb.settings.orb.elem = o.elem;

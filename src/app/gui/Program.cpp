@@ -115,6 +115,7 @@ void Program::installGpvDisplay() {
         if (!gpvWindow_) return;
         const auto& frames = gpvLayer_->lastFrames();
         gpvWindow_->setRunLabel(frames.empty() ? std::string() : frames.front()->timeLabel());
+        gpvWindow_->setExternalStatus(gpvLayer_->external().status().text);
     };
     display_->controlPanel().setGpvSwitch([this] { return workbench_.gpvDisplay.shown; },
                                           [this](bool on) {
@@ -375,6 +376,11 @@ int Program::start(const std::vector<std::string>& words) {
     gpvLayer_ = std::make_unique<gpvdisplay::ui::GpvLayer>(workbench_.gpv, workbench_.gpvDisplay,
                                                            workbench_.settings, workbench_.images.types);
     gpvLayer_->install(workbench_.pictureLayers);
+    // The external grid is looked for in the registration's data folders, then the program folder.
+    gpvLayer_->external().setLocator([this](const std::string& name, int day) {
+        return gpvdisplay::externalLocator(workbench_.images.types.switches().path, workbench_.programFolder,
+                                           workbench_.drives)(name, day);
+    });
 
     // Installed before the window shows, so that a request to end never meets the default handler.
     termination_ = std::make_unique<platform::TerminationSignals>();

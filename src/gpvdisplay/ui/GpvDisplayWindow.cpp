@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,8 +194,7 @@ void GpvDisplayWindow::build() {
         }
     }
     v->addWidget(grid_);
-    external_ = new QLabel(tr("［External］"), this);
-    external_->setObjectName("externalPanel");
+    external_ = buildExternalPanel();
     v->addWidget(external_);
 
     auto* bottom = new QHBoxLayout;
@@ -380,6 +380,11 @@ void GpvDisplayWindow::refreshAvailability() {
             const bool isentropic = model && r < rowCount(slot) && rowLevel(slot, r) < 0;
             if (model && r < rowCount(slot) && (!isentropic || store_.offers(slot, 500, gpv::kTemperature)))
                 for (const int kind : kindsOf(slot, r, c, settings_.derived)) {
+                    if (kind < 0) {
+                        // The external grid in place of the pressure: offered while a pattern names it.
+                        on = on || !settings_.extPattern.empty() || store_.external.has_value();
+                        continue;
+                    }
                     if (kind == gpv::kLevelDifference) {
                         // Drawn on the row of its first level, from the element at both levels.
                         const int k =
@@ -401,7 +406,11 @@ void GpvDisplayWindow::syncFromSettings() {
     for (int s = 0; s < gpv::kSlotCount; ++s)
         slotButtons_[static_cast<std::size_t>(s)]->setChecked(s == slot);
     const bool model = slot >= 0 && slot < gpv::kModelSlotCount;
-    header_->setText(!model ? QString() : isSurfaceSlot(slot) ? tr("［RGM地上］") : tr("［RGM上層］"));
+    header_->setText(slot == gpv::kExternalSlot ? tr("［External］")
+                     : !model                   ? QString()
+                     : isSurfaceSlot(slot)      ? tr("［RGM地上］")
+                                                : tr("［RGM上層］"));
+    syncExternal();
     grid_->setVisible(model);
     external_->setVisible(slot == gpv::kExternalSlot);
     const int rows = model ? rowCount(slot) : 0;
@@ -426,6 +435,16 @@ void GpvDisplayWindow::syncFromSettings() {
 
 void GpvDisplayWindow::restoreDefaults() {
     const int slot = settings_.selected;
+    if (slot == gpv::kExternalSlot) {
+        // The external slot's line and band styles; the file's layout and name are the user's data.
+        const GpvDisplaySettings defaults;
+        settings_.gexStyle = defaults.gexStyle;
+        settings_.gexColour = defaults.gexColour;
+        settings_.gexShading = defaults.gexShading;
+        syncExternal();
+        emit redrawRequested();
+        return;
+    }
     if (slot < 0 || slot >= gpv::kModelSlotCount) return;
     settings_.models[static_cast<std::size_t>(slot)] = SlotSettings(slot);
     syncFromSettings();
@@ -599,6 +618,252 @@ void GpvDisplayWindow::openHatch() {
         emit redrawRequested();
     });
     d->open();
+}
+
+struct GpvDisplayWindow::ExternalFields {
+    QComboBox* type = nullptr;
+    QComboBox* order = nullptr;
+    QComboBox* separator = nullptr;
+    QDoubleSpinBox* north = nullptr;
+    QDoubleSpinBox* west = nullptr;
+    QDoubleSpinBox* latStep = nullptr;
+    QDoubleSpinBox* lonStep = nullptr;
+    QSpinBox* nx = nullptr;
+    QSpinBox* ny = nullptr;
+    QDoubleSpinBox* missing = nullptr;
+    QDoubleSpinBox* base = nullptr;
+    QDoubleSpinBox* scale = nullptr;
+    QSpinBox* skip = nullptr;
+    QLabel* skipUnit = nullptr;
+    QLineEdit* pattern = nullptr;
+    QPushButton* colour = nullptr;
+    QDoubleSpinBox* interval = nullptr;
+    QDoubleSpinBox* first = nullptr;
+    QDoubleSpinBox* last = nullptr;
+    QCheckBox* dashed = nullptr;
+    QCheckBox* values = nullptr;
+    QCheckBox* bold = nullptr;
+    QCheckBox* reverse = nullptr;
+    QSpinBox* hatch = nullptr;
+    QDoubleSpinBox* hatchLower = nullptr;
+    QDoubleSpinBox* hatchUpper = nullptr;
+    QLabel* status = nullptr;
+};
+
+GpvDisplayWindow::~GpvDisplayWindow() {
+    delete ext_;
+}
+
+QWidget* GpvDisplayWindow::buildExternalPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("externalPanel");
+    ext_ = new ExternalFields;
+    ExternalFields& f = *ext_;
+    auto* grid = new QGridLayout(panel);
+    const auto real = [panel](const char* name, double lo, double hi, int decimals) {
+        auto* b = new QDoubleSpinBox(panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setRange(lo, hi);
+        b->setDecimals(decimals);
+        return b;
+    };
+    const auto whole = [panel](const char* name, int lo, int hi) {
+        auto* b = new QSpinBox(panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setRange(lo, hi);
+        return b;
+    };
+    const auto combo = [panel](const char* name, std::initializer_list<const char*> items) {
+        auto* c = new QComboBox(panel);
+        c->setObjectName(QString::fromLatin1(name));
+        for (const char* i : items)
+            c->addItem(QString::fromUtf8(i));
+        return c;
+    };
+    f.type =
+        combo("extType", {"4bytes float", "8bytes float", "2bytes integer", "4bytes integer", "テキスト"});
+    f.order = combo("extOrder", {"ビッグ", "リトル"});
+    f.separator = combo("extSeparator", {"カンマ", "空白"});
+    f.north = real("extNorth", -90, 90, 4);
+    f.west = real("extWest", -360, 360, 4);
+    f.latStep = real("extLatStep", 0.0001, 180, 4);
+    f.lonStep = real("extLonStep", 0.0001, 360, 4);
+    f.nx = whole("extNx", 0, kMostExternalCount);
+    f.ny = whole("extNy", 0, kMostExternalCount);
+    f.missing = real("extMissing", -1e12, 1e12, 4);
+    f.base = real("extBase", -1e12, 1e12, 4);
+    f.scale = real("extScale", -1e12, 1e12, 6);
+    f.skip = whole("extSkip", 0, 1000000000);
+    f.skipUnit = new QLabel(panel);
+    f.skipUnit->setObjectName("extSkipUnit");
+    f.pattern = new QLineEdit(panel);
+    f.pattern->setObjectName("extPattern");
+    f.pattern->setToolTip(tr("%4d%02d%02d%02d%02d: 年 月 日 時 分（UTC）"));
+    f.colour = new QPushButton(tr("線色"), panel);
+    f.colour->setObjectName("extColour");
+    const ElementLimits& l = externalLimits();
+    f.interval = real("extInterval", 0, l.upper, 3);
+    f.first = real("extFirst", l.lower, l.upper, 3);
+    f.last = real("extLast", l.lower, l.upper, 3);
+    f.dashed = new QCheckBox(tr("破線"), panel);
+    f.dashed->setObjectName("extDashed");
+    f.values = new QCheckBox(tr("数値"), panel);
+    f.values->setObjectName("extValues");
+    f.bold = new QCheckBox(tr("太線"), panel);
+    f.bold->setObjectName("extBold");
+    f.reverse = new QCheckBox(tr("反転"), panel);
+    f.reverse->setObjectName("extReverse");
+    f.hatch = whole("extHatch", 0, 7);
+    f.hatchLower = real("extHatchLower", l.lower, l.upper, 3);
+    f.hatchUpper = real("extHatchUpper", l.lower, l.upper, 3);
+    f.status = new QLabel(panel);
+    f.status->setObjectName("extStatus");
+
+    const auto pair = [panel](QWidget* a, QWidget* b) {
+        auto* w = new QWidget(panel);
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(a);
+        if (b) h->addWidget(b);
+        return w;
+    };
+    int row = 0;
+    const auto add = [&](const QString& label, QWidget* w) {
+        grid->addWidget(new QLabel(label, panel), row, 0);
+        grid->addWidget(w, row++, 1);
+    };
+    add(tr("データ型"), pair(f.type, f.order));
+    add(tr("区切り"), f.separator);
+    add(tr("開始(度)"), pair(f.north, f.west));
+    add(tr("間隔(度)"), pair(f.latStep, f.lonStep));
+    add(tr("格子数"), pair(f.nx, f.ny));
+    add(tr("無効値"), f.missing);
+    add(tr("基準値"), f.base);
+    add(tr("尺度"), f.scale);
+    add(tr("オフセット"), pair(f.skip, f.skipUnit));
+    add(tr("ファイル名"), f.pattern);
+    add(tr("等値線"), pair(f.colour, f.interval));
+    add(tr("最初・最後"), pair(f.first, f.last));
+    auto* flags = new QWidget(panel);
+    auto* fl = new QHBoxLayout(flags);
+    fl->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{f.dashed, f.values, f.bold, f.reverse})
+        fl->addWidget(w);
+    add(tr("線種"), flags);
+    auto* band = new QWidget(panel);
+    auto* bl = new QHBoxLayout(band);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(f.hatch);
+    bl->addWidget(new QLabel(tr("下限"), panel));
+    bl->addWidget(f.hatchLower);
+    bl->addWidget(new QLabel(tr("上限"), panel));
+    bl->addWidget(f.hatchUpper);
+    add(tr("ハッチ"), band);
+    grid->addWidget(f.status, row++, 0, 1, 2);
+
+    for (QComboBox* c : {f.type, f.order, f.separator})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { externalEdited(); });
+    for (QDoubleSpinBox* b : {f.north, f.west, f.latStep, f.lonStep, f.missing, f.base, f.scale, f.interval,
+                              f.first, f.last, f.hatchLower, f.hatchUpper})
+        connect(b, &QDoubleSpinBox::valueChanged, this, [this] { externalEdited(); });
+    for (QSpinBox* b : {f.nx, f.ny, f.skip, f.hatch})
+        connect(b, &QSpinBox::valueChanged, this, [this] { externalEdited(); });
+    connect(f.pattern, &QLineEdit::textEdited, this, [this] { externalEdited(); });
+    // The line style shows at once, as the element switches do.
+    for (QCheckBox* b : {f.dashed, f.values, f.bold, f.reverse})
+        connect(b, &QCheckBox::clicked, this, [this] {
+            externalEdited();
+            emit redrawRequested();
+        });
+    connect(f.colour, &QPushButton::clicked, this, [this] {
+        shell::Rgb& rgb = settings_.gexColour;
+        const QColor chosen = QColorDialog::getColor(QColor(rgb.r, rgb.g, rgb.b), this, tr("色の設定"));
+        if (!chosen.isValid()) return;
+        rgb = {static_cast<std::uint8_t>(chosen.red()), static_cast<std::uint8_t>(chosen.green()),
+               static_cast<std::uint8_t>(chosen.blue())};
+        syncExternal();
+        emit redrawRequested();
+    });
+    return panel;
+}
+
+void GpvDisplayWindow::syncExternal() {
+    if (!ext_) return;
+    const ExternalFields& f = *ext_;
+    syncing_ = true;
+    const gpv::ExternalLayout& l = settings_.extLayout;
+    f.type->setCurrentIndex(static_cast<int>(l.type));
+    f.order->setCurrentIndex(l.bigEndian ? 0 : 1);
+    f.separator->setCurrentIndex(l.comma ? 0 : 1);
+    f.north->setValue(l.north);
+    f.west->setValue(l.west);
+    f.latStep->setValue(l.latStep);
+    f.lonStep->setValue(l.lonStep);
+    f.nx->setValue(l.nx);
+    f.ny->setValue(l.ny);
+    f.missing->setValue(l.missing);
+    f.base->setValue(l.base);
+    f.scale->setValue(l.scale);
+    f.skip->setValue(static_cast<int>(std::min<std::int64_t>(l.skip, 1000000000)));
+    if (f.pattern->text().toStdString() != settings_.extPattern)
+        f.pattern->setText(QString::fromStdString(settings_.extPattern));
+    const ElementStyle& st = settings_.gexStyle;
+    f.interval->setValue(st.interval);
+    f.first->setValue(st.first);
+    f.last->setValue(st.last);
+    f.dashed->setChecked(st.dashed);
+    f.values->setChecked(st.values);
+    f.bold->setChecked(st.bold);
+    f.reverse->setChecked(st.reverse);
+    f.hatch->setValue(settings_.gexShading.pattern);
+    f.hatchLower->setValue(settings_.gexShading.min);
+    f.hatchUpper->setValue(settings_.gexShading.max);
+    const shell::Rgb& rgb = settings_.gexColour;
+    f.colour->setStyleSheet(
+        QStringLiteral("background-color: rgb(%1,%2,%3)").arg(rgb.r).arg(rgb.g).arg(rgb.b));
+    // Text is read line by line and binary data byte by byte.
+    const bool text = l.type == gpv::ExternalType::Text;
+    f.skipUnit->setText(text ? tr("(行)") : tr("(バイト)"));
+    f.order->setEnabled(!text);
+    f.separator->setEnabled(text);
+    syncing_ = false;
+}
+
+void GpvDisplayWindow::externalEdited() {
+    if (syncing_ || !ext_) return;
+    const ExternalFields& f = *ext_;
+    gpv::ExternalLayout& l = settings_.extLayout;
+    l.type = static_cast<gpv::ExternalType>(std::clamp(f.type->currentIndex(), 0, 4));
+    l.bigEndian = f.order->currentIndex() == 0;
+    l.comma = f.separator->currentIndex() == 0;
+    l.north = f.north->value();
+    l.west = f.west->value();
+    l.latStep = f.latStep->value();
+    l.lonStep = f.lonStep->value();
+    l.nx = f.nx->value();
+    l.ny = f.ny->value();
+    l.missing = f.missing->value();
+    l.base = f.base->value();
+    l.scale = f.scale->value();
+    l.skip = f.skip->value();
+    settings_.extPattern = f.pattern->text().toStdString();
+    ElementStyle& st = settings_.gexStyle;
+    st.interval = f.interval->value();
+    st.first = f.first->value();
+    st.last = f.last->value();
+    st.dashed = f.dashed->isChecked();
+    st.values = f.values->isChecked();
+    st.bold = f.bold->isChecked();
+    st.reverse = f.reverse->isChecked();
+    settings_.gexShading = {f.hatch->value(), f.hatchLower->value(), f.hatchUpper->value()};
+    const bool text = l.type == gpv::ExternalType::Text;
+    f.skipUnit->setText(text ? tr("(行)") : tr("(バイト)"));
+    f.order->setEnabled(!text);
+    f.separator->setEnabled(text);
+}
+
+void GpvDisplayWindow::setExternalStatus(const std::string& text) {
+    if (ext_) ext_->status->setText(QString::fromStdString(text));
 }
 
 } // namespace nephow::gpvdisplay::ui

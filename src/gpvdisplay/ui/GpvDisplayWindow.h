@@ -35,6 +35,7 @@ class GpvDisplayWindow : public QWidget {
 public:
     GpvDisplayWindow(const gpv::GpvStore& store, GpvDisplaySettings& settings, platform::UserInterface& ui,
                      QWidget* parent = nullptr);
+    ~GpvDisplayWindow() override;
 
     // Rows shown on one page of the slot panel.
     static constexpr int kRowsPerPage = 7;
@@ -43,6 +44,8 @@ public:
     void setRunLabel(const std::string& text);
     // Makes the widgets follow the settings (after a restore or a change from outside).
     void syncFromSettings();
+    // The external slot's status line: the file of the time on screen and what became of it.
+    void setExternalStatus(const std::string& text);
 
     // Asked for the data output's file name; empty: cancelled. The default opens a save dialog.
     std::function<std::string()> askOutputName;
@@ -77,6 +80,9 @@ private:
     void restoreDefaults();
     void refreshCaptions();
     void refreshAvailability();
+    QWidget* buildExternalPanel();
+    void syncExternal();
+    void externalEdited();
 
     const gpv::GpvStore& store_;
     GpvDisplaySettings& settings_;
@@ -90,7 +96,10 @@ private:
     QLabel* header_ = nullptr;
     QLabel* runLabel_ = nullptr;
     QWidget* grid_ = nullptr;
-    QLabel* external_ = nullptr;
+    QWidget* external_ = nullptr; // "［External］": the layout, style and file-name pattern
+    struct ExternalFields;
+    ExternalFields* ext_ = nullptr;
+    bool syncing_ = false;
     std::array<QLabel*, kColumns> captions_{};
     std::array<QLabel*, kColumns> units_{};
     std::array<QCheckBox*, kRows> rowBoxes_{};

@@ -179,15 +179,19 @@ void GpvLayer::paint(const imagedata::ImageFile& image, const geo::DisplayView& 
         return;
     }
     const ViewMapping mapping = viewMapping(lastPicture_->first, view);
-    last_ = overlay_.frames(store_, settings_, minuteOf(image), mapping);
+    const std::int64_t minute = minuteOf(image);
+    last_ = overlay_.frames(store_, settings_, minute, mapping);
+    for (const OverlayFrame* f : external_.frames(settings_, minute, mapping))
+        last_.push_back(f);
     bool any = false;
     for (const OverlayFrame* f : last_)
         any = any || !f->cells.empty();
     if (any) {
         // The overlay of a time and view is painted once; every later picture of it takes its ink.
-        if (inkGeneration_ != overlay_.generation()) {
+        if (inkGeneration_ != overlay_.generation() || inkExternalGeneration_ != external_.generation()) {
             inks_.clear();
             inkGeneration_ = overlay_.generation();
+            inkExternalGeneration_ = external_.generation();
         }
         std::string key = std::to_string(raster.width) + 'x' + std::to_string(raster.height);
         for (const OverlayFrame* f : last_) {

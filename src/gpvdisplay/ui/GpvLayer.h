@@ -10,6 +10,7 @@
 #include "geo/Navigation.h"
 #include "gpv/GpvStore.h"
 #include "gpvdisplay/GpvDisplaySettings.h"
+#include "gpvdisplay/GpvExternal.h"
 #include "gpvdisplay/GpvOutput.h"
 #include "gpvdisplay/GpvOverlay.h"
 #include "imagedata/ImageTypes.h"
@@ -65,6 +66,8 @@ public:
     // The latitude/longitude box of the last picture painted (the data output's area); none before one.
     std::optional<OutputArea> lastArea() const;
     GpvOverlay& overlay() { return overlay_; }
+    // The external slot's grid, found through the locator it is given (none: its file is never found).
+    ExternalOverlay& external() { return external_; }
     // Called after each paint (the window's time label follows the frame on screen).
     std::function<void()> painted;
 
@@ -74,11 +77,12 @@ private:
     const shell::ShellSettings& shell_;
     const imagedata::ImageTypes& types_;
     GpvOverlay overlay_;
+    ExternalOverlay external_;
     std::vector<const OverlayFrame*> last_;
     std::optional<std::pair<geo::ImageFrame, geo::DisplayView>> lastPicture_;
     // The ink of the overlays painted lately, by the frames drawn and the raster size.
     std::map<std::string, OverlayInk> inks_;
-    int inkGeneration_ = -1;
+    int inkGeneration_ = -1, inkExternalGeneration_ = -1;
 };
 
 } // namespace nephow::gpvdisplay::ui

@@ -38,6 +38,30 @@ for f in GL20261212.z0000 GL20261212.z1200; do
   cmp -s "$work/demo/gpv/jp12/$f" "$work/again/jp12/$f" || failed "$f differs between two runs"
 done
 
+# The external slot's grids of the day beside the runs: every hour as CSV and as headerless binary holding
+# the same values, and the same bytes from a second run of their generator.
+for h in $(seq -w 0 23); do
+  for x in csv bin; do
+    [ -f "$work/demo/gpv/ext/EX20261212$h.$x" ] || failed "missing gpv/ext/EX20261212$h.$x"
+  done
+done
+/usr/bin/python3 "$src/tools/make_ext_demo.py" "$work/ext2" || die "second generation of the external grids failed"
+for f in EX2026121200.csv EX2026121217.bin; do
+  cmp -s "$work/demo/gpv/ext/$f" "$work/ext2/$f" || failed "$f differs between two runs"
+done
+/usr/bin/python3 - "$work/demo/gpv/ext/EX2026121206.csv" "$work/demo/gpv/ext/EX2026121206.bin" <<'PY' || failed "CSV and binary external grids differ"
+import struct, sys
+lines = open(sys.argv[1]).read().split("\n")
+head = lines[0].split(",")
+assert head[:2] == ["CIRRAN-GPV", "CSV"] and head[2:4] == ["161", "121"], head
+csv = [float(v) for l in lines[1:] if l for v in l.split(",")]
+raw = open(sys.argv[2], "rb").read()
+assert len(raw) == 64 + 2 * 161 * 121, len(raw)
+binary = [v * 0.0625 for v in struct.unpack("<%dH" % (161 * 121), raw[64:])]
+assert csv == binary
+assert 950 < min(csv) < 1000 < max(csv) < 1040, (min(csv), max(csv))
+PY
+
 # The run.sh folder: the same images as the volume, and both runs taken by the model-grid store.
 "$cli" register "$work/demo" --json >"$work/volume.json" || failed "the volume does not register"
 "$cli" register "$work/demo/day12" --json >"$work/day.json" || failed "the day folder does not register"
