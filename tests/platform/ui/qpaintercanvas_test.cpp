@@ -186,6 +186,61 @@ TEST(QPainterCanvasLines, PolylineDrawsInnerVerticesOnceAndLeavesOutTheLastPoint
     EXPECT_EQ(pixelsNot(img, 0xFF000000u), expected);
 }
 
+// Walked lines on 32-bit images are stored pixel by pixel by the canvas itself; on other formats Qt sets
+// the same points. Both must give the same picture: every pen style, both background modes, the clip and
+// the image's edges, in whole polylines whose dash pattern runs on across vertices.
+TEST(QPainterCanvasLines, StoredPixelsMatchQtsPoints) {
+    struct Case {
+        const char* name;
+        PenStyle style;
+        BackgroundMode mode;
+        std::optional<Rect> clip;
+        bool inks = true;
+    };
+    const std::vector<Case> cases = {
+        {"solid", PenStyle::Solid, BackgroundMode::Transparent, {}},
+        {"dash opaque", PenStyle::Dash, BackgroundMode::Opaque, {}},
+        {"dot transparent", PenStyle::Dot, BackgroundMode::Transparent, {}},
+        {"dash-dot clipped", PenStyle::DashDot, BackgroundMode::Opaque, Rect{7, 5, 41, 30}},
+        {"solid clipped", PenStyle::Solid, BackgroundMode::Transparent, Rect{-5, 10, 20, 60}},
+        {"clip outside", PenStyle::Solid, BackgroundMode::Opaque, Rect{70, 70, 90, 90}, false},
+    };
+    // Vertices in and beyond a 50 x 40 picture, steep and shallow, both ways.
+    std::vector<Point> path;
+    std::srand(7);
+    for (int i = 0; i < 40; ++i)
+        path.push_back({std::rand() % 80 - 15, std::rand() % 70 - 15});
+    const auto draw = [&](QImage& img, const Case& c) {
+        paint(img, [&](QPainterCanvas& cv) {
+            cv.setPen({{200, 30, 90}, 1, c.style});
+            cv.setBackgroundColour({10, 220, 40});
+            cv.setBackgroundMode(c.mode);
+            if (c.clip) cv.setClipRect(*c.clip);
+            cv.polyline(path);
+            cv.line({-3, 20}, {60, 21});
+            cv.line({25, -10}, {24, 50});
+        });
+    };
+    for (const auto& c : cases) {
+        // Opaque base pictures.
+        QImage stored(50, 40, QImage::Format_RGB32), byQt(50, 40, QImage::Format_RGB888);
+        stored.fill(kWhite);
+        byQt.fill(kWhite);
+        draw(stored, c);
+        draw(byQt, c);
+        EXPECT_EQ(stored, byQt.convertToFormat(QImage::Format_RGB32)) << c.name;
+        EXPECT_EQ(countNot(stored, kWhite) > 40, c.inks) << c.name;
+        // Transparent layers, where the stored pixels must come out opaque and premultiplied.
+        QImage layer(50, 40, QImage::Format_ARGB32_Premultiplied),
+            qtLayer(50, 40, QImage::Format_RGBA8888_Premultiplied);
+        layer.fill(Qt::transparent);
+        qtLayer.fill(Qt::transparent);
+        draw(layer, c);
+        draw(qtLayer, c);
+        EXPECT_EQ(layer, qtLayer.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.name;
+    }
+}
+
 TEST(QPainterCanvasLines, DashedPensLeaveGaps) {
     struct Case {
         PenStyle style;
