@@ -263,6 +263,14 @@ void QPainterCanvas::applyAll() {
     painter_->setBrushOrigin(0, 0);
     walkLines_ = painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster &&
                  painter_->worldTransform().isIdentity();
+    // Where a plotted point can only become the pen's colour (an opaque colour drawn over whatever lies
+    // there, one image pixel per point, no opacity; under Copy and at most the canvas's own rectangular
+    // clip, checked at each plot), the walked pixels are stored straight into the image: the same pixels
+    // Qt would set point by point, without its per-point span machinery. An image being painted is never
+    // shared (a copy taken meanwhile is a deep one), so its bits are the painter's buffer.
+    storesPixels_ = walkLines_ && image_ && imageTakesRasterOps(*image_) &&
+                    image_->devicePixelRatio() == 1.0 &&
+                    painter_->deviceTransform().type() == QTransform::TxNone && painter_->opacity() >= 1.0;
     rasterOps_ = painter_->paintEngine() &&
                  painter_->paintEngine()->hasFeature(QPaintEngine::RasterOpModes) &&
                  (!image_ || imageTakesRasterOps(*image_));
@@ -372,16 +380,8 @@ bool QPainterCanvas::walksLines() const {
 }
 
 bool QPainterCanvas::writesPixels() const {
-    // Where a plotted point can only become the pen's colour (an opaque colour drawn over whatever lies
-    // there, no transform, no opacity, at most the canvas's own rectangular clip), the walked pixels are
-    // stored straight into the image: the same pixels Qt would set point by point, without its per-point
-    // span machinery. An image being painted is never shared (a copy taken meanwhile is a deep one), so
-    // its bits are the painter's buffer.
-    return image_ && imageTakesRasterOps(*image_) &&
-           painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
-           painter_->combinedTransform().type() == QTransform::TxNone && painter_->opacity() >= 1.0 &&
-           !painter_->testRenderHint(QPainter::Antialiasing) &&
-           (painter_->hasClipping() == state().clip.has_value());
+    return storesPixels_ && painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter_->hasClipping() == state().clip.has_value();
 }
 
 void QPainterCanvas::plot(const LineWalker& walker) {

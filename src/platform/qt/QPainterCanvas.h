@@ -92,7 +92,8 @@ private:
     QImage* image_ = nullptr; // the device when it is a QImage
     bool borrowed_ = false;
     bool rasterOps_ = false;
-    bool walkLines_ = false; // width-1 lines are walked pixel by pixel on raster devices
+    bool walkLines_ = false;    // width-1 lines are walked pixel by pixel on raster devices
+    bool storesPixels_ = false; // and their pixels may be stored straight into the image (see applyAll)
     QFont font_;
     // The Font state font_ was built from, and whether it was antialiased.
     std::optional<Font> builtFont_;

@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -239,6 +240,35 @@ TEST(QPainterCanvasLines, StoredPixelsMatchQtsPoints) {
         draw(qtLayer, c);
         EXPECT_EQ(layer, qtLayer.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.name;
     }
+}
+
+// A painter handed over with its own view of the picture (a moved viewport, an opacity) still places
+// and blends the walked points as Qt does.
+TEST(QPainterCanvasLines, BorrowedPainterKeepsItsViewAndOpacity) {
+    QImage img = blank(40, 30);
+    {
+        QPainter painter(&img);
+        painter.setViewport(10, 5, 40, 30); // the window stays 40 x 30: a shift by (10, 5)
+        QPainterCanvas cv(painter);
+        cv.setPen({kBlack, 1, PenStyle::Solid});
+        const Point steep[] = {{0, 0}, {3, 12}};
+        cv.polyline(steep);
+    }
+    PixelSet expected;
+    for (int i = 0; i < 12; ++i)
+        expected.insert({10 + (2 * 3 * i + 12) / 24, 5 + i});
+    EXPECT_EQ(pixelsNot(img, kWhite), expected);
+
+    QImage faint = blank(20, 10);
+    {
+        QPainter painter(&faint);
+        painter.setOpacity(0.5);
+        QPainterCanvas cv(painter);
+        cv.setPen({kBlack, 1, PenStyle::Solid});
+        const Point diagonal[] = {{1, 1}, {8, 6}};
+        cv.polyline(diagonal);
+    }
+    EXPECT_NEAR(qRed(faint.pixel(1, 1)), 128, 1) << "half the black over white";
 }
 
 TEST(QPainterCanvasLines, DashedPensLeaveGaps) {
