@@ -699,6 +699,32 @@ TEST(QPainterCanvasText, OpaqueBackgroundFillsTheExtentAndHeightsFollowTheirSign
     EXPECT_EQ(img.pixel(10 + extent.width - 1, 5 + extent.height - 1), qRgb(0, 0, 255));
 }
 
+// A restore brings back the font saved, whatever was set in between; the font set again after a restore
+// is the one asked for, not the one built last.
+TEST(QPainterCanvasText, RestoreBringsBackTheSavedFont) {
+    QImage img = blank(50, 20);
+    paint(img, [](QPainterCanvas& cv) {
+        const Font small{"Arial", 12, 400, false, 0}, large{"Arial", 30, 700, false, 0};
+        cv.setFont(small);
+        const Size smallExtent = cv.textExtent("W");
+        cv.save();
+        cv.setFont(large);
+        const Size largeExtent = cv.textExtent("W");
+        EXPECT_GT(largeExtent.height, smallExtent.height + 10);
+        cv.restore();
+        EXPECT_EQ(cv.textExtent("W").height, smallExtent.height);
+        EXPECT_EQ(cv.currentFont().weight(), QFont::Normal);
+        cv.setFont({"Arial", 30, 400, false, 0}); // the large size, another weight
+        EXPECT_EQ(cv.currentFont().weight(), QFont::Normal);
+        EXPECT_GT(cv.currentFont().pixelSize(), 20);
+        EXPECT_EQ(cv.textExtent("W").height, largeExtent.height);
+        cv.setRasterOp(RasterOp::Xor);
+        EXPECT_EQ(cv.currentFont().styleStrategy(), QFont::NoAntialias);
+        cv.setRasterOp(RasterOp::Copy);
+        EXPECT_EQ(cv.currentFont().styleStrategy(), QFont::PreferDefault);
+    });
+}
+
 TEST(QPainterCanvasText, EscapementTurnsTheLine) {
     QImage img = blank(100, 100);
     paint(img, [](QPainterCanvas& cv) {
