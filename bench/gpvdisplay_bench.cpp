@@ -44,12 +44,15 @@ double threadMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double ratioOf(const std::vector<double>& over, const std::vector<double>& under);
-
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The median of `over` as a multiple of the median of `under`; 0 without a time to compare with.
+double ratioOf(const std::vector<double>& over, const std::vector<double>& under) {
+    return median(under) > 0 ? median(over) / median(under) : 0;
 }
 
 void BM_GpvFrameStep(benchmark::State& state) {
@@ -132,10 +135,6 @@ void BM_GpvFrameStep(benchmark::State& state) {
     state.counters["cells"] = cells;
     state.counters["lines_and_barbs"] = lines;
 }
-double ratioOf(const std::vector<double>& over, const std::vector<double>& under) {
-    return median(under) > 0 ? median(over) / median(under) : 0;
-}
-
 BENCHMARK(BM_GpvFrameStep)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 } // namespace
