@@ -5,7 +5,9 @@
 // is the median step with the overlay over the median without (target 1.5 or less) over the steps after
 // the first loop of the animation, when every time's overlay has been computed once;
 // "first_loop_ratio" is the same over the first loop, where each new time computes its isolines and
-// barbs; "gpv_ms" and "plain_ms" are the medians, "cells" and "lines" what one overlay holds.
+// barbs; "gpv_ms" and "plain_ms" are the medians, "cells" and "lines" what one overlay holds. The
+// "cpu_" ratios are the same taken on the thread's processor time: on a machine busy with other work the
+// wall-clock steps carry the time other processes took, and these do not.
 #include "display/Animation.h"
 #include "display/ui/DisplayController.h"
 #include "geo/MapData.h"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,10 +37,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
+// Processor time of this thread in milliseconds.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The median of `over` as a multiple of the median of `under`; 0 without a time to compare with.
+double ratioOf(const std::vector<double>& over, const std::vector<double>& under) {
+    return median(under) > 0 ? median(over) / median(under) : 0;
 }
 
 void BM_GpvFrameStep(benchmark::State& state) {
@@ -74,6 +89,7 @@ void BM_GpvFrameStep(benchmark::State& state) {
     wb.animation.startAuto();
     const int loop = wb.animation.frames(imagedata::kIR).frameCount();
     std::vector<double> plain, gpv, plainFirst, gpvFirst;
+    std::vector<double> plainCpu, gpvCpu, plainFirstCpu, gpvFirstCpu;
     int step = 0;
     double cells = 0, lines = 0;
     for (auto _ : state) {
@@ -81,20 +97,25 @@ void BM_GpvFrameStep(benchmark::State& state) {
         wb.display.type = wb.animation.shownType();
         wb.display.index = wb.animation.currentImage();
         wb.gpvDisplay.shown = false;
+        const double c0 = threadMs();
         const auto t0 = Clock::now();
         view.refreshView();
         benchmark::DoNotOptimize(view.frame().constBits());
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
+        const double c1 = threadMs();
         wb.gpvDisplay.shown = true;
         view.refreshView();
         benchmark::DoNotOptimize(view.frame().constBits());
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
+        const double c2 = threadMs();
         const double p = std::chrono::duration<double, std::milli>(t1 - t0).count();
         const double g = std::chrono::duration<double, std::milli>(t2 - t1).count();
         (step < loop ? plainFirst : plain).push_back(p);
         (step < loop ? gpvFirst : gpv).push_back(g);
+        (step < loop ? plainFirstCpu : plainCpu).push_back(c1 - c0);
+        (step < loop ? gpvFirstCpu : gpvCpu).push_back(c2 - c1);
         ++step;
         for (const gpvdisplay::OverlayFrame* f : layer.lastFrames()) {
             cells = static_cast<double>(f->cells.size());
@@ -105,8 +126,10 @@ void BM_GpvFrameStep(benchmark::State& state) {
     }
     state.counters["plain_ms"] = median(plain);
     state.counters["gpv_ms"] = median(gpv);
-    state.counters["ratio"] = median(plain) > 0 ? median(gpv) / median(plain) : 0;
-    state.counters["first_loop_ratio"] = median(plainFirst) > 0 ? median(gpvFirst) / median(plainFirst) : 0;
+    state.counters["ratio"] = ratioOf(gpv, plain);
+    state.counters["first_loop_ratio"] = ratioOf(gpvFirst, plainFirst);
+    state.counters["cpu_ratio"] = ratioOf(gpvCpu, plainCpu);
+    state.counters["cpu_first_loop_ratio"] = ratioOf(gpvFirstCpu, plainFirstCpu);
     state.counters["computations"] = layer.overlay().computations();
     state.counters["frames"] = loop;
     state.counters["cells"] = cells;

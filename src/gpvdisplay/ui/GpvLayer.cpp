@@ -115,12 +115,20 @@ std::optional<OutputArea> GpvLayer::lastArea() const {
 }
 
 OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height) {
+    QImage layer;
+    return inkOf(frames, width, height, layer);
+}
+
+OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height, QImage& layer) {
     OverlayInk ink;
     ink.width = width;
     ink.height = height;
     if (width <= 0 || height <= 0) return ink;
-    QImage layer(width, height, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
+    if (layer.width() != width || layer.height() != height ||
+        layer.format() != QImage::Format_ARGB32_Premultiplied) {
+        layer = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+    }
     const auto pixel = [&layer](int x, int y, platform::Colour c) {
         if (x < 0 || y < 0 || x >= layer.width() || y >= layer.height()) return;
         reinterpret_cast<std::uint32_t*>(layer.scanLine(y))[x] =
@@ -135,13 +143,35 @@ OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int 
             paintOverlay(canvas, {}, *f);
         }
     }
+    // The layer is mostly empty: runs of transparent pixels are passed over a block at a time, and every
+    // pixel taken is cleared again, so that the layer is transparent for the next time.
+    constexpr int kBlock = 16;
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y));
-        for (int x = 0; x < width; ++x)
-            if (row[x] >> 24) {
-                ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
-                                 static_cast<std::uint32_t>(x));
-                ink.argb.push_back(row[x]);
+        auto* row = reinterpret_cast<std::uint32_t*>(layer.scanLine(y));
+        int x = 0;
+        for (; x + kBlock <= width; x += kBlock) {
+            std::uint32_t any = 0;
+            for (int i = 0; i < kBlock; ++i)
+                any |= row[x + i];
+            if (any == 0) continue;
+            for (int i = x; i < x + kBlock; ++i)
+                if (row[i] != 0) {
+                    if (row[i] >> 24) {
+                        ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
+                                         static_cast<std::uint32_t>(i));
+                        ink.argb.push_back(row[i]);
+                    }
+                    row[i] = 0;
+                }
+        }
+        for (; x < width; ++x)
+            if (row[x] != 0) {
+                if (row[x] >> 24) {
+                    ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
+                                     static_cast<std::uint32_t>(x));
+                    ink.argb.push_back(row[x]);
+                }
+                row[x] = 0;
             }
     }
     return ink;
@@ -202,7 +232,7 @@ void GpvLayer::paint(const imagedata::ImageFile& image, const geo::DisplayView& 
         auto it = inks_.find(key);
         if (it == inks_.end()) {
             if (inks_.size() >= kMostInks) inks_.clear();
-            it = inks_.emplace(key, inkOf(last_, raster.width, raster.height)).first;
+            it = inks_.emplace(key, inkOf(last_, raster.width, raster.height, layer_)).first;
         }
         compositeInk(it->second, raster);
     }

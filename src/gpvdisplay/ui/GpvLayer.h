@@ -17,6 +17,8 @@
 #include "platform/Canvas.h"
 #include "shell/Settings.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -43,6 +45,9 @@ struct OverlayInk {
     std::vector<std::uint32_t> at, argb;
 };
 OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height);
+// The same painted on `layer`, a transparent scratch picture kept between calls (made afresh when its
+// size differs) and left transparent again.
+OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int height, QImage& layer);
 // Lays the ink over `raster` (source over: the picture shows through the partly covered pixels).
 void compositeInk(const OverlayInk& ink, display::Raster& raster);
 
@@ -83,6 +88,7 @@ private:
     // The ink of the overlays painted lately, by the frames drawn and the raster size.
     std::map<std::string, OverlayInk> inks_;
     int inkGeneration_ = -1, inkExternalGeneration_ = -1;
+    QImage layer_; // the transparent picture each new overlay is painted on
 };
 
 } // namespace nephow::gpvdisplay::ui

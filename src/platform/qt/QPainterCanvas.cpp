@@ -263,6 +263,14 @@ void QPainterCanvas::applyAll() {
     painter_->setBrushOrigin(0, 0);
     walkLines_ = painter_->paintEngine() && painter_->paintEngine()->type() == QPaintEngine::Raster &&
                  painter_->worldTransform().isIdentity();
+    // Where a plotted point can only become the pen's colour (an opaque colour drawn over whatever lies
+    // there, one image pixel per point, no opacity; under Copy and at most the canvas's own rectangular
+    // clip, checked at each plot), the walked pixels are stored straight into the image: the same pixels
+    // Qt would set point by point, without its per-point span machinery. An image being painted is never
+    // shared (a copy taken meanwhile is a deep one), so its bits are the painter's buffer.
+    storesPixels_ = walkLines_ && image_ && imageTakesRasterOps(*image_) &&
+                    image_->devicePixelRatio() == 1.0 &&
+                    painter_->deviceTransform().type() == QTransform::TxNone && painter_->opacity() >= 1.0;
     rasterOps_ = painter_->paintEngine() &&
                  painter_->paintEngine()->hasFeature(QPaintEngine::RasterOpModes) &&
                  (!image_ || imageTakesRasterOps(*image_));
@@ -320,12 +328,21 @@ void QPainterCanvas::applyBrush() {
 
 void QPainterCanvas::applyFont() {
     const Font& f = state().font;
+    const bool antialiased = state().rasterOp == RasterOp::Copy;
+    // A restore re-applies the whole state: the font of the same face, size and style is already built
+    // (its cell height asks the font database, which costs more than drawing a small symbol).
+    if (builtFont_ && *builtFont_ == f && builtAntialiased_ == antialiased) {
+        painter_->setFont(font_);
+        return;
+    }
+    builtFont_ = f;
+    builtAntialiased_ = antialiased;
     QFont font;
     font.setFamilies({familyForFace(f.face), QStringLiteral("IPAPGothic")});
     font.setWeight(static_cast<QFont::Weight>(f.weight > 0 ? std::clamp(f.weight, 100, 900) : 400));
     font.setItalic(f.italic);
     font.setKerning(false);
-    font.setStyleStrategy(state().rasterOp == RasterOp::Copy ? QFont::PreferDefault : QFont::NoAntialias);
+    font.setStyleStrategy(antialiased ? QFont::PreferDefault : QFont::NoAntialias);
     const int h = std::max(std::abs(f.height), 1);
     font.setPixelSize(h);
     if (f.height > 0) {
@@ -362,7 +379,29 @@ bool QPainterCanvas::walksLines() const {
     return walkLines_ && state().pen.style != PenStyle::Null && state().pen.width <= 1;
 }
 
+bool QPainterCanvas::writesPixels() const {
+    return storesPixels_ && painter_->compositionMode() == QPainter::CompositionMode_SourceOver &&
+           painter_->hasClipping() == state().clip.has_value();
+}
+
 void QPainterCanvas::plot(const LineWalker& walker) {
+    if (writesPixels()) {
+        QRect area(0, 0, image_->width(), image_->height());
+        if (const auto& clip = state().clip)
+            area &= QRect(clip->left, clip->top, std::max(clip->width(), 0), std::max(clip->height(), 0));
+        if (area.isEmpty()) return;
+        uchar* bits = image_->bits();
+        const qsizetype stride = image_->bytesPerLine();
+        const auto store = [&](const std::vector<QPoint>& points, Colour c) {
+            const std::uint32_t value =
+                0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | std::uint32_t{c.b};
+            for (const QPoint& p : points)
+                if (area.contains(p)) reinterpret_cast<std::uint32_t*>(bits + p.y() * stride)[p.x()] = value;
+        };
+        store(walker.ink(), state().pen.colour);
+        if (state().backgroundMode == BackgroundMode::Opaque) store(walker.gaps(), state().backgroundColour);
+        return;
+    }
     QPen pen(toQColor(state().pen.colour), 1);
     pen.setCosmetic(true);
     pen.setCapStyle(Qt::SquareCap);

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QImage;
 class QPaintDevice;
@@ -75,6 +76,7 @@ private:
     class LineWalker;
     enum class ArcShape { Open, Pie, Chord };
     bool walksLines() const;
+    bool writesPixels() const;
     void plot(const LineWalker& walker);
     void drawArcShape(const Rect& box, Point start, Point end, ArcShape shape);
     void applyAll();
@@ -90,8 +92,12 @@ private:
     QImage* image_ = nullptr; // the device when it is a QImage
     bool borrowed_ = false;
     bool rasterOps_ = false;
-    bool walkLines_ = false; // width-1 lines are walked pixel by pixel on raster devices
+    bool walkLines_ = false;    // width-1 lines are walked pixel by pixel on raster devices
+    bool storesPixels_ = false; // and their pixels may be stored straight into the image (see applyAll)
     QFont font_;
+    // The Font state font_ was built from, and whether it was antialiased.
+    std::optional<Font> builtFont_;
+    bool builtAntialiased_ = false;
 };
 
 } // namespace nephow::platform

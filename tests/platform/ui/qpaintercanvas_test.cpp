@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,90 @@ TEST(QPainterCanvasLines, PolylineDrawsInnerVerticesOnceAndLeavesOutTheLastPoint
     for (int x = 1; x <= 4; ++x)
         expected.insert({x, 8});
     EXPECT_EQ(pixelsNot(img, 0xFF000000u), expected);
+}
+
+// Walked lines on 32-bit images are stored pixel by pixel by the canvas itself; on other formats Qt sets
+// the same points. Both must give the same picture: every pen style, both background modes, the clip and
+// the image's edges, in whole polylines whose dash pattern runs on across vertices.
+TEST(QPainterCanvasLines, StoredPixelsMatchQtsPoints) {
+    struct Case {
+        const char* name;
+        PenStyle style;
+        BackgroundMode mode;
+        std::optional<Rect> clip;
+        bool inks = true;
+    };
+    const std::vector<Case> cases = {
+        {"solid", PenStyle::Solid, BackgroundMode::Transparent, {}},
+        {"dash opaque", PenStyle::Dash, BackgroundMode::Opaque, {}},
+        {"dot transparent", PenStyle::Dot, BackgroundMode::Transparent, {}},
+        {"dash-dot clipped", PenStyle::DashDot, BackgroundMode::Opaque, Rect{7, 5, 41, 30}},
+        {"solid clipped", PenStyle::Solid, BackgroundMode::Transparent, Rect{-5, 10, 20, 60}},
+        {"clip outside", PenStyle::Solid, BackgroundMode::Opaque, Rect{70, 70, 90, 90}, false},
+    };
+    // Vertices in and beyond a 50 x 40 picture, steep and shallow, both ways.
+    std::vector<Point> path;
+    std::srand(7);
+    for (int i = 0; i < 40; ++i)
+        path.push_back({std::rand() % 80 - 15, std::rand() % 70 - 15});
+    const auto draw = [&](QImage& img, const Case& c) {
+        paint(img, [&](QPainterCanvas& cv) {
+            cv.setPen({{200, 30, 90}, 1, c.style});
+            cv.setBackgroundColour({10, 220, 40});
+            cv.setBackgroundMode(c.mode);
+            if (c.clip) cv.setClipRect(*c.clip);
+            cv.polyline(path);
+            cv.line({-3, 20}, {60, 21});
+            cv.line({25, -10}, {24, 50});
+        });
+    };
+    for (const auto& c : cases) {
+        // Opaque base pictures.
+        QImage stored(50, 40, QImage::Format_RGB32), byQt(50, 40, QImage::Format_RGB888);
+        stored.fill(kWhite);
+        byQt.fill(kWhite);
+        draw(stored, c);
+        draw(byQt, c);
+        EXPECT_EQ(stored, byQt.convertToFormat(QImage::Format_RGB32)) << c.name;
+        EXPECT_EQ(countNot(stored, kWhite) > 40, c.inks) << c.name;
+        // Transparent layers, where the stored pixels must come out opaque and premultiplied.
+        QImage layer(50, 40, QImage::Format_ARGB32_Premultiplied),
+            qtLayer(50, 40, QImage::Format_RGBA8888_Premultiplied);
+        layer.fill(Qt::transparent);
+        qtLayer.fill(Qt::transparent);
+        draw(layer, c);
+        draw(qtLayer, c);
+        EXPECT_EQ(layer, qtLayer.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << c.name;
+    }
+}
+
+// A painter handed over with its own view of the picture (a moved viewport, an opacity) still places
+// and blends the walked points as Qt does.
+TEST(QPainterCanvasLines, BorrowedPainterKeepsItsViewAndOpacity) {
+    QImage img = blank(40, 30);
+    {
+        QPainter painter(&img);
+        painter.setViewport(10, 5, 40, 30); // the window stays 40 x 30: a shift by (10, 5)
+        QPainterCanvas cv(painter);
+        cv.setPen({kBlack, 1, PenStyle::Solid});
+        const Point steep[] = {{0, 0}, {3, 12}};
+        cv.polyline(steep);
+    }
+    PixelSet expected;
+    for (int i = 0; i < 12; ++i)
+        expected.insert({10 + (2 * 3 * i + 12) / 24, 5 + i});
+    EXPECT_EQ(pixelsNot(img, kWhite), expected);
+
+    QImage faint = blank(20, 10);
+    {
+        QPainter painter(&faint);
+        painter.setOpacity(0.5);
+        QPainterCanvas cv(painter);
+        cv.setPen({kBlack, 1, PenStyle::Solid});
+        const Point diagonal[] = {{1, 1}, {8, 6}};
+        cv.polyline(diagonal);
+    }
+    EXPECT_NEAR(qRed(faint.pixel(1, 1)), 128, 1) << "half the black over white";
 }
 
 TEST(QPainterCanvasLines, DashedPensLeaveGaps) {
@@ -612,6 +697,32 @@ TEST(QPainterCanvasText, OpaqueBackgroundFillsTheExtentAndHeightsFollowTheirSign
     EXPECT_EQ(static_cast<int>(touched.size()), extent.width * extent.height);
     EXPECT_EQ(img.pixel(10, 5), qRgb(0, 0, 255));
     EXPECT_EQ(img.pixel(10 + extent.width - 1, 5 + extent.height - 1), qRgb(0, 0, 255));
+}
+
+// A restore brings back the font saved, whatever was set in between; the font set again after a restore
+// is the one asked for, not the one built last.
+TEST(QPainterCanvasText, RestoreBringsBackTheSavedFont) {
+    QImage img = blank(50, 20);
+    paint(img, [](QPainterCanvas& cv) {
+        const Font small{"Arial", 12, 400, false, 0}, large{"Arial", 30, 700, false, 0};
+        cv.setFont(small);
+        const Size smallExtent = cv.textExtent("W");
+        cv.save();
+        cv.setFont(large);
+        const Size largeExtent = cv.textExtent("W");
+        EXPECT_GT(largeExtent.height, smallExtent.height + 10);
+        cv.restore();
+        EXPECT_EQ(cv.textExtent("W").height, smallExtent.height);
+        EXPECT_EQ(cv.currentFont().weight(), QFont::Normal);
+        cv.setFont({"Arial", 30, 400, false, 0}); // the large size, another weight
+        EXPECT_EQ(cv.currentFont().weight(), QFont::Normal);
+        EXPECT_GT(cv.currentFont().pixelSize(), 20);
+        EXPECT_EQ(cv.textExtent("W").height, largeExtent.height);
+        cv.setRasterOp(RasterOp::Xor);
+        EXPECT_EQ(cv.currentFont().styleStrategy(), QFont::NoAntialias);
+        cv.setRasterOp(RasterOp::Copy);
+        EXPECT_EQ(cv.currentFont().styleStrategy(), QFont::PreferDefault);
+    });
 }
 
 TEST(QPainterCanvasText, EscapementTurnsTheLine) {
