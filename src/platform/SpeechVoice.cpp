@@ -33,8 +33,10 @@ int espeakAmplitude(int volume) {
 
 std::string espeakVoice(const SpeechVoice& v, const std::string& language) {
     if (v.voice == language) return language;
-    if (v.voice.size() > language.size() + 1 &&
-        v.voice.compare(0, language.size() + 1, language + "+") == 0 && plainVoiceName(v.voice))
+    // A variant is one plain word of the program's variant list after the "+".
+    const std::size_t at = language.size() + 1;
+    if (v.voice.size() > at && v.voice.compare(0, at, language + "+") == 0 &&
+        plainVoiceName(std::string_view(v.voice).substr(at)) && v.voice.find('+', at) == std::string::npos)
         return v.voice;
     return language;
 }

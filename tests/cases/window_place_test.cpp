@@ -33,7 +33,7 @@ TEST(ExplanationSettingsFile, RoundTripAndUnusableValuesDropped) {
     ExplanationSettings later;
     shell::SettingsRegistry again;
     registerExplanationSettings(later, again);
-    const shell::ProfileFile reread(written.bytes());
+    shell::ProfileFile reread(written.bytes());
     again.exchangeOwners(reread, false, false);
     EXPECT_EQ(later.place.box, (Box{-300, 40, 640, 220}));
     EXPECT_EQ(later.fontSize, 16);
@@ -54,7 +54,7 @@ TEST(ExplanationSettingsFile, RoundTripAndUnusableValuesDropped) {
         ExplanationSettings r;
         shell::SettingsRegistry reg;
         registerExplanationSettings(r, reg);
-        const shell::ProfileFile p(std::string("[EXP_SETUP]\r\n") + c.section);
+        shell::ProfileFile p(std::string("[EXP_SETUP]\r\n") + c.section);
         reg.exchangeOwners(p, false, false);
         EXPECT_EQ(r.place.box, c.box) << c.section;
         EXPECT_EQ(r.fontSize, c.font) << c.section;

@@ -46,7 +46,7 @@ TEST(SpeechSettings, RoundTripThroughTheSettingsFileAndDefaultsWhenAbsent) {
     SpeechState later;
     SettingsRegistry again;
     registerSpeechSettings(later, again);
-    const ProfileFile reread(written.bytes());
+    ProfileFile reread(written.bytes());
     again.exchangeOwners(reread, false, false);
     EXPECT_EQ(later.voice, (SpeechVoice{"ja+f3", -4, 7, 60}));
 }
@@ -68,7 +68,7 @@ TEST(SpeechSettings, ValuesThatCannotBeUsedFallBackToTheirDefaults) {
         state.voice = {"ja+m1", 2, 2, 50}; // what was in force before does not leak into a bad value
         SettingsRegistry registry;
         registerSpeechSettings(state, registry);
-        const ProfileFile p(std::string("[SPC_SETUP]\r\n") + c.section);
+        ProfileFile p(std::string("[SPC_SETUP]\r\n") + c.section);
         registry.exchangeOwners(p, false, false);
         const SpeechVoice& want = c.expected;
         EXPECT_EQ(state.voice.voice, want.voice) << c.section;

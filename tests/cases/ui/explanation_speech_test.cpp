@@ -224,7 +224,7 @@ TEST_F(ExplanationSpeech, PlaceSizeGroupAndTalkComeBackAfterARestart) {
     ExplanationSettings read;
     shell::SettingsRegistry again;
     registerExplanationSettings(read, again);
-    const shell::ProfileFile reread(saved.bytes());
+    shell::ProfileFile reread(saved.bytes());
     again.exchangeOwners(reread, false, false);
     {
         ExplanationWindow w(session, hooks, nullptr, nullptr, &read);
