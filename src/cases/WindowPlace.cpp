@@ -54,14 +54,15 @@ void registerExplanationSettings(ExplanationSettings& settings, shell::SettingsR
     static constexpr const char* kSection = "EXP_SETUP";
     registry.registerOwner(kSection, [&settings](shell::ProfileFile& p, bool writing, bool) {
         const auto place = windowPlaceEntries(settings.place);
-        const std::array<shell::SettingEntry, 7> entries = {
+        const std::array<shell::SettingEntry, 8> entries = {
             place[0],
             place[1],
             place[2],
             place[3],
             shell::SettingEntry{"Font", &settings.fontSize, shell::SettingKind::Integer},
             shell::SettingEntry{"Group", &settings.group, shell::SettingKind::Integer},
-            shell::SettingEntry{"Talk", &settings.talk, shell::SettingKind::Switch}};
+            shell::SettingEntry{"Talk", &settings.talk, shell::SettingKind::Switch},
+            shell::SettingEntry{"NoteW", &settings.noteWidth, shell::SettingKind::Integer}};
         exchangePlaceSection(p, kSection, settings.place, entries, writing);
         if (writing) return;
         // A size that is not on the "Size" list, or a group out of 0 .. 8, is no choice at all.
@@ -69,6 +70,8 @@ void registerExplanationSettings(ExplanationSettings& settings, shell::SettingsR
                       settings.fontSize) == std::end(kExplanationFontSizes))
             settings.fontSize = 0;
         if (settings.group < 0 || settings.group > 8) settings.group = 0;
+        if (settings.noteWidth < kNoteWidthMin || settings.noteWidth > kNoteWidthMax)
+            settings.noteWidth = kNoteWidthChars;
     });
 }
 

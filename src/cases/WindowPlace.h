@@ -36,13 +36,20 @@ bool reachableOnScreens(const Box& box, const std::vector<Box>& screens);
 using FigureWindowPlace = WindowPlace;
 void registerFigureWindowSettings(FigureWindowPlace& place, shell::SettingsRegistry& registry);
 
+// The note pop-up's text width in average characters, as it opens and as far as Ctrl+arrows take it.
+inline constexpr int kNoteWidthChars = 80;
+inline constexpr int kNoteWidthMin = 4;
+inline constexpr int kNoteWidthMax = 400;
+
 // "画像解説": the place, the text size the user last chose (0: none; a case's own FONT goes first), the mark
-// group (0 .. 8) and "自動音声" (for a case whose start state does not say TALK).
+// group (0 .. 8), "自動音声" (for a case whose start state does not say TALK) and the width the user last
+// gave a note pop-up.
 struct ExplanationSettings {
     WindowPlace place;
     int fontSize = 0;
     int group = 0;
     bool talk = false;
+    int noteWidth = kNoteWidthChars;
 };
 void registerExplanationSettings(ExplanationSettings& settings, shell::SettingsRegistry& registry);
 

@@ -26,10 +26,11 @@ TEST(ExplanationSettingsFile, RoundTripAndUnusableValuesDropped) {
     s.fontSize = 16;
     s.group = 3;
     s.talk = true;
+    s.noteWidth = 96;
     shell::ProfileFile written;
     registry.exchangeOwners(written, true, false);
     EXPECT_EQ(written.bytes(), "[EXP_SETUP]\r\nLeft=-300\r\nTop=40\r\nWidth=640\r\nHeight=220\r\nFont=16\r\n"
-                               "Group=3\r\nTalk=ON\r\n");
+                               "Group=3\r\nTalk=ON\r\nNoteW=96\r\n");
     ExplanationSettings later;
     shell::SettingsRegistry again;
     registerExplanationSettings(later, again);
@@ -39,16 +40,21 @@ TEST(ExplanationSettingsFile, RoundTripAndUnusableValuesDropped) {
     EXPECT_EQ(later.fontSize, 16);
     EXPECT_EQ(later.group, 3);
     EXPECT_TRUE(later.talk);
+    EXPECT_EQ(later.noteWidth, 96);
 
     struct Case {
         const char* section;
         Box box;
-        int font, group;
+        int font, group, noteWidth;
     };
     const Case cases[] = {
-        {"Left=10\r\nTop=10\r\nWidth=0\r\nHeight=300\r\nFont=13\r\nGroup=9\r\n", {}, 0, 0},
-        {"Left=10\r\nTop=10\r\nWidth=500\r\nHeight=-4\r\nFont=40\r\nGroup=-1\r\n", {}, 40, 0},
-        {"Left=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\nFont=x\r\nGroup=8\r\n", {1, 2, 3, 4}, 0, 8},
+        {"Left=10\r\nTop=10\r\nWidth=0\r\nHeight=300\r\nFont=13\r\nGroup=9\r\nNoteW=3\r\n", {}, 0, 0, 80},
+        {"Left=10\r\nTop=10\r\nWidth=500\r\nHeight=-4\r\nFont=40\r\nGroup=-1\r\nNoteW=401\r\n",
+         {},
+         40,
+         0,
+         80},
+        {"Left=1\r\nTop=2\r\nWidth=3\r\nHeight=4\r\nFont=x\r\nGroup=8\r\nNoteW=4\r\n", {1, 2, 3, 4}, 0, 8, 4},
     };
     for (const Case& c : cases) {
         ExplanationSettings r;
@@ -59,6 +65,7 @@ TEST(ExplanationSettingsFile, RoundTripAndUnusableValuesDropped) {
         EXPECT_EQ(r.place.box, c.box) << c.section;
         EXPECT_EQ(r.fontSize, c.font) << c.section;
         EXPECT_EQ(r.group, c.group) << c.section;
+        EXPECT_EQ(r.noteWidth, c.noteWidth) << c.section;
     }
 }
 

@@ -29,7 +29,7 @@ assert list(d) == ["ORB_SETUP", "EMP_SETUP", "ENT_SETUP", "COL_SETUP", "MSR_SETU
 assert d["FIG_SETUP"] == {"Left": "0", "Top": "0", "Width": "0", "Height": "0"}, d["FIG_SETUP"]
 assert d["SPC_SETUP"] == {"Voice": "", "Rate": "0", "Pitch": "0", "Volume": "100"}, d["SPC_SETUP"]
 assert d["EXP_SETUP"] == {"Left": "0", "Top": "0", "Width": "0", "Height": "0", "Font": "0", "Group": "0",
-                          "Talk": "OFF"}, d["EXP_SETUP"]
+                          "Talk": "OFF", "NoteW": "80"}, d["EXP_SETUP"]
 # The satellite position's entries, then the measurement tools' switches.
 assert d["MSR_SETUP"] == {"SatLat": "0.00", "SatLon": "140.00", "SatAlt": "35793.00", "SunGln": "OFF",
                           "MsrWnd": "OFF", "WndDrw": "OFF", "Synch": "OFF", "Scale": "ON"}, d["MSR_SETUP"]

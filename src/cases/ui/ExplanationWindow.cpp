@@ -577,7 +577,8 @@ void ExplanationWindow::openNote(const std::string& name, QPoint globalPos) {
     QImage picture;
     if (loadEntryPicture(session_, *entry, platform::PictureReaders::installed(), slot) == 1)
         picture = figureImage(slot);
-    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this, picture);
+    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this, picture,
+                            &remembered_->noteWidth);
 }
 
 void ExplanationWindow::copyText() {

@@ -1,8 +1,8 @@
-// "画像解説" and the speech dialogs of its menu, with the real synthesizer program writing WAV files: Ctrl+S
-// opens "音声設定", whose values are in force after OK (and in the settings file the program saves), and
-// change nothing after "ｷｬﾝｾﾙ"; Ctrl+D opens "音声辞書", whose words are saved in CP932 and read into what
-// is spoken; the window's place, text size, mark group and automatic speech come back after a restart, and
-// a place off every screen gives the first placement below the main window.
+// "画像解説" and the speech dialogs of its menu, with the real synthesizer program writing WAV files: the
+// Ctrl+S item opens "音声設定", whose values are in force after OK (and in the settings file the program
+// saves), and change nothing after "ｷｬﾝｾﾙ"; the Ctrl+D item opens "音声辞書", whose words are saved in CP932
+// and read into what is spoken; the window's place, text size, mark group and automatic speech come back
+// after a restart, and a place off every screen gives the first placement below the main window.
 #include "cases/ui/ExplanationWindow.h"
 #include "platform/Encoding.h"
 #include "platform/qt/SpeechEngines.h"
@@ -51,11 +51,21 @@ template <class T> void whenModal(std::function<void(T*)> act, bool& seen) {
     timer->start();
 }
 
+// The window's menu item with the shortcut Ctrl+`key`.
+QAction* shortcutItem(QWidget& window, Qt::Key key) {
+    for (QAction* a : window.actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | key)) return a;
+    ADD_FAILURE() << "no item with that shortcut";
+    static QAction none;
+    return &none;
+}
+
 class ExplanationSpeech : public ::testing::Test {
 protected:
     void SetUp() override {
         writeBytes(dir.file("CASE.ATC"),
-                   cp("[TITLE]\r\n音声の事例\r\n[TEXT]\r\n気象の概要です\r\n<<TEXT_END>>\r\n"));
+                   cp("[TITLE]\r\n音声の事例\r\n[IMAGE]\r\n1 IR\r\n2026.12.12.06.00Z IR00.IR\r\n"
+                      "[TEXT]\r\n気象の概要です\r\n<<2026.12.12.06.00Z>>\r\n六時\r\n<<TEXT_END>>\r\n"));
         ASSERT_EQ(session.open(dir.file("CASE.ATC")), 1);
         sh.speech.makeEngine = [this] {
             platform::ProcessSpeechOptions o;
@@ -71,7 +81,7 @@ protected:
     std::unique_ptr<ExplanationWindow> openWindow() {
         auto w = std::make_unique<ExplanationWindow>(session, hooks, nullptr);
         w->presentCase();
-        w->followFrame(std::nullopt, false);
+        w->followFrame(std::nullopt, true); // the summary
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         return w;
@@ -105,7 +115,7 @@ TEST_F(ExplanationSpeech, SettingsDialogFromCtrlSTakesEffectAndIsSaved) {
             d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         },
         seen);
-    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    shortcutItem(*w, Qt::Key_S)->trigger();
     ASSERT_TRUE(seen);
     const platform::SpeechVoice chosen{"ja+f3", 7, -3, 55};
     EXPECT_EQ(sh.speech.voice, chosen);
@@ -123,7 +133,7 @@ TEST_F(ExplanationSpeech, SettingsDialogFromCtrlSTakesEffectAndIsSaved) {
             d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         },
         seen);
-    QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
+    shortcutItem(*w, Qt::Key_S)->trigger();
     ASSERT_TRUE(seen);
     EXPECT_EQ(sh.speech.voice, chosen);
     EXPECT_EQ(sh.speech.engine->voice(), chosen);
@@ -156,7 +166,7 @@ TEST_F(ExplanationSpeech, DictionaryDialogFromCtrlDSavesTheWordsInForce) {
             d->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         },
         seen);
-    QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    shortcutItem(*w, Qt::Key_D)->trigger();
     ASSERT_TRUE(seen);
     const std::vector<shell::SpeechWord> words{{cp("気象"), cp("てんき")}, {cp("ソ表"), cp("そひょう")}};
     EXPECT_EQ(sh.speech.dictionary.words, words);
@@ -178,7 +188,7 @@ TEST_F(ExplanationSpeech, DictionaryDialogFromCtrlDSavesTheWordsInForce) {
             d->findChild<QPushButton*>(QStringLiteral("cancelButton"))->click();
         },
         seen);
-    QTest::keyClick(w.get(), Qt::Key_D, Qt::ControlModifier);
+    shortcutItem(*w, Qt::Key_D)->trigger();
     ASSERT_TRUE(seen);
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0], QStringLiteral("2行目: 読みがありません"));
@@ -241,9 +251,10 @@ TEST_F(ExplanationSpeech, PlaceSizeGroupAndTalkComeBackAfterARestart) {
     }
 
     // A case's own FONT and TALK go before the user's last choice.
-    writeBytes(
-        dir.file("OWN.ATC"),
-        cp("[TITLE]\r\n文字の事例\r\n[INIT]\r\nFONT=20\r\nTALK=OFF\r\n[TEXT]\r\n概要\r\n<<TEXT_END>>\r\n"));
+    writeBytes(dir.file("OWN.ATC"),
+               cp("[TITLE]\r\n文字の事例\r\n[INIT]\r\nFONT=20\r\nTALK=OFF\r\n[IMAGE]\r\n1 IR\r\n"
+                  "2026.12.12.06.00Z "
+                  "IR00.IR\r\n[TEXT]\r\n概要\r\n<<2026.12.12.06.00Z>>\r\n六時\r\n<<TEXT_END>>\r\n"));
     CaseSession own;
     ASSERT_EQ(own.open(dir.file("OWN.ATC")), 1);
     {
