@@ -302,25 +302,4 @@ Box firstFigurePlacement(const Box& mainWindow, const Box& workArea, int charWid
     return keepOnWorkArea(box, workArea);
 }
 
-void registerFigureWindowSettings(FigureWindowPlace& place, shell::SettingsRegistry& registry) {
-    static constexpr const char* kSection = "FIG_SETUP";
-    registry.registerOwner(kSection, [&place](shell::ProfileFile& p, bool writing, bool) {
-        struct Key {
-            const char* name;
-            int* value;
-        };
-        const Key keys[] = {{"Left", &place.box.x},
-                            {"Top", &place.box.y},
-                            {"Width", &place.box.width},
-                            {"Height", &place.box.height}};
-        for (const Key& k : keys) {
-            if (writing)
-                p.writeString(kSection, k.name, std::to_string(*k.value));
-            else
-                *k.value = p.readInt(kSection, k.name, *k.value);
-        }
-        if (!writing && !place.known()) place.box = {};
-    });
-}
-
 } // namespace nephow::cases

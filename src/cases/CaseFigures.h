@@ -5,6 +5,7 @@
 #pragma once
 
 #include "cases/CaseFile.h"
+#include "cases/WindowPlace.h"
 #include "drawing/BmpReader.h"
 #include "platform/PictureReaders.h"
 
@@ -101,11 +102,6 @@ inline constexpr int kFigureFit = 0;       // stretched over the whole client ar
 inline constexpr int kFigureFull = 1;      // window made the figure's size ("画像原寸")
 inline constexpr int kFigureAdjust = 2; // scaled to fit keeping the aspect, at the top left ("サイズ調整")
 
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool operator==(const Box&) const = default;
-};
-
 // Where a figure of `imageW` x `imageH` is drawn in a client area of `clientW` x `clientH` in `mode`.
 // Standard: its own size at the origin (the window scrolls); fit: the whole client area; full size and
 // size adjustment: scaled by the smaller of the two ratios, anchored top-left.
@@ -125,13 +121,5 @@ Box keepOnWorkArea(Box box, const Box& workArea);
 // The first placement: 40 x 20 average characters (frame included by the caller), its bottom-right corner
 // at the main window's bottom-right, kept on the work area.
 Box firstFigurePlacement(const Box& mainWindow, const Box& workArea, int charWidth, int charHeight);
-
-// Where the figure window was last (kept in the settings file, section "FIG_SETUP": "Left", "Top",
-// "Width", "Height"; a width of 0 means never placed).
-struct FigureWindowPlace {
-    Box box;
-    bool known() const { return box.width > 0 && box.height > 0; }
-};
-void registerFigureWindowSettings(FigureWindowPlace& place, shell::SettingsRegistry& registry);
 
 } // namespace nephow::cases

@@ -150,6 +150,7 @@ void readInit(const std::vector<TextLine>& lines, CaseFile& c) {
             char* end = nullptr;
             const long v = std::strtol(kv->value.c_str(), &end, 10);
             in.font = end != kv->value.c_str() && v >= 8 && v <= 40 ? static_cast<int>(v) : 12;
+            in.fontGiven = true;
         } else if (is("FILE")) {
             in.settingsFile = kv->value;
         } else if (is("LIMIT")) {

@@ -65,6 +65,7 @@ struct CaseInit {
     std::optional<CaseTime> time;
     std::optional<bool> anim, text, mark, bmp, talk, summary, mini;
     int font = 12;            // 8..40, else 12
+    bool fontGiven = false;   // the case says FONT (else the user's last size may be used)
     std::string settingsFile; // FILE
     std::optional<CaseTime> limit;
     std::optional<CaseTime> termStart, termEnd;

@@ -4,8 +4,11 @@
 // only this interface.
 #pragma once
 
+#include "platform/SpeechVoice.h"
+
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace nephow::platform {
 
@@ -26,9 +29,20 @@ public:
     virtual bool speaking() const = 0;
     virtual bool paused() const = 0;
 
+    // What the settings dialog shows of the engine: its name and the voices it offers for Japanese (the
+    // names SpeechVoice::voice takes; empty when it offers only its own).
+    virtual std::string engineName() const { return {}; }
+    virtual std::vector<std::string> voices() { return {}; }
+    // The voice, rate, pitch and volume of the utterances that start from now on.
+    virtual void setVoice(const SpeechVoice& voice) { voice_ = voice; }
+    const SpeechVoice& voice() const { return voice_; }
+
     // Called when an utterance ends by itself or fails after it started (not after stop()); `ok` is false
     // when the engine gave up (for example no audio output).
     std::function<void(bool ok)> finished;
+
+protected:
+    SpeechVoice voice_;
 };
 
 } // namespace nephow::platform

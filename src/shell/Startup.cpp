@@ -47,6 +47,8 @@ StartupOutcome prepareShell(ShellState& state, const std::vector<std::string>& w
         return StartupOutcome::Usage;
     state.givenFile = fileWord;
 
+    // The speech dictionary lives beside the settings file; one that cannot be read leaves no words.
+    loadSpeechDictionary(state.speech, state.writableFolder + kSpeechDictionaryName);
     if (orb.spc) startSpeech(state.speech); // speech stays off when no engine works
     return settingsRead ? StartupOutcome::Run : StartupOutcome::SettingsUnreadable;
 }

@@ -25,6 +25,7 @@ Workbench::Workbench() {
     gpvdisplay::registerGpvDisplaySettings(gpvDisplay, settingsFile.registry());
     cases::registerEditorSettings(caseEditor, settingsFile.registry());
     cases::registerFigureWindowSettings(figurePlace, settingsFile.registry());
+    cases::registerExplanationSettings(explanationSettings, settingsFile.registry());
 }
 
 imagedata::ModelGridReader Workbench::modelGridReader() {

@@ -57,9 +57,10 @@ struct Workbench : shell::ShellState {
     gpv::GpvStore gpv; // the GPV slots: model runs and the external grid
     // What the GPV display draws and how ("GPV_SETUP" and the four slot sections).
     gpvdisplay::GpvDisplaySettings gpvDisplay;
-    cases::CaseSession caseSession;       // the case open at the moment
-    cases::EditorSettings caseEditor;     // the case editor's settings ("EDT_SETUP")
-    cases::FigureWindowPlace figurePlace; // where "事例参照図" was last ("FIG_SETUP")
+    cases::CaseSession caseSession;                 // the case open at the moment
+    cases::EditorSettings caseEditor;               // the case editor's settings ("EDT_SETUP")
+    cases::FigureWindowPlace figurePlace;           // where "事例参照図" was last ("FIG_SETUP")
+    cases::ExplanationSettings explanationSettings; // "画像解説"'s place and choices ("EXP_SETUP")
     // How a case registers its files and zooms the view: filled by the program (or a command) that has them.
     CaseOpenHooks caseHooks;
 

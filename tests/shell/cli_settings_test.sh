@@ -22,11 +22,14 @@ grep -qx '\[PRN_SETUP\]' "$work/out.txt" || { echo "text listing lacks PRN_SETUP
 import json, sys
 d = json.load(open(sys.argv[1], encoding="utf-8"))
 # The per-type "max"/"min" entries follow "ORB_SETUP" at once; the owners follow in the section order, and
-# the figure window's place after them.
+# after them the voice settings, the figure window's place and the explanation window's.
 assert list(d) == ["ORB_SETUP", "EMP_SETUP", "ENT_SETUP", "COL_SETUP", "MSR_SETUP", "DRW_SETUP", "LST_SETUP",
                    "INF_SETUP", "PRN_SETUP", "EDT_SETUP", "CST_SETUP", "GPV_SETUP", "RGU_SETUP", "RGF_SETUP",
-                   "GLM_SETUP", "MDM_SETUP", "FIG_SETUP"], list(d)
+                   "GLM_SETUP", "MDM_SETUP", "SPC_SETUP", "FIG_SETUP", "EXP_SETUP"], list(d)
 assert d["FIG_SETUP"] == {"Left": "0", "Top": "0", "Width": "0", "Height": "0"}, d["FIG_SETUP"]
+assert d["SPC_SETUP"] == {"Voice": "", "Rate": "0", "Pitch": "0", "Volume": "100"}, d["SPC_SETUP"]
+assert d["EXP_SETUP"] == {"Left": "0", "Top": "0", "Width": "0", "Height": "0", "Font": "0", "Group": "0",
+                          "Talk": "OFF", "NoteW": "80"}, d["EXP_SETUP"]
 # The satellite position's entries, then the measurement tools' switches.
 assert d["MSR_SETUP"] == {"SatLat": "0.00", "SatLon": "140.00", "SatAlt": "35793.00", "SunGln": "OFF",
                           "MsrWnd": "OFF", "WndDrw": "OFF", "Synch": "OFF", "Scale": "ON"}, d["MSR_SETUP"]

@@ -148,20 +148,16 @@ void Program::installExplanation() {
     hooks.closeFigures = [this] { figures_->close(); };
     // Speech through the engine started with "Spc".
     shell::SpeechState& speech = workbench_.speech;
-    hooks.speechAvailable = [&speech] { return shell::speechAvailable(speech); };
-    hooks.speak = [&speech](const std::string& text) { return shell::speakText(speech, text) == 1; };
-    hooks.stopSpeech = [&speech] { shell::stopSpeech(speech); };
-    hooks.pauseSpeech = [&speech](bool pause) {
-        if (shell::speechPaused(speech) != pause) shell::togglePause(speech);
-    };
+    cases::ui::setSpeechHooks(hooks, speech, &app_->userInterface());
     // A note's terms entry drives the display through the case commands, once per opening.
     hooks.runCommands = [this](const std::string& text) {
         if (caseCommands_) caseCommands_->run(text, workbench::CommandPlace::TermsEntry);
     };
     // Closing the window turns TEXT off: the control panel's "解説" is released.
     hooks.closed = [this] { display_->controlPanel().setCommentary(true, false); };
-    explanation_ = new cases::ui::ExplanationWindow(workbench_.caseSession, std::move(hooks), mainWindow(),
-                                                    &workbench_.settings.prn);
+    explanation_ =
+        new cases::ui::ExplanationWindow(workbench_.caseSession, std::move(hooks), mainWindow(),
+                                         &workbench_.settings.prn, &workbench_.explanationSettings);
     figures_->closedByUser = [this] { explanation_->figureWindowClosed(); };
     shell::onSpeechFinished(speech, [this](bool) { explanation_->speechFinished(); });
     display_->controlPanel().setCommentarySwitch([this](bool on) {

@@ -6,6 +6,7 @@
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "platform/qt/Text.h"
+#include "shell/ui/SpeechDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,6 +36,20 @@
 #include <cstdlib>
 
 namespace nephow::cases::ui {
+
+void setSpeechHooks(ExplanationHooks& hooks, shell::SpeechState& speech, platform::UserInterface* ui) {
+    hooks.speechAvailable = [&speech] { return shell::speechAvailable(speech); };
+    hooks.speak = [&speech](const std::string& text) { return shell::speakText(speech, text) == 1; };
+    hooks.stopSpeech = [&speech] { shell::stopSpeech(speech); };
+    hooks.pauseSpeech = [&speech](bool pause) {
+        if (shell::speechPaused(speech) != pause) shell::togglePause(speech);
+    };
+    // The dialogs belong to the window whose menu opened them.
+    hooks.speechSettings = [&speech] { shell::ui::editSpeechSettings(speech, QApplication::activeWindow()); };
+    hooks.speechDictionary = [&speech, ui] {
+        shell::ui::editSpeechDictionary(speech, ui, QApplication::activeWindow());
+    };
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // The pane
@@ -133,8 +148,9 @@ void ExplanationPane::wheelEvent(QWheelEvent* event) {
 // The window
 
 ExplanationWindow::ExplanationWindow(const CaseSession& session, ExplanationHooks hooks, QWidget* mainWindow,
-                                     const shell::PrnSetup* prn)
-    : QWidget(mainWindow, Qt::Window), session_(session), hooks_(std::move(hooks)), main_(mainWindow) {
+                                     const shell::PrnSetup* prn, ExplanationSettings* remembered)
+    : QWidget(mainWindow, Qt::Window), session_(session), hooks_(std::move(hooks)), main_(mainWindow),
+      remembered_(remembered ? remembered : &ownSettings_) {
     setObjectName(QStringLiteral("explanationWindow"));
     if (prn) prn_ = *prn;
     buildControls();
@@ -160,6 +176,7 @@ void ExplanationWindow::buildControls() {
     row->addWidget(size_);
     connect(size_, &QComboBox::activated, this, [this](int i) {
         state_.fontSize = size_->itemData(i).toInt();
+        if (!state_.preview) remembered_->fontSize = state_.fontSize;
         pane_->setBlock(state_.block(), state_.fontSize);
     });
 
@@ -176,6 +193,7 @@ void ExplanationWindow::buildControls() {
     row->addWidget(group_);
     connect(group_, &QSpinBox::valueChanged, this, [this](int g) {
         state_.group = g;
+        if (!state_.preview) remembered_->group = g;
         if (hooks_.redrawImage) hooks_.redrawImage();
     });
 
@@ -263,7 +281,10 @@ void ExplanationWindow::buildControls() {
     talkItem_ = menu_->addAction(QStringLiteral("自動音声"));
     talkItem_->setObjectName(QStringLiteral("talkItem"));
     talkItem_->setCheckable(true);
-    connect(talkItem_, &QAction::toggled, this, [this](bool on) { state_.talk = on; });
+    connect(talkItem_, &QAction::toggled, this, [this](bool on) {
+        state_.talk = on;
+        if (!state_.preview) remembered_->talk = on;
+    });
     speechItems_ = {sep, settings, dictionary, talkItem_};
     for (QAction* a : menu_->actions())
         if (!a->shortcut().isEmpty()) {
@@ -295,6 +316,13 @@ void ExplanationWindow::presentCase(bool preview) {
     stopSpeech();
     if (note_) note_->close();
     state_.present(session_.file(), preview);
+    if (!preview) {
+        // What the user chose last, where the case's start state does not say otherwise.
+        const CaseInit& in = session_.file().init;
+        if (!in.fontGiven && remembered_->fontSize > 0) state_.fontSize = remembered_->fontSize;
+        if (!in.talk) state_.talk = remembered_->talk;
+        state_.group = std::clamp(remembered_->group, 0, 8);
+    }
     figuresOf_ = nullptr;
     setWindowTitle(platform::fromCp932(session_.file().title));
     {
@@ -303,7 +331,7 @@ void ExplanationWindow::presentCase(bool preview) {
         const int at = size_->findData(state_.fontSize);
         size_->setCurrentIndex(at >= 0 ? at : size_->findData(12));
         mark_->setChecked(state_.mark);
-        group_->setValue(0);
+        group_->setValue(state_.group);
         fig_->setChecked(state_.figures);
         summary_->setChecked(state_.summary);
         miniItem_->setChecked(state_.minimised);
@@ -351,9 +379,19 @@ void ExplanationWindow::withdraw() {
 }
 
 void ExplanationWindow::placeBelowMainWindow() {
-    if (remembered_) {
-        setGeometry(*remembered_);
-        return;
+    if (remembered_->place.known()) {
+        // Where it was left, unless that is on no screen now (a monitor taken away): then as the first time.
+        std::vector<Box> screens;
+        for (const QScreen* s : QGuiApplication::screens()) {
+            const QRect g = s->availableGeometry();
+            screens.push_back({g.x(), g.y(), g.width(), g.height()});
+        }
+        const Box& b = remembered_->place.box;
+        if (reachableOnScreens(b, screens)) {
+            resize(b.width, b.height);
+            move(b.x, b.y);
+            return;
+        }
     }
     if (!main_) {
         resize(640, 10 * std::max(1, pane_->lineHeight()) + 60);
@@ -539,7 +577,8 @@ void ExplanationWindow::openNote(const std::string& name, QPoint globalPos) {
     QImage picture;
     if (loadEntryPicture(session_, *entry, platform::PictureReaders::installed(), slot) == 1)
         picture = figureImage(slot);
-    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this, picture);
+    note_ = NotePopup::open(*entry, globalPos, state_.fontSize, hooks_.runCommands, prn_, this, picture,
+                            &remembered_->noteWidth);
 }
 
 void ExplanationWindow::copyText() {
@@ -580,7 +619,7 @@ void ExplanationWindow::closeEvent(QCloseEvent* event) {
     stopSpeech();
     if (note_) note_->close();
     textOn_ = false;
-    if (isVisible() && !isMinimized()) remembered_ = geometry();
+    rememberPlace();
     event->accept();
     if (hooks_.closed) hooks_.closed();
     emit closedByUser();
@@ -588,12 +627,18 @@ void ExplanationWindow::closeEvent(QCloseEvent* event) {
 
 void ExplanationWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (isVisible() && !isMinimized()) remembered_ = geometry();
+    rememberPlace();
 }
 
 void ExplanationWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (isVisible() && !isMinimized()) remembered_ = geometry();
+    rememberPlace();
+}
+
+void ExplanationWindow::rememberPlace() {
+    if (!isVisible() || isMinimized()) return;
+    // The frame's corner and the client size: resize and move give the window back as it was.
+    remembered_->place.box = {pos().x(), pos().y(), width(), height()};
 }
 
 } // namespace nephow::cases::ui

@@ -11,9 +11,11 @@
 #include "cases/CaseLayout.h"
 #include "cases/CaseSession.h"
 #include "cases/Explanation.h"
+#include "cases/WindowPlace.h"
 #include "cases/ui/ExplanationRenderer.h"
 #include "cases/ui/NotePopup.h"
 #include "shell/Settings.h"
+#include "shell/Speech.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +35,10 @@ class QPushButton;
 class QScrollBar;
 class QSpinBox;
 class QToolButton;
+
+namespace nephow::platform {
+class UserInterface;
+}
 
 namespace nephow::cases::ui {
 
@@ -66,6 +72,11 @@ struct ExplanationHooks {
     // A failed open. Unset: the system beep.
     std::function<void()> beep;
 };
+
+// Fills the speech items of `hooks` from the program's speech state: availability, speaking, stopping,
+// pausing, and the dialogs "音声設定" and "音声辞書" (`ui`, may be null, asks whether to retry a failed
+// save of the dictionary).
+void setSpeechHooks(ExplanationHooks& hooks, shell::SpeechState& speech, platform::UserInterface* ui);
 
 // The text pane: paints a layout with a vertical scroll bar; the hand cursor over hot spots.
 class ExplanationPane : public QWidget {
@@ -112,9 +123,10 @@ class ExplanationWindow : public QWidget {
     Q_OBJECT
 public:
     // `session` holds the case presented; `mainWindow` is the window it is placed below. `prn` gives the
-    // printing margins (the defaults when null).
+    // printing margins (the defaults when null). `remembered` (may be null: the window keeps its own) is
+    // where the window's place, text size, mark group and automatic speech are kept across restarts.
     ExplanationWindow(const CaseSession& session, ExplanationHooks hooks, QWidget* mainWindow,
-                      const shell::PrnSetup* prn = nullptr);
+                      const shell::PrnSetup* prn = nullptr, ExplanationSettings* remembered = nullptr);
     ~ExplanationWindow() override;
 
     // Presents the session's case (its start state's switches) and shows the window below the main window
@@ -159,6 +171,7 @@ protected:
 private:
     void buildControls();
     void placeBelowMainWindow();
+    void rememberPlace();
     void showBlock();
     void setFigures(bool on);
     void reloadFigures();
@@ -180,7 +193,8 @@ private:
     bool speaking_ = false;
     bool paused_ = false;
     bool textOn_ = false;
-    std::optional<QRect> remembered_;
+    ExplanationSettings ownSettings_;
+    ExplanationSettings* remembered_ = nullptr;
 
     QComboBox* size_ = nullptr;
     QCheckBox* mark_ = nullptr;

@@ -1,6 +1,7 @@
 #include "cases/ui/NotePopup.h"
 
 #include "cases/Explanation.h"
+#include "cases/WindowPlace.h"
 #include "display/output/Picture.h"
 #include "display/ui/PictureOutput.h"
 #include "display/ui/Printing.h"
@@ -25,13 +26,14 @@ namespace nephow::cases::ui {
 
 NotePopup* NotePopup::open(const TextBlock& entry, QPoint globalPos, int points,
                            const std::function<void(const std::string&)>& runCommands,
-                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture) {
+                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture,
+                           int* widthChars) {
     // The commands act once per opening, not on every paint: a repaint (uncovering, resizing) must not
     // replay sounds, measurement clicks or animations.
     const std::string commands = commandText(entry);
     if (!commands.empty() && runCommands) runCommands(commands);
     if (shownItems(entry).empty()) return nullptr;
-    auto* popup = new NotePopup(entry, points, prn, parent, picture);
+    auto* popup = new NotePopup(entry, points, prn, parent, picture, widthChars);
     QRect r(globalPos, popup->size());
     if (QScreen* s = QGuiApplication::screenAt(globalPos)) {
         const QRect work = s->availableGeometry();
@@ -49,9 +51,9 @@ NotePopup* NotePopup::open(const TextBlock& entry, QPoint globalPos, int points,
 }
 
 NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent,
-                     const QImage& picture)
+                     const QImage& picture, int* widthChars)
     : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint), entry_(entry), points_(points), prn_(prn),
-      picture_(picture) {
+      picture_(picture), widthChars_(widthChars) {
     setObjectName(QStringLiteral("notePopup"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -72,7 +74,8 @@ NotePopup::NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& 
     item(tr("ﾋﾞｯﾄﾏｯﾌﾟ出力"), "noteBitmap", [this] { saveBitmap(); });
     item(tr("印刷"), "notePrint", [this] { print(); });
     menu_->addAction(tr("ｷｬﾝｾﾙ"))->setObjectName(QStringLiteral("noteCancel"));
-    relayout(80 * font_->averageCharWidth() + 2 * kTextMargin);
+    const int chars = widthChars_ ? std::clamp(*widthChars_, kNoteWidthMin, kNoteWidthMax) : kNoteWidthChars;
+    relayout(chars * font_->averageCharWidth() + 2 * kTextMargin);
     resize(std::max(layout_.paneWidth, picture_.width()), textHeight() + picture_.height());
 }
 
@@ -115,6 +118,10 @@ void NotePopup::keyPressEvent(QKeyEvent* event) {
         }
         if (s.width() != layout_.paneWidth) relayout(s.width());
         resize(s);
+        // The width the user gave is the next pop-up's too.
+        if (widthChars_)
+            *widthChars_ = std::clamp((s.width() - 2 * kTextMargin + cw / 2) / std::max(1, cw), kNoteWidthMin,
+                                      kNoteWidthMax);
         update();
         return;
     }

@@ -26,10 +26,12 @@ class NotePopup : public QWidget {
 public:
     // Opens `entry` at `globalPos` in `points`-point text, with the entry's picture (its "BMP" line; null
     // for none) below the text at its own size. Its command lines go to `runCommands` once, before the
-    // window shows; an entry with nothing to show acts and opens no window (nullptr).
+    // window shows; an entry with nothing to show acts and opens no window (nullptr). `widthChars` (may
+    // be null: 80) is the text width in average characters; Ctrl+Left/Right keep the new width there.
     static NotePopup* open(const TextBlock& entry, QPoint globalPos, int points,
                            const std::function<void(const std::string&)>& runCommands,
-                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture = QImage());
+                           const shell::PrnSetup& prn, QWidget* parent, const QImage& picture = QImage(),
+                           int* widthChars = nullptr);
 
     const TextLayout& layout() const { return layout_; }
     QMenu* menu() const { return menu_; }
@@ -49,7 +51,7 @@ protected:
 
 private:
     NotePopup(const TextBlock& entry, int points, const shell::PrnSetup& prn, QWidget* parent,
-              const QImage& picture);
+              const QImage& picture, int* widthChars);
     // The height of the text part: the picture starts below it.
     int textHeight() const { return layout_.height + kTextMargin; }
     void relayout(int width);
@@ -66,6 +68,7 @@ private:
     int layouts_ = 0;
     bool menuOpen_ = false;
     bool wasActive_ = false;
+    int* widthChars_ = nullptr;
 };
 
 } // namespace nephow::cases::ui

@@ -10,6 +10,7 @@
 #include <QTextToSpeech>
 #include <QVoice>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -83,12 +84,12 @@ bool ProcessSpeech::available() {
 int ProcessSpeech::speak(const std::string& utf8) {
     if (!available()) return kErrSpeech;
     stop();
-    QStringList args{QStringLiteral("-v"), options_.voice};
-    if (options_.wordsPerMinute > 0) args << QStringLiteral("-s") << QString::number(options_.wordsPerMinute);
-    if (!options_.wavFile.isEmpty()) args << QStringLiteral("-w") << options_.wavFile;
     // The text goes through standard input: no length limit of an argument, and never a word taken for
     // an option.
-    args << QStringLiteral("--stdin");
+    QStringList args;
+    for (const std::string& a :
+         espeakArguments(voice_, options_.voice.toStdString(), options_.wavFile.toStdString()))
+        args << QString::fromStdString(a);
     auto* p = new QProcess(this);
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
@@ -147,6 +148,23 @@ bool ProcessSpeech::resume() {
     return true;
 }
 
+std::vector<std::string> ProcessSpeech::voices() {
+    if (!voices_.empty()) return voices_;
+    const std::string language = options_.voice.toStdString();
+    voices_.push_back(language);
+    if (!available()) return voices_;
+    QProcess p;
+    p.start(path_, {QStringLiteral("--voices=variant")});
+    if (!p.waitForStarted(kCheckMs) || !p.waitForFinished(kCheckMs)) {
+        p.kill();
+        p.waitForFinished(kStopMs);
+        return voices_;
+    }
+    for (const std::string& v : espeakVariants(p.readAllStandardOutput().toStdString()))
+        voices_.push_back(language + "+" + v);
+    return voices_;
+}
+
 bool ProcessSpeech::speaking() const {
     return process_ && process_->state() != QProcess::NotRunning;
 }
@@ -178,6 +196,7 @@ bool QtSpeech::available() {
         break;
     }
     if (availability_ != 1) return false;
+    applyVoice();
     connect(tts_, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State s) {
         if (!underWay_ || stopping_) return;
         if (s == QTextToSpeech::Ready || s == QTextToSpeech::Error) {
@@ -215,6 +234,34 @@ bool QtSpeech::resume() {
     if (!paused()) return false;
     tts_->resume();
     return true;
+}
+
+std::string QtSpeech::engineName() const {
+    return tts_ ? "speech-dispatcher (" + tts_->engine().toStdString() + ")" : "speech-dispatcher";
+}
+
+std::vector<std::string> QtSpeech::voices() {
+    std::vector<std::string> out;
+    if (!available()) return out;
+    for (const QVoice& v : tts_->availableVoices())
+        out.push_back(v.name().toStdString());
+    return out;
+}
+
+void QtSpeech::setVoice(const SpeechVoice& voice) {
+    voice_ = voice;
+    if (available()) applyVoice();
+}
+
+void QtSpeech::applyVoice() {
+    for (const QVoice& v : tts_->availableVoices())
+        if (v.name().toStdString() == voice_.voice) {
+            tts_->setVoice(v);
+            break;
+        }
+    tts_->setRate(std::clamp(voice_.rate, kSpeechStepMin, kSpeechStepMax) / 10.0);
+    tts_->setPitch(std::clamp(voice_.pitch, kSpeechStepMin, kSpeechStepMax) / 10.0);
+    tts_->setVolume(std::clamp(voice_.volume, 0, kSpeechVolumeMax) / 100.0);
 }
 
 bool QtSpeech::speaking() const {

@@ -18,8 +18,7 @@ namespace nephow::platform {
 
 struct ProcessSpeechOptions {
     QString program = QStringLiteral("espeak-ng"); // a name looked up on PATH, or a path
-    QString voice = QStringLiteral("ja");
-    int wordsPerMinute = 0; // 0: the program's own speed
+    QString voice = QStringLiteral("ja");          // the language; the user's voice may be a variant of it
     // When set, every utterance is written into this WAV file instead of being played.
     QString wavFile;
 };
@@ -39,6 +38,9 @@ public:
     bool resume() override;
     bool speaking() const override;
     bool paused() const override { return paused_; }
+    std::string engineName() const override { return "espeak-ng"; }
+    // The language's own voice and its variants ("ja", "ja+f3", ...), from the program's voice list.
+    std::vector<std::string> voices() override;
 
     // The process of the utterance under way (0 when none).
     qint64 processId() const;
@@ -51,6 +53,7 @@ private:
     int availability_ = -1; // -1 not checked yet, 0 no, 1 yes
     QPointer<QProcess> process_;
     bool paused_ = false;
+    std::vector<std::string> voices_; // filled on the first call of voices()
 };
 
 // Whether this machine has a place to play sound: a sound server's socket or an ALSA playback device.
@@ -70,8 +73,13 @@ public:
     bool resume() override;
     bool speaking() const override;
     bool paused() const override;
+    std::string engineName() const override;
+    std::vector<std::string> voices() override;
+    void setVoice(const SpeechVoice& voice) override;
 
 private:
+    void applyVoice();
+
     QTextToSpeech* tts_ = nullptr;
     int availability_ = -1;
     bool underWay_ = false;

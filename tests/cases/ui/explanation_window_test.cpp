@@ -258,6 +258,35 @@ TEST_F(ExplanationFixture, NotesActOncePerOpeningAndACommandOnlyNoteOpensNoWindo
     EXPECT_EQ(shownText, cp("暖気と寒気の境界。"));
 }
 
+TEST_F(ExplanationFixture, ANotesWidthSetByCtrlArrowsIsTheNextOnes) {
+    ExplanationSettings remembered;
+    ExplanationWindow w(session, hooks, nullptr, nullptr, &remembered);
+    w.presentCase();
+    w.resize(900, 300);
+    w.followFrame(kSix, false);
+    const HotSpot* note = spot(*w.pane(), cp("前線"));
+    ASSERT_NE(note, nullptr);
+    w.activate(*note, QPoint(120, 120));
+    QPointer<NotePopup> popup = w.notePopup();
+    ASSERT_NE(popup, nullptr);
+    const int first = popup->width();
+    QTest::keyClick(popup, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(popup, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(popup, Qt::Key_Right, Qt::ControlModifier);
+    QTest::keyClick(popup, Qt::Key_Left, Qt::ControlModifier);
+    const int cell = (popup->width() - first) / 2;
+    ASSERT_GT(cell, 0);
+    EXPECT_EQ(remembered.noteWidth, 82);
+    popup->close();
+    QTRY_VERIFY(popup.isNull());
+
+    // The next note opens as wide as the user left the last one.
+    w.activate(*note, QPoint(120, 120));
+    popup = w.notePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->width(), first + 2 * cell);
+}
+
 TEST_F(ExplanationFixture, ANotesPictureShowsBelowItsText) {
     ExplanationWindow w(session, hooks, nullptr);
     w.presentCase();

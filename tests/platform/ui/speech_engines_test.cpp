@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace nephow::platform {
@@ -169,6 +170,73 @@ TEST(ProcessSpeech, WithoutAnEngineSpeechIsUnavailable) {
         EXPECT_FALSE(engine.speaking());
     }
     EXPECT_FALSE(std::filesystem::exists(never.toStdString()));
+}
+
+// Speaks `cp932` through a fresh speech state writing to `wav`, with `voice` and `dictionary`, to its end.
+void speakToWav(const std::string& wav, const SpeechVoice& voice, const shell::SpeechDictionary& dictionary,
+                const std::string& cp932) {
+    shell::SpeechState state;
+    state.makeEngine = [&] {
+        ProcessSpeechOptions o;
+        o.wavFile = QString::fromStdString(wav);
+        return std::make_unique<ProcessSpeech>(o);
+    };
+    state.voice = voice;
+    state.dictionary = dictionary;
+    ASSERT_TRUE(shell::startSpeech(state));
+    bool done = false;
+    shell::onSpeechFinished(state, [&](bool) { done = true; });
+    ASSERT_EQ(shell::speakText(state, cp932), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(ProcessSpeech, TheSettingsRateAndVolumeReachTheSound) {
+    testing::TempFolder dir;
+    const std::string text = utf8ToCp932("台風は北上しています。雲域は広がっています。");
+    speakToWav(dir.file("slow.wav"), {"", -6, 0, 100}, {}, text);
+    speakToWav(dir.file("fast.wav"), {"", 6, 0, 100}, {}, text);
+    speakToWav(dir.file("quiet.wav"), {"", 6, 0, 20}, {}, text);
+    const SoundStats slow = measure(dir.file("slow.wav"));
+    const SoundStats fast = measure(dir.file("fast.wav"));
+    const SoundStats quiet = measure(dir.file("quiet.wav"));
+    EXPECT_GT(slow.seconds, 1.5 * fast.seconds) << slow.seconds << " s against " << fast.seconds << " s";
+    EXPECT_GT(fast.rms, 0.01);
+    EXPECT_LT(quiet.rms, 0.5 * fast.rms) << "20 percent volume";
+    EXPECT_GT(quiet.rms, 0.0) << "not silence";
+}
+
+TEST(ProcessSpeech, ADictionaryWordChangesWhatIsSpoken) {
+    testing::TempFolder dir;
+    shell::SpeechDictionary words;
+    words.words = {{utf8ToCp932("気象"), utf8ToCp932("てんき")}};
+    speakToWav(dir.file("plain.wav"), {}, {}, utf8ToCp932("気象です"));
+    speakToWav(dir.file("read.wav"), {}, words, utf8ToCp932("気象です"));
+    speakToWav(dir.file("kana.wav"), {}, {}, utf8ToCp932("てんきです"));
+    const std::string plain = fileBytes(dir.file("plain.wav"));
+    const std::string read = fileBytes(dir.file("read.wav"));
+    ASSERT_GT(read.size(), 44u);
+    EXPECT_NE(read, plain);
+    EXPECT_EQ(read, fileBytes(dir.file("kana.wav"))) << "spoken as the reading itself";
+}
+
+TEST(ProcessSpeech, VoicesAreTheLanguageAndItsVariants) {
+    testing::TempFolder dir;
+    ProcessSpeechOptions o;
+    o.wavFile = QString::fromStdString(dir.file("v.wav"));
+    ProcessSpeech engine(o);
+    const std::vector<std::string> voices = engine.voices();
+    ASSERT_GT(voices.size(), 2u);
+    EXPECT_EQ(voices.front(), "ja");
+    for (std::size_t k = 1; k < voices.size(); ++k)
+        EXPECT_EQ(voices[k].rfind("ja+", 0), 0u) << voices[k];
+    EXPECT_EQ(engine.engineName(), "espeak-ng");
 }
 
 } // namespace
