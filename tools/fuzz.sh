@@ -2,7 +2,11 @@
 # Builds the fuzz targets of tests/fuzz with clang-14 (libFuzzer, AddressSanitizer, UBSan; the core only,
 # no Qt) in build/fuzz and runs each for SECONDS (default 120), one after the other on one core.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 gpv_file
+#   tools/fuzz.sh [SECONDS] [TARGET...]                 e.g. tools/fuzz.sh 600 gpv_file
+#   tools/fuzz.sh --runs N [--max-time SECONDS] [TARGET...]
+#
+# With --runs each target runs until it has executed N inputs, SECONDS (default 86400) staying as a cap;
+# the report then tells whether it got there (its executions column below N means the cap ended it).
 #
 # Per target: the seeds (tests/fuzz/seeds/T) and the kept corpus (tests/fuzz/corpus/T) are fuzzed with the
 # target's dictionary (tests/fuzz/dict/T.dict when there is one); new crashes, hangs and out-of-memory
@@ -13,8 +17,25 @@ set -uo pipefail
 NEPHOW_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$NEPHOW_ROOT/scripts/common.sh"
 
-seconds=${1:-120}
-shift || true
+seconds=120
+runs=""
+case "${1:-}" in
+  --runs)
+    runs=${2:?--runs needs a number of executions}
+    shift 2
+    seconds=86400
+    if [ "${1:-}" = "--max-time" ]; then
+      seconds=${2:?--max-time needs a number of seconds}
+      shift 2
+    fi
+    ;;
+  [0-9]*)
+    seconds=$1
+    shift
+    ;;
+esac
+run_limit=()
+[ -n "$runs" ] && run_limit=(-runs="$runs")
 nephow_install_missing "${NEPHOW_PACKAGES[@]}" clang-14 libclang-rt-14-dev || exit 1
 
 fuzz="$NEPHOW_ROOT/tests/fuzz"
@@ -45,7 +66,7 @@ for t in "${targets[@]}"; do
   # 30 s for one input is a hang (an image header may rightly claim a block of up to 1 GB, which takes
   # seconds to fill on a loaded machine), 2 GB of memory a leak of unbounded memory.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+    "$exe" -max_total_time="$seconds" "${run_limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
       -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
       "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
   status=$?
