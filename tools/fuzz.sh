@@ -48,6 +48,11 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in "$fuzz"/*_fuzz.cpp; do t=$(basename "$f" _fuzz.cpp); targets+=("$t"); done
 fi
 
+# The targets that read files write each input to a scratch file: in memory where there is a tmpfs, in a
+# folder of each run that is removed after it.
+scratch_base=${TMPDIR:-/tmp}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
+
 report="$build/report.txt"
 printf "%-18s %12s %8s %8s  %s\n" target executions edges seconds found > "$report"
 found_any=0
@@ -62,10 +67,9 @@ for t in "${targets[@]}"; do
   before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   start=$(date +%s)
   # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
-  # calibration and a few rows);
-  # 30 s for one input is a hang (an image header may rightly claim a block of up to 1 GB, which takes
-  # seconds to fill on a loaded machine), 2 GB of memory a leak of unbounded memory.
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # calibration and a few rows); 30 s for one input is a hang, 2 GB of memory a leak of unbounded memory.
+  scratch=$(mktemp -d "$scratch_base/nephow-fuzz-run.XXXXXX")
+  TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$exe" -max_total_time="$seconds" "${run_limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
       -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
       "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
@@ -82,12 +86,13 @@ for t in "${targets[@]}"; do
   # The corpus is minimised: the kept corpus and this run's finds, merged into the fewest inputs that
   # reach the same coverage.
   rm -rf "$corpus.new" && mkdir -p "$corpus.new"
-  if "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
+  if TMPDIR=$scratch "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
       > "$build/$t.merge.log" 2>&1; then
     rm -rf "$corpus" && mv "$corpus.new" "$corpus"
   else
     rm -rf "$corpus.new"
   fi
+  rm -rf "$scratch"
   printf "%-18s %12s %8s %8s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$found" | tee -a "$report"
 done
 echo "summary: $report"
