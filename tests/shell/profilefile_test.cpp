@@ -56,6 +56,8 @@ TEST(ProfileFileRead, FindsValuesAsTheProfileReaderDoes) {
         {"missing section", file, "CST_SETUP", "Jst", std::nullopt},
         {"double-byte section name whose trail byte is ']'", file, kKanaZo, kKanaA, "kana a"},
         {"trail bytes are not case-folded", file, kKanaZo, kKanaDi, std::nullopt},
+        {"a key and a header after tabs", "\t[A]\r\n\tTab=1\r\n", "a", "TAB", "1"},
+        {"an empty key is a key", "[A]\r\n k=v\r\n  =blank\r\n", "A", "", "blank"},
         {"LF-only file", "[A]\nk=v\n", "a", "K", "v"},
         {"last line without a line end", "[A]\r\nk=v", "A", "k", "v"},
         {"empty file", "", "A", "k", std::nullopt},
