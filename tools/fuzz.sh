@@ -12,7 +12,7 @@
 # target's dictionary (tests/fuzz/dict/T.dict when there is one); new crashes, hangs and out-of-memory
 # inputs are written to tests/fuzz/crashes/T/ (commit them with the fix: ./test.sh runs them); the corpus
 # is then minimised back into tests/fuzz/corpus/T. A summary (executions, edges covered, seconds, what was
-# found) goes to build/fuzz/report.txt. Exit status 1 when anything was found.
+# found) goes to build/fuzz/report.txt (or NEPHOW_FUZZ_REPORT). Exit status 1 when anything was found.
 set -uo pipefail
 NEPHOW_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$NEPHOW_ROOT/scripts/common.sh"
@@ -53,7 +53,7 @@ fi
 scratch_base=${TMPDIR:-/tmp}
 [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
 
-report="$build/report.txt"
+report=${NEPHOW_FUZZ_REPORT:-$build/report.txt}
 printf "%-18s %12s %8s %8s  %s\n" target executions edges seconds found > "$report"
 found_any=0
 for t in "${targets[@]}"; do
