@@ -2,19 +2,40 @@
 # Builds the fuzz targets of tests/fuzz with clang-14 (libFuzzer, AddressSanitizer, UBSan; the core only,
 # no Qt) in build/fuzz and runs each for SECONDS (default 120), one after the other on one core.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]      e.g. tools/fuzz.sh 600 gpv_file
+#   tools/fuzz.sh [SECONDS] [TARGET...]                 e.g. tools/fuzz.sh 600 gpv_file
+#   tools/fuzz.sh --runs N [--max-time SECONDS] [TARGET...]
+#
+# With --runs each target runs until it has executed N inputs, SECONDS (default 86400) staying as a cap;
+# the report then tells whether it got there (its executions column below N means the cap ended it).
 #
 # Per target: the seeds (tests/fuzz/seeds/T) and the kept corpus (tests/fuzz/corpus/T) are fuzzed with the
 # target's dictionary (tests/fuzz/dict/T.dict when there is one); new crashes, hangs and out-of-memory
 # inputs are written to tests/fuzz/crashes/T/ (commit them with the fix: ./test.sh runs them); the corpus
 # is then minimised back into tests/fuzz/corpus/T. A summary (executions, edges covered, seconds, what was
-# found) goes to build/fuzz/report.txt. Exit status 1 when anything was found.
+# found) goes to build/fuzz/report.txt (or NEPHOW_FUZZ_REPORT). Exit status 1 when anything was found.
 set -uo pipefail
 NEPHOW_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$NEPHOW_ROOT/scripts/common.sh"
 
-seconds=${1:-120}
-shift || true
+seconds=120
+runs=""
+case "${1:-}" in
+  --runs)
+    runs=${2:?--runs needs a number of executions}
+    shift 2
+    seconds=86400
+    if [ "${1:-}" = "--max-time" ]; then
+      seconds=${2:?--max-time needs a number of seconds}
+      shift 2
+    fi
+    ;;
+  [0-9]*)
+    seconds=$1
+    shift
+    ;;
+esac
+run_limit=()
+[ -n "$runs" ] && run_limit=(-runs="$runs")
 nephow_install_missing "${NEPHOW_PACKAGES[@]}" clang-14 libclang-rt-14-dev || exit 1
 
 fuzz="$NEPHOW_ROOT/tests/fuzz"
@@ -27,7 +48,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in "$fuzz"/*_fuzz.cpp; do t=$(basename "$f" _fuzz.cpp); targets+=("$t"); done
 fi
 
-report="$build/report.txt"
+# The targets that read files write each input to a scratch file: in memory where there is a tmpfs, in a
+# folder of each run that is removed after it.
+scratch_base=${TMPDIR:-/tmp}
+[ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
+
+report=${NEPHOW_FUZZ_REPORT:-$build/report.txt}
 printf "%-18s %12s %8s %8s  %s\n" target executions edges seconds found > "$report"
 found_any=0
 for t in "${targets[@]}"; do
@@ -41,11 +67,10 @@ for t in "${targets[@]}"; do
   before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   start=$(date +%s)
   # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
-  # calibration and a few rows);
-  # 30 s for one input is a hang (an image header may rightly claim a block of up to 1 GB, which takes
-  # seconds to fill on a loaded machine), 2 GB of memory a leak of unbounded memory.
-  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+  # calibration and a few rows); 30 s for one input is a hang, 2 GB of memory a leak of unbounded memory.
+  scratch=$(mktemp -d "$scratch_base/nephow-fuzz-run.XXXXXX")
+  TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    "$exe" -max_total_time="$seconds" "${run_limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
       -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
       "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
   status=$?
@@ -61,12 +86,13 @@ for t in "${targets[@]}"; do
   # The corpus is minimised: the kept corpus and this run's finds, merged into the fewest inputs that
   # reach the same coverage.
   rm -rf "$corpus.new" && mkdir -p "$corpus.new"
-  if "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
+  if TMPDIR=$scratch "$exe" -merge=1 -max_len=65536 -timeout=30 -rss_limit_mb=2048 "$corpus.new" "$corpus" "$work" \
       > "$build/$t.merge.log" 2>&1; then
     rm -rf "$corpus" && mv "$corpus.new" "$corpus"
   else
     rm -rf "$corpus.new"
   fi
+  rm -rf "$scratch"
   printf "%-18s %12s %8s %8s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$found" | tee -a "$report"
 done
 echo "summary: $report"

@@ -5,12 +5,10 @@
 #include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "platform/FileIo.h"
+#include "shell/files/AtomicWrite.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <unistd.h>
 
 namespace nephow::cases {
 namespace {
@@ -127,15 +125,10 @@ int IndexEditing::moveDown(int row) {
 }
 
 int IndexEditing::save() {
+    // The old index is kept as its "$" backup and the new one written beside it and renamed over it, so
+    // that a failed write leaves the old index whole and a crash never leaves a cut-off one.
     const std::string text = writeCaseIndex(entries_);
-    // Written beside the index and renamed over it, so that a failed write leaves the old index whole.
-    const std::string temp = indexPath_ + ".new";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && platform::writeAll(fd, text);
-    if (fd >= 0) ok = ::close(fd) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), indexPath_.c_str()) == 0;
-    if (!ok) {
-        if (fd >= 0) std::remove(temp.c_str());
+    if (!shell::files::makeBackupCopy(indexPath_) || !shell::files::writeFileAtomically(indexPath_, text)) {
         ui_.reportError(platform::kErrCannotSave);
         return platform::kErrCannotSave;
     }

@@ -42,8 +42,8 @@ public:
     int moveUp(int row);
     int moveDown(int row);
 
-    // OK: the index written with writeCaseIndex. 1 done; platform::kErrCannotSave (reported) when the file
-    // cannot be written.
+    // OK: the index written with writeCaseIndex, atomically, the old one kept as its "$" backup. 1 done;
+    // platform::kErrCannotSave (reported) when the file cannot be written.
     int save();
 
 private:

@@ -44,6 +44,30 @@ int readHeaderBytes(shell::files::FileTable& files, const std::string& path, std
     return 0;
 }
 
+// A file that ends early still gives an image, its missing lines blank; but the lines it holds must be at
+// least this fraction of those its header claims, so that a damaged header on a small file cannot have a
+// block of up to 1 GB allocated and filled for it.
+constexpr std::int64_t kMaxMissingLinesRatio = 16;
+
+// Whether the file's `available` bytes (the size of a plain file, the stated length of an SZDD one, which
+// cannot exceed what its stream may expand to) hold the whole calibration part the header claims.
+bool calibrationFitsFile(const ImageHeader& h, std::int64_t available) {
+    return available >= 256 + calibrationSize(h.calibrationCount);
+}
+
+// Whether they hold at least one line record for every kMaxMissingLinesRatio lines the header claims. A
+// file too short for its calibration part passes here: that part's own check refuses it.
+bool linesFitFile(const ImageHeader& h, std::int64_t available) {
+    if (!calibrationFitsFile(h, available)) return true;
+    const std::int64_t present = (available - 256 - calibrationSize(h.calibrationCount)) / recordLength(h);
+    return present >= (imageHeight(h) + kMaxMissingLinesRatio - 1) / kMaxMissingLinesRatio;
+}
+
+// The bytes an open file can give: its length as the file table reports it (-1 when it cannot).
+std::int64_t availableBytes(shell::files::FileTable& files, int n) {
+    return files.seekDataFile(n, 2, 0);
+}
+
 } // namespace
 
 int readHeaderOnly(shell::files::FileTable& files, const ImageTypes& types, const std::string& path,
@@ -79,6 +103,10 @@ int readCalibrationOnly(shell::files::FileTable& files, const std::string& path,
     if (checkHeader(h) != 0) {
         files.closeDataFile(n);
         return platform::kErrHeader;
+    }
+    if (!calibrationFitsFile(h, availableBytes(files, n))) {
+        files.closeDataFile(n);
+        return platform::kErrCalibration;
     }
     const std::int64_t lc = calibrationSize(h.calibrationCount);
     try {
@@ -299,8 +327,10 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     std::memcpy(headerCopy, headerBytes, kHeaderSize);
     ImageHeader h = parseHeader(headerCopy);
     const int type = h.headerLength; // offset 0 holds the ImageType by now
-    // Every size is checked before anything is allocated from it.
-    while (type < 0 || type > kRadarType || checkHeader(h, false) != 0) {
+    // Every size is checked before anything is allocated from it, against the format's limits and against
+    // what the file can hold.
+    while (type < 0 || type > kRadarType || checkHeader(h, false) != 0 ||
+           !linesFitFile(h, availableBytes(ctx.files, n))) {
         const Choice c = askAbout(ctx, platform::kErrHeader);
         if (c != Choice::Retry) return resultOf(c);
         if (ctx.files.seekDataFile(n, 0, 0) != 0 ||
@@ -317,12 +347,19 @@ int readImageFile(ReadContext& ctx, int n, const std::uint8_t* headerBytes, cons
     if (isSameTimeDuplicate(ctx, type, h, headerCopy)) return kReadSkipped;
 
     // 3. The block.
+    // A calibration part longer than the file is refused before the block is made for it.
     auto image = std::make_unique<ImageFile>();
-    if (ctx.store.full() || !allocateBlock(image->block, blockBytes)) {
+    const auto noRoom = [&] {
         ctx.lastError = platform::kErrStoreFull;
         ctx.ui.reportError(platform::kErrStoreFull);
         return kReadStop;
+    };
+    if (ctx.store.full()) return noRoom();
+    while (!calibrationFitsFile(h, availableBytes(ctx.files, n))) {
+        const Choice c = askAbout(ctx, platform::kErrCalibration);
+        if (c != Choice::Retry) return resultOf(c);
     }
+    if (!allocateBlock(image->block, blockBytes)) return noRoom();
     std::uint8_t* block = image->data();
     std::memcpy(block, headerCopy, kHeaderSize);
 
@@ -439,6 +476,7 @@ public:
     bool header(std::uint8_t* out) {
         return files_.readDataFile(n_, out, kHeaderSize) == static_cast<std::int64_t>(kHeaderSize);
     }
+    std::int64_t available() { return availableBytes(files_, n_); }
     bool calibration(std::uint8_t* dest, std::int64_t lc) { return readCalibration(files_, n_, dest, lc); }
     bool seekRows(std::int64_t at, std::int64_t record) {
         if (files_.seekDataFile(n_, 0, at) != at) return false;
@@ -468,6 +506,7 @@ public:
         std::memcpy(out, data_, kHeaderSize);
         return true;
     }
+    std::int64_t available() const { return size_; }
     bool calibration(std::uint8_t* dest, std::int64_t lc) {
         if (size_ < 256 + lc) return false;
         std::memcpy(dest, data_ + 256, static_cast<std::size_t>(lc));
@@ -552,7 +591,9 @@ void ImageLoader::loadFrom(Source& source, bool compress, RowCompression method,
         isRadarArchive(header))
         return;
     const ImageHeader h = parseHeader(header);
-    if (checkHeader(h, false) != 0) return;
+    if (checkHeader(h, false) != 0 || !calibrationFitsFile(h, source.available()) ||
+        !linesFitFile(h, source.available()))
+        return;
 
     const auto [width, height, lc, rowBytes, rowsBytes, blockBytes, bpp] = blockLayout(h);
 

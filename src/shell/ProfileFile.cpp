@@ -40,6 +40,30 @@ std::size_t findChar(std::string_view s, char c) {
     return std::string_view::npos;
 }
 
+// The first byte of `text` that is not a blank, or NUL when there is none.
+char firstNonBlank(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > ' ' || !isBlank(c)) return c; // every blank is below ' '
+    return '\0';
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// A look-up walks every line in front of its section and every line of it, once for each of the
+// thousand-odd keys a full settings read or write asks for: the lines that cannot be what is looked for
+// are told by their first non-blank byte, before any trimming or splitting.
+bool isHeaderLine(std::string_view text) {
+    return firstNonBlank(text) == '[';
+}
+
+// False when the key of the line `text` cannot be `key`: names compare without regard to ASCII case and
+// double-byte characters byte for byte, so equal names begin with the same byte up to ASCII case.
+bool mayHoldKey(std::string_view text, std::string_view key) {
+    return key.empty() || lowerAscii(firstNonBlank(text)) == lowerAscii(key.front());
+}
+
 // The section name of a header line, or nothing when the line is not a header.
 std::optional<std::string_view> headerName(std::string_view text) {
     const std::string_view t = trim(text);
@@ -135,6 +159,7 @@ std::string ProfileFile::bytes() const {
 
 std::optional<std::size_t> ProfileFile::findSection(std::string_view section) const {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (!isHeaderLine(lines_[i].text)) continue;
         const auto name = headerName(lines_[i].text);
         if (name && sameProfileName(*name, section)) return i;
     }
@@ -143,7 +168,7 @@ std::optional<std::size_t> ProfileFile::findSection(std::string_view section) co
 
 std::size_t ProfileFile::sectionEnd(std::size_t header) const {
     std::size_t i = header + 1;
-    while (i < lines_.size() && !headerName(lines_[i].text))
+    while (i < lines_.size() && !isHeaderLine(lines_[i].text))
         ++i;
     return i;
 }
@@ -151,6 +176,7 @@ std::size_t ProfileFile::sectionEnd(std::size_t header) const {
 std::optional<std::size_t> ProfileFile::findKey(std::size_t header, std::string_view key) const {
     const std::size_t end = sectionEnd(header);
     for (std::size_t i = header + 1; i < end; ++i) {
+        if (!mayHoldKey(lines_[i].text, key)) continue;
         const auto kl = keyLine(lines_[i].text);
         if (kl && sameProfileName(kl->key, key)) return i;
     }

@@ -91,11 +91,20 @@ TEST(IndexEditing, EditsAndSavesAnIndexReadBackTheSame) {
     EXPECT_EQ(back->entries[1].file, cp("ソ表.ATC"));
     EXPECT_EQ(back->entries[2].title, cp("新しい題"));
 
+    // Each save keeps the index it replaces as the "$" backup, and leaves nothing else behind.
+    EXPECT_EQ(readBytes(dir / "ORB.ID$"), cp("NUMBER=1\r\n[ARTICLS]\r\n\"OLD.ATC\"  古い事例\r\n"));
+
     EXPECT_TRUE(ed.remove(0));
     EXPECT_TRUE(ed.remove(0));
     ASSERT_EQ(ed.save(), 1);
     EXPECT_EQ(readBytes(dir / "ORB.IDX"),
               cp("NUMBER=2\r\n[ARTICLS]\r\n\"OLD.ATC\"  新しい題\r\n\"b.atc\"  b.atc\r\n"));
+    EXPECT_EQ(readBytes(dir / "ORB.ID$"), expected);
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().extension() != ".ATC" && e.path().extension() != ".atc" &&
+            e.path().filename() != "ORB.IDX" && e.path().filename() != "ORB.ID$" &&
+            e.path().filename() != "NOTES.TXT")
+            ADD_FAILURE() << "left by the save: " << e.path().filename();
     EXPECT_TRUE(ui.reportedCodes().empty());
 }
 

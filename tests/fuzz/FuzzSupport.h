@@ -25,9 +25,12 @@ inline const std::string& scratchFolder() {
     return folder;
 }
 
-// Writes `bytes` to `name` inside the scratch folder (replacing it) and returns the full path.
+// Writes `bytes` to `name` inside the scratch folder (replacing it) and returns the full path. The old
+// file is removed rather than truncated: a file system may flush a truncated file's blocks to disk when
+// it is closed, which costs more than the reader under test.
 inline std::string writeScratch(const std::string& name, const std::uint8_t* bytes, std::size_t size) {
     const std::string path = scratchFolder() + "/" + name;
+    ::unlink(path.c_str());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) std::abort();
     std::size_t done = 0;

@@ -1,6 +1,6 @@
 // The drawing language: a drawing file's text parsed line by line, its text spans, the file appended to
-// the drawing store, and every object executed onto a recording canvas (numbers of any size reach the
-// curve and symbol code through the view's placement).
+// the drawing store, and every object executed onto a canvas (numbers of any size reach the curve and
+// symbol code through the view's placement).
 #include "FuzzSupport.h"
 
 #include "drawing/DrawingExecutor.h"
@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string_view>
 
 using namespace nephow;
 
@@ -22,6 +24,40 @@ int toPixel(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6));
 }
+
+// Where the canvas leaves what it read, so that the reading is not optimised away.
+volatile unsigned readSum = 0;
+
+// The recording canvas's text model, but nothing kept: every point and text byte drawn is read, as a
+// real surface reads them, and forgotten. A recording of every call, with the whole drawing state beside
+// each, would take most of the run.
+class ReadingCanvas : public platform::RecordingCanvas {
+public:
+    using RecordingCanvas::RecordingCanvas;
+    void line(platform::Point from, platform::Point to) override {
+        read(from);
+        read(to);
+    }
+    void polyline(std::span<const platform::Point> points) override {
+        for (const platform::Point& p : points)
+            read(p);
+    }
+    void polygon(std::span<const platform::Point> points) override { polyline(points); }
+    void setPixel(platform::Point p, platform::Colour) override { read(p); }
+    void drawText(platform::Point reference, std::string_view cp932, platform::TextAlign = {}) override {
+        read(reference);
+        for (const char c : cp932)
+            sum_ += static_cast<unsigned char>(c);
+    }
+    ~ReadingCanvas() override { readSum = sum_; }
+
+protected:
+    void stateChanged(StateEvent) override {}
+
+private:
+    void read(platform::Point p) { sum_ += static_cast<unsigned>(p.x) ^ static_cast<unsigned>(p.y); }
+    unsigned sum_ = 0;
+};
 
 } // namespace
 
@@ -43,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     at.latitudeAt = [](platform::Point p) { return 50.0 - p.y / 40.0; };
     drawing::DrawingStyle style;
-    platform::RecordingCanvas canvas({0, 0, 1000, 1000});
+    ReadingCanvas canvas({0, 0, 1000, 1000});
     const auto shapes = drawing::drawDrawingText(canvas, store.text(), at, style, 0);
     drawing::selectAt(store, shapes, 500, 500);
     return 0;

@@ -1,6 +1,7 @@
 #include "support/ImageFileBytes.h"
 
 #include "imagedata/ImageReader.h"
+#include "imagedata/RowCompression.h"
 #include "platform/BatchUserInterface.h"
 #include "platform/ErrorCodes.h"
 #include "shell/files/FileTable.h"
@@ -215,10 +216,11 @@ TEST(ReadImageFile, BadCalibrationAsksAndFollowsTheAnswer) {
 
 TEST(ReadImageFile, TruncatedFilesNeverReadPastTheirEnd) {
     const Bytes whole = testing::buildImageFile(ImageSpec{});
-    // Cut inside the calibration part: -4; at its end or inside the lines: read, rows missing.
+    // Cut inside the calibration part: -4; at its end, with no line left: -3; inside the lines: read,
+    // rows missing.
     const std::pair<std::size_t, int> cuts[] = {{257, platform::kErrCalibration},
                                                 {1000, platform::kErrCalibration},
-                                                {256 + 1280, 0},
+                                                {256 + 1280, platform::kErrHeader},
                                                 {256 + 1280 + 300, 0}};
     for (const auto& [size, code] : cuts) {
         Bench b;
@@ -227,6 +229,53 @@ TEST(ReadImageFile, TruncatedFilesNeverReadPastTheirEnd) {
         const int result = b.read(b.write("cut", cut));
         EXPECT_EQ(b.ctx.lastError, code) << size;
         EXPECT_EQ(result, code == 0 ? kReadAdded : kReadSkipped) << size;
+    }
+}
+
+// A small file whose header claims a block far beyond it (up to the format's 1 GB) is refused at once by
+// every reader, before anything is allocated for the claim: a calibration part longer than the file, or
+// lines of which the file holds less than a sixteenth.
+TEST(ReadImageFile, ClaimsBeyondTheFileAreRefusedBeforeAllocation) {
+    struct Case {
+        const char* what;
+        int width, height, recordsPerLine, calibrationCount;
+        int linesWritten;
+        int code; // of readImageFile; 0: read
+    };
+    const Case cases[] = {
+        {"800 MB of rows from one line", 4000, 200000, 16, 256, 1, platform::kErrHeader},
+        {"no line at all", 5, 4, 1, 256, 0, platform::kErrHeader},
+        {"a sixteenth of its lines", 5, 32, 1, 256, 2, 0},
+        {"one line short of a sixteenth", 5, 33, 1, 256, 2, platform::kErrHeader},
+        {"calibration part of 256 MB", 5, 4, 1, 1 << 26, 4, platform::kErrCalibration},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.types.switches().ignr = 1;
+        ImageSpec s;
+        s.width = c.width;
+        s.height = c.height;
+        s.recordsPerLine = c.recordsPerLine;
+        s.linesWritten = c.linesWritten;
+        Bytes bytes = testing::buildImageFile(s);
+        if (c.calibrationCount != s.calibrationCount) testing::putInt(bytes, 156, c.calibrationCount);
+        const std::string path = b.write("claim", bytes);
+        ASSERT_LT(bytes.size(), 70000u) << c.what;
+
+        EXPECT_EQ(b.read(path), c.code == 0 ? kReadAdded : kReadSkipped) << c.what;
+        EXPECT_EQ(b.ctx.lastError, c.code) << c.what;
+        EXPECT_EQ(b.store.count(), c.code == 0 ? 1 : 0) << c.what;
+
+        ImageLoader loader;
+        const LoadedImage loaded = loader.load(b.files, path, false, RowCompression::RunLength);
+        EXPECT_EQ(loaded.ready, c.code == 0) << c.what;
+        EXPECT_EQ(b.files.openCount(), 0) << c.what;
+
+        CalibrationOnly calibration;
+        EXPECT_EQ(readCalibrationOnly(b.files, path, calibration),
+                  c.code == platform::kErrCalibration ? platform::kErrCalibration : 0)
+            << c.what;
+        EXPECT_LE(calibration.part.size(), bytes.size()) << c.what;
     }
 }
 

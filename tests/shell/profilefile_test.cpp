@@ -56,6 +56,8 @@ TEST(ProfileFileRead, FindsValuesAsTheProfileReaderDoes) {
         {"missing section", file, "CST_SETUP", "Jst", std::nullopt},
         {"double-byte section name whose trail byte is ']'", file, kKanaZo, kKanaA, "kana a"},
         {"trail bytes are not case-folded", file, kKanaZo, kKanaDi, std::nullopt},
+        {"a key and a header after tabs", "\t[A]\r\n\tTab=1\r\n", "a", "TAB", "1"},
+        {"an empty key is a key", "[A]\r\n k=v\r\n  =blank\r\n", "A", "", "blank"},
         {"LF-only file", "[A]\nk=v\n", "a", "K", "v"},
         {"last line without a line end", "[A]\r\nk=v", "A", "k", "v"},
         {"empty file", "", "A", "k", std::nullopt},
@@ -132,6 +134,46 @@ TEST(ProfileFileWrite, AppendsANewSectionAndKeepsTheFilesLineEnds) {
     ProfileFile p("[A]\r\n");
     p.writeString("A", "k", "line\r\nbreak");
     EXPECT_EQ(p.bytes(), "[A]\r\nk=line\r\n");
+}
+
+// Writes that insert lines in front of later sections, add sections, write into a repeated section and
+// add a key whose line reads as a header: after each one the edited profile answers every look-up as the
+// same bytes read afresh do, and the next write goes where a fresh read would put it.
+TEST(ProfileFileWrite, EditedProfileAnswersAsItsBytesReadAgain) {
+    ProfileFile p("x=0\r\n[A]\r\nk=1\r\n\r\n[B]\r\nm=2\r\n[a]\r\nk=dup\r\n[C]\r\n");
+    const std::pair<const char*, const char*> writes[] = {
+        {"A", "n"},     {"B", "p"},    {"c", "q"}, {"New", "r"}, {"A", "s"},
+        {"B", "[D] t"}, {"D] t", "u"}, {"d", "v"}, {"A", "k"},   {"New", "w"},
+    };
+    const char* sections[] = {"A", "B", "C", "D", "New", "a"};
+    const char* keys[] = {"k", "m", "n", "p", "q", "r", "s", "u", "v", "w", "[D] t", "x"};
+    int step = 0;
+    for (const auto& [section, key] : writes) {
+        p.writeString(section, key, "value" + std::to_string(++step));
+        const ProfileFile fresh(p.bytes());
+        for (const char* s : sections)
+            for (const char* k : keys)
+                EXPECT_EQ(p.value(s, k), fresh.value(s, k))
+                    << "after write " << step << ": " << s << "/" << k;
+        ProfileFile a = p, b = fresh;
+        a.writeString("C", "last", "1");
+        b.writeString("C", "last", "1");
+        EXPECT_EQ(a.bytes(), b.bytes()) << "after write " << step;
+    }
+    EXPECT_EQ(p.value("A", "k"), "value9");
+    EXPECT_EQ(p.value("a", "s"), "value5");
+    EXPECT_EQ(p.value("New", "w"), "value10");
+    // The key "[D] t" made its own line the header of a section "D"; "D] t" was then added as a second
+    // "[D] t]" header, also read as "D": a later write to "D" goes under the first of them.
+    EXPECT_EQ(p.value("B", "[D] t"), std::nullopt);
+    EXPECT_EQ(p.value("D] t", "u"), std::nullopt);
+    EXPECT_EQ(p.value("D", "u"), std::nullopt);
+    EXPECT_EQ(p.value("D", "v"), "value8");
+    const auto listed = p.sections();
+    ASSERT_EQ(listed.size(), 7u);
+    EXPECT_EQ(listed[2].name, "D");
+    EXPECT_EQ(listed[6].name, "D");
+    EXPECT_EQ(listed[6].entries, (std::vector<std::pair<std::string, std::string>>{{"u", "value7"}}));
 }
 
 TEST(ProfileFileWrite, ListsSectionsAndKeysInFileOrder) {

@@ -191,8 +191,11 @@ public:
     // `buf` holds kMaxDistance blanks (the ring before the first write), the data, then 8 bytes of slack
     // for the hash's word loads.
     MatchFinder(const std::uint8_t* buf, int maxChain)
-        : buf_(buf), maxChain_(maxChain), head_(std::size_t{1} << kHashBits, -1) {
-        prev_.fill(-1);
+        : buf_(buf), maxChain_(maxChain), head_(new std::ptrdiff_t[kHeadSlots]) {
+        // Every slot starts as -1 (no position), all bits set: written in one go, not slot by slot, as
+        // the tables are as large as the rows of a small image.
+        std::memset(head_.get(), 0xFF, kHeadSlots * sizeof(std::ptrdiff_t));
+        std::memset(prev_.data(), 0xFF, sizeof prev_);
     }
 
     void insert(std::ptrdiff_t p) {
@@ -226,9 +229,11 @@ public:
     }
 
 private:
+    static constexpr std::size_t kHeadSlots = std::size_t{1} << kHashBits;
+
     const std::uint8_t* buf_;
     int maxChain_;
-    std::vector<std::ptrdiff_t> head_;
+    std::unique_ptr<std::ptrdiff_t[]> head_;
     std::array<std::ptrdiff_t, kLzssRingSize> prev_;
 };
 

@@ -14,9 +14,9 @@ namespace nephow::shell::files {
 // overwriting an older copy. Does nothing (and succeeds) when `path` does not exist.
 bool makeBackupCopy(const std::string& path);
 
-// Replaces the contents of `path` with `bytes`: keeps the '$' backup of the old file, writes a temporary
-// file in the same folder, flushes it to disk and renames it over `path`. On failure the old file is left
-// untouched, the temporary file removed, and false returned.
+// Replaces the contents of `path` with `bytes`: writes a temporary file in the same folder, flushes it to
+// disk and renames it over `path` (the '$' backup is the caller's: makeBackupCopy first). On failure the old
+// file is left untouched, the temporary file removed, and false returned.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // writeFileAtomically, and on failure asks "the data cannot be saved; retry?" until it succeeds or the
