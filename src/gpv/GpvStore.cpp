@@ -4,6 +4,7 @@
 #include "platform/UserInterface.h"
 #include "shell/files/FileTable.h"
 #include "shell/files/PathText.h"
+#include "shell/files/WholeFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -234,22 +235,8 @@ int GpvStore::addFile(int slot, GpvFile&& file, bool sameRun, bool sameName) {
 
 int GpvStore::loadExternal(shell::files::FileTable& files, const std::string& path,
                            const ExternalLayout* layout) {
-    const std::int64_t length = files.dataFileLength(path);
-    const int n = files.openDataFile(path);
-    if (n < 0 || length < 0) {
-        files.closeDataFile(n);
-        return platform::kErrFileNotFound;
-    }
     std::vector<std::uint8_t> bytes;
-    try {
-        bytes.resize(static_cast<std::size_t>(length));
-    } catch (const std::bad_alloc&) {
-        files.closeDataFile(n);
-        return platform::kErrNoMemory;
-    }
-    const bool whole = files.readDataFile(n, bytes.data(), bytes.size()) == length;
-    files.closeDataFile(n);
-    if (!whole) return platform::kErrFileInvalid;
+    if (const int read = shell::files::readDataFileBytes(files, path, bytes); read != 1) return read;
     ExternalGrid grid;
     const int rc = readExternalGrid(bytes.data(), bytes.size(), layout,
                                     std::string(shell::files::fileNamePart(path)), grid);

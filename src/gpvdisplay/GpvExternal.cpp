@@ -5,6 +5,7 @@
 #include "platform/ErrorCodes.h"
 #include "platform/Paths.h"
 #include "shell/files/PathText.h"
+#include "shell/files/WholeFile.h"
 
 #include <sys/stat.h>
 
@@ -86,25 +87,6 @@ std::string styleKey(const ElementStyle& st, shell::Rgb rgb, const Shading& h, b
                   st.last, st.dashed, st.values, st.bold, st.reverse, st.width, rgb.r, rgb.g, rgb.b,
                   h.pattern, h.min, h.max, fill ? 1 : 0);
     return k;
-}
-
-// Reads a whole file through the open-file table (plain or SZDD).
-int readWhole(shell::files::FileTable& files, const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const std::int64_t length = files.dataFileLength(path);
-    const int n = files.openDataFile(path);
-    if (n < 0 || length < 0) {
-        files.closeDataFile(n);
-        return platform::kErrFileNotFound;
-    }
-    try {
-        bytes.resize(static_cast<std::size_t>(length));
-    } catch (const std::bad_alloc&) {
-        files.closeDataFile(n);
-        return platform::kErrNoMemory;
-    }
-    const bool whole = files.readDataFile(n, bytes.data(), bytes.size()) == length;
-    files.closeDataFile(n);
-    return whole ? 1 : platform::kErrFileInvalid;
 }
 
 std::string utf8OfCode(int code) {
@@ -207,62 +189,19 @@ CellDrawing externalCell(const gpv::ExternalGrid& g, const ElementStyle& st, she
     const gpv::SubGrid sub = gpv::subGridFor(header, view.north - shiftLat, view.south - shiftLat,
                                              view.west - shiftLon, view.east - shiftLon);
     if (sub.empty) return cell;
-    const int rows = sub.row1 - sub.row0 + 1, columns = sub.col1 - sub.col0 + 1;
-    if (rows < 2 || columns < 2) return cell;
+    const SubGridView view_{g.north, g.west, g.latStep, g.lonStep, sub, 1, shiftLat, shiftLon};
+    if (view_.rows() < 2 || view_.columns() < 2) return cell;
     std::vector<float> values;
-    values.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns));
-    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    values.reserve(static_cast<std::size_t>(view_.rows()) * static_cast<std::size_t>(view_.columns()));
     for (int r = sub.row0; r <= sub.row1; ++r)
         for (int c = sub.col0; c <= sub.col1; ++c) {
             const double v = g.at(c, r);
             const bool valid = v != gpv::kExternalMissing && std::isfinite(v) && std::fabs(v) < 3e38;
-            const float f = valid ? static_cast<float>(v) : analysis::kContourMissing;
-            if (valid && f != analysis::kContourMissing) lo = std::min(lo, f), hi = std::max(hi, f);
-            values.push_back(valid ? f : analysis::kContourMissing);
+            values.push_back(valid ? static_cast<float>(v) : analysis::kContourMissing);
         }
-    const auto latOf = [&](double r) { return g.north - (sub.row0 + r) * g.latStep + shiftLat; };
-    const auto lonOf = [&](double c) { return g.west + (sub.col0 + c) * g.lonStep + shiftLon; };
-
-    if (fill && h.pattern > 0 && view.linear) {
-        const analysis::ContourPoint a = view.place(latOf(0), lonOf(0));
-        const analysis::ContourPoint b = view.place(latOf(rows - 1), lonOf(columns - 1));
-        HatchDrawing d;
-        d.rows = rows;
-        d.columns = columns;
-        d.rect = {static_cast<int>(std::floor(a.x + 0.5)), static_cast<int>(std::floor(a.y + 0.5)),
-                  static_cast<int>(std::floor(b.x + 0.5)), static_cast<int>(std::floor(b.y + 0.5))};
-        d.choice = h.pattern;
-        d.lower = h.min;
-        d.upper = h.max;
-        d.values = values;
-        cell.hatch = std::move(d);
-    }
-    if (lo > hi) return cell;
-    // The levels the field reaches, from a whole number of bold intervals above the first value, so that
-    // the bold lines stay put as the area shown moves.
-    const double bold = 5 * st.interval;
-    double lower = st.first;
-    if (lo > lower) lower += std::floor((lo - lower) / bold) * bold;
-    const double upper = std::min<double>(st.last, hi);
-    if (upper < lower) return cell;
-    analysis::ContourStyle cs;
-    cs.lower = lower;
-    cs.upper = upper;
-    cs.interval = st.interval;
-    cs.boldInterval = bold;
-    cs.boldEveryFifth = st.bold;
-    cs.dashedNegatives = false;
-    cs.reverseNegatives = st.reverse;
-    cs.labels = st.values;
-    cs.labelDecimals = st.interval < 1 ? 1 : 0;
-    cs.lineCode = (st.width % 16) | (st.dashed ? analysis::kStyleDash << 4 : 0);
-    const std::uint32_t colour = (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
-    cs.lineColour = colour;
-    cs.labelColour = colour;
-    cs.shortestDrawn = 2;
-    const analysis::ContourGrid grid{rows, columns, values};
-    analysis::contour(
-        grid, cs, [&](double r, double c) { return view.place(latOf(r), lonOf(c)); }, cell.isolines);
+    if (fill) hatchOf(values, view_, h, view, cell);
+    isolinesOf(values, view_, st, view, (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b,
+               cell);
     return cell;
 }
 
@@ -300,7 +239,7 @@ const gpv::ExternalGrid* ExternalOverlay::load(const GpvDisplaySettings& s, std:
         Loaded loaded;
         std::vector<std::uint8_t> bytes;
         ++reads_;
-        loaded.code = readWhole(files_, path, bytes);
+        loaded.code = shell::files::readDataFileBytes(files_, path, bytes);
         if (loaded.code == 1) {
             auto grid = std::make_unique<gpv::ExternalGrid>();
             loaded.code = gpv::readExternalGrid(bytes.data(), bytes.size(), &s.extLayout,

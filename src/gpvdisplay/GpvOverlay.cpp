@@ -260,17 +260,6 @@ std::optional<gpv::GridField> isentropicField(const FieldContext& c, int slot, i
 
 namespace {
 
-struct SubGridView {
-    const gpv::GpvHeader* grid = nullptr;
-    gpv::SubGrid sub;
-    int step = 1; // "Shrnk"
-    double shiftLat = 0, shiftLon = 0;
-    int rows() const { return (sub.row1 - sub.row0) / step + 1; }
-    int columns() const { return (sub.col1 - sub.col0) / step + 1; }
-    double latOf(double r) const { return grid->lat0 - (sub.row0 + r * step) * grid->dlat + shiftLat; }
-    double lonOf(double c) const { return grid->lon0 + (sub.col0 + c * step) * grid->dlon + shiftLon; }
-};
-
 std::vector<float> subValues(const gpv::GridField& g, const SubGridView& s) {
     std::vector<float> out;
     out.reserve(static_cast<std::size_t>(s.rows()) * static_cast<std::size_t>(s.columns()));
@@ -283,6 +272,8 @@ std::vector<float> subValues(const gpv::GridField& g, const SubGridView& s) {
         }
     return out;
 }
+
+} // namespace
 
 void isolinesOf(const std::vector<float>& values, const SubGridView& s, const ElementStyle& st,
                 const ViewMapping& view, std::uint32_t rgb, CellDrawing& cell) {
@@ -333,9 +324,10 @@ void hatchOf(std::vector<float> values, const SubGridView& s, const Shading& h, 
     cell.hatch = std::move(d);
 }
 
-void windOf(const gpv::GridField& u, const gpv::GridField& v, const SubGridView& s, const ElementStyle& st,
-            int spacing, bool dots, const ViewMapping& view, CellDrawing& cell) {
-    const gpv::GpvHeader& g = *s.grid;
+namespace {
+
+void windOf(const gpv::GpvHeader& g, const gpv::GridField& u, const gpv::GridField& v, const SubGridView& s,
+            const ElementStyle& st, int spacing, bool dots, const ViewMapping& view, CellDrawing& cell) {
     // The display spacing of the file's grid points over the drawn area (at its middle).
     const double midLat = s.latOf((s.rows() - 1) / 2.0), midLon = s.lonOf((s.columns() - 1) / 2.0);
     const analysis::ContourPoint p0 = view.place(midLat, midLon);
@@ -391,7 +383,10 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
         static_cast<int>(floorDiv(shiftedMinute(minute, settings.offsetHundredths), 60) - f.initialHour());
 
     SubGridView s;
-    s.grid = &f.header;
+    s.lat0 = f.header.lat0;
+    s.lon0 = f.header.lon0;
+    s.dlat = f.header.dlat;
+    s.dlon = f.header.dlon;
     s.shiftLat = settings.shiftLat;
     s.shiftLon = settings.shiftLon;
     s.sub = gpv::subGridFor(f.header, view.north - s.shiftLat, view.south - s.shiftLat,
@@ -427,7 +422,7 @@ OverlayFrame GpvOverlay::compute(const gpv::GpvStore& store, const GpvDisplaySet
                 const auto v = fetch(gpv::kWindV);
                 if (!u || !v || u->size() != v->size()) continue;
                 if (wind) {
-                    windOf(*u, *v, s, st, settings.barbSpacing, settings.barbDot, view, cell);
+                    windOf(f.header, *u, *v, s, st, settings.barbSpacing, settings.barbDot, view, cell);
                     out.cells.push_back(std::move(cell));
                     continue;
                 }

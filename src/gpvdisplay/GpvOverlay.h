@@ -67,6 +67,27 @@ struct CellDrawing {
     std::vector<platform::Point> dots; // with "dot": the grid points of the thinned wind
 };
 
+// The part of a model grid that is drawn: its rows and columns over the area shown (every step-th point
+// with "Shrnk"), placed with the display adjustment's latitude and longitude shift.
+struct SubGridView {
+    double lat0 = 0, lon0 = 0, dlat = 0, dlon = 0; // the whole grid's first point and spacings
+    gpv::SubGrid sub;
+    int step = 1; // "Shrnk"
+    double shiftLat = 0, shiftLon = 0;
+    int rows() const { return (sub.row1 - sub.row0) / step + 1; }
+    int columns() const { return (sub.col1 - sub.col0) / step + 1; }
+    double latOf(double r) const { return lat0 - (sub.row0 + r * step) * dlat + shiftLat; }
+    double lonOf(double c) const { return lon0 + (sub.col0 + c * step) * dlon + shiftLon; }
+};
+
+// The isolines of `values` (the sub-grid's points, kContourMissing where there is none) in the element's
+// style and colour (0xRRGGBB), added to `cell`.
+void isolinesOf(const std::vector<float>& values, const SubGridView& s, const ElementStyle& st,
+                const ViewMapping& view, std::uint32_t rgb, CellDrawing& cell);
+// The hatch band of `h` over the sub-grid, on a view where it can be spread on a rectangle.
+void hatchOf(std::vector<float> values, const SubGridView& s, const Shading& h, const ViewMapping& view,
+             CellDrawing& cell);
+
 struct OverlayFrame {
     int slot = -1;
     int run = -1;                 // index into the slot's runs; -1: nothing for this time

@@ -1,5 +1,6 @@
 #include "shell/files/WholeFile.h"
 
+#include "platform/ErrorCodes.h"
 #include "shell/files/FileTable.h"
 #include "shell/files/PathText.h"
 
@@ -68,6 +69,24 @@ std::optional<std::vector<std::uint8_t>> loadWholeFile(FileTable& files, std::st
     files.closeDataFile(n);
     if (total != length) return std::nullopt;
     return contents;
+}
+
+int readDataFileBytes(FileTable& files, const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const std::int64_t length = files.dataFileLength(path);
+    const int n = files.openDataFile(path);
+    if (n < 0 || length < 0) {
+        files.closeDataFile(n);
+        return platform::kErrFileNotFound;
+    }
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+        files.closeDataFile(n);
+        return platform::kErrNoMemory;
+    }
+    const bool whole = files.readDataFile(n, bytes.data(), bytes.size()) == length;
+    files.closeDataFile(n);
+    return whole ? 1 : platform::kErrFileInvalid;
 }
 
 std::optional<std::string> loadTextFile(FileTable& files, std::string_view name, std::string_view folder) {

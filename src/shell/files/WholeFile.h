@@ -22,6 +22,11 @@ inline constexpr std::size_t kMaxDataPath = 255;
 std::optional<std::vector<std::uint8_t>> loadWholeFile(FileTable& files, std::string_view name,
                                                        std::string_view folder);
 
+// The whole contents of the data file `path` (plain or SZDD) into `bytes`: 1 done, else the error code
+// (platform::kErrFileNotFound when it cannot be opened, kErrNoMemory, kErrFileInvalid when fewer bytes
+// arrive than its length).
+int readDataFileBytes(FileTable& files, const std::string& path, std::vector<std::uint8_t>& bytes);
+
 // loadWholeFile as text: the contents unchanged (CP932 bytes); c_str() gives the terminating NUL.
 std::optional<std::string> loadTextFile(FileTable& files, std::string_view name, std::string_view folder);
 
