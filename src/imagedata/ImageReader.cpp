@@ -44,10 +44,12 @@ int readHeaderBytes(shell::files::FileTable& files, const std::string& path, std
     return 0;
 }
 
-// A file that ends early still gives an image, its missing lines blank; but the lines it holds must be at
-// least this fraction of those its header claims, so that a damaged header on a small file cannot have a
-// block of up to 1 GB allocated and filled for it.
+// A file that ends early still gives an image, its missing lines blank; but beyond rows of
+// kRowsAnyFileMayClaim bytes the lines it holds must be at least this fraction of those its header
+// claims, so that a damaged header on a small file cannot have a block of up to 1 GB allocated and filled
+// for it, while a cut transfer of an ordinary image still shows.
 constexpr std::int64_t kMaxMissingLinesRatio = 16;
+constexpr std::int64_t kRowsAnyFileMayClaim = std::int64_t{4} << 20;
 
 // Whether the file's `available` bytes (the size of a plain file, the stated length of an SZDD one, which
 // cannot exceed what its stream may expand to) hold the whole calibration part the header claims.
@@ -59,6 +61,7 @@ bool calibrationFitsFile(const ImageHeader& h, std::int64_t available) {
 // file too short for its calibration part passes here: that part's own check refuses it.
 bool linesFitFile(const ImageHeader& h, std::int64_t available) {
     if (!calibrationFitsFile(h, available)) return true;
+    if (imageHeight(h) * recordLength(h) <= kRowsAnyFileMayClaim) return true;
     const std::int64_t present = (available - 256 - calibrationSize(h.calibrationCount)) / recordLength(h);
     return present >= (imageHeight(h) + kMaxMissingLinesRatio - 1) / kMaxMissingLinesRatio;
 }

@@ -216,11 +216,10 @@ TEST(ReadImageFile, BadCalibrationAsksAndFollowsTheAnswer) {
 
 TEST(ReadImageFile, TruncatedFilesNeverReadPastTheirEnd) {
     const Bytes whole = testing::buildImageFile(ImageSpec{});
-    // Cut inside the calibration part: -4; at its end, with no line left: -3; inside the lines: read,
-    // rows missing.
+    // Cut inside the calibration part: -4; at its end or inside the lines: read, rows missing.
     const std::pair<std::size_t, int> cuts[] = {{257, platform::kErrCalibration},
                                                 {1000, platform::kErrCalibration},
-                                                {256 + 1280, platform::kErrHeader},
+                                                {256 + 1280, 0},
                                                 {256 + 1280 + 300, 0}};
     for (const auto& [size, code] : cuts) {
         Bench b;
@@ -234,7 +233,8 @@ TEST(ReadImageFile, TruncatedFilesNeverReadPastTheirEnd) {
 
 // A small file whose header claims a block far beyond it (up to the format's 1 GB) is refused at once by
 // every reader, before anything is allocated for the claim: a calibration part longer than the file, or
-// lines of which the file holds less than a sixteenth.
+// rows of more than 4 MB of which the file holds less than a sixteenth. Smaller images read with their
+// missing lines blank, however few the file holds.
 TEST(ReadImageFile, ClaimsBeyondTheFileAreRefusedBeforeAllocation) {
     struct Case {
         const char* what;
@@ -244,9 +244,10 @@ TEST(ReadImageFile, ClaimsBeyondTheFileAreRefusedBeforeAllocation) {
     };
     const Case cases[] = {
         {"800 MB of rows from one line", 4000, 200000, 16, 256, 1, platform::kErrHeader},
-        {"no line at all", 5, 4, 1, 256, 0, platform::kErrHeader},
-        {"a sixteenth of its lines", 5, 32, 1, 256, 2, 0},
-        {"one line short of a sixteenth", 5, 33, 1, 256, 2, platform::kErrHeader},
+        {"a small image without a line", 5, 4, 1, 256, 0, 0},
+        {"5 MB of rows without a line", 4000, 1280, 16, 256, 0, platform::kErrHeader},
+        {"a sixteenth of 5 MB of rows", 4000, 1280, 16, 256, 80, 0},
+        {"one line short of a sixteenth", 4000, 1281, 16, 256, 80, platform::kErrHeader},
         {"calibration part of 256 MB", 5, 4, 1, 1 << 26, 4, platform::kErrCalibration},
     };
     for (const Case& c : cases) {
@@ -260,7 +261,7 @@ TEST(ReadImageFile, ClaimsBeyondTheFileAreRefusedBeforeAllocation) {
         Bytes bytes = testing::buildImageFile(s);
         if (c.calibrationCount != s.calibrationCount) testing::putInt(bytes, 156, c.calibrationCount);
         const std::string path = b.write("claim", bytes);
-        ASSERT_LT(bytes.size(), 70000u) << c.what;
+        ASSERT_LT(bytes.size(), 400000u) << c.what;
 
         EXPECT_EQ(b.read(path), c.code == 0 ? kReadAdded : kReadSkipped) << c.what;
         EXPECT_EQ(b.ctx.lastError, c.code) << c.what;
