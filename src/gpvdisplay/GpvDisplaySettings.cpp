@@ -353,6 +353,29 @@ const Shading* GpvDisplaySettings::findShading(const char* stem) const {
     return nullptr;
 }
 
+namespace {
+
+// An element's line style under the keys of its stem ("Dsh", "Val", "Bld", "Rev", "Itv", "Fst", "End",
+// "Wid"); read values out of the element's limits take its defaults.
+void exchangeStyle(shell::ProfileFile& p, const char* section, const ElementLimits& limits, ElementStyle& e,
+                   bool writing) {
+    const std::string stem = limits.stem;
+    exchangeBool(p, section, stem + "Dsh", e.dashed, writing);
+    exchangeBool(p, section, stem + "Val", e.values, writing);
+    exchangeBool(p, section, stem + "Bld", e.bold, writing);
+    exchangeBool(p, section, stem + "Rev", e.reverse, writing);
+    exchangeReal(p, section, stem + "Itv", e.interval, writing);
+    exchangeReal(p, section, stem + "Fst", e.first, writing);
+    exchangeReal(p, section, stem + "End", e.last, writing);
+    exchangeInt(p, section, stem + "Wid", e.width, writing);
+    if (!writing) {
+        e = clampStyle(e, limits);
+        if (e.width < 0) e.width = 0;
+    }
+}
+
+} // namespace
+
 std::vector<std::string> slotKeys(int slot) {
     std::vector<std::string> keys;
     const int rows = rowCount(slot);
@@ -392,22 +415,8 @@ void exchangeSlotSettings(SlotSettings& s, shell::ProfileFile& p, bool writing) 
         for (int c = 0; c < kColumns; ++c)
             exchangeColour(p, section, colourKey(s.slot, r, c), s.colour[r][c], writing);
     // In the surface slot every row's colour is its one row's.
-    for (const StyleSlot& st : stylesOf(s)) {
-        const std::string stem = st.limits->stem;
-        ElementStyle& e = *st.style;
-        exchangeBool(p, section, stem + "Dsh", e.dashed, writing);
-        exchangeBool(p, section, stem + "Val", e.values, writing);
-        exchangeBool(p, section, stem + "Bld", e.bold, writing);
-        exchangeBool(p, section, stem + "Rev", e.reverse, writing);
-        exchangeReal(p, section, stem + "Itv", e.interval, writing);
-        exchangeReal(p, section, stem + "Fst", e.first, writing);
-        exchangeReal(p, section, stem + "End", e.last, writing);
-        exchangeInt(p, section, stem + "Wid", e.width, writing);
-        if (!writing) {
-            e = clampStyle(e, *st.limits);
-            if (e.width < 0) e.width = 0;
-        }
-    }
+    for (const StyleSlot& st : stylesOf(s))
+        exchangeStyle(p, section, *st.limits, *st.style, writing);
     exchangeInt(p, section, "Theta", s.theta, writing);
     exchangeBool(p, section, "Press", s.press, writing);
     exchangeInt(p, section, "SelThe", s.selThe, writing);
@@ -427,10 +436,10 @@ std::vector<std::string> commonKeys() {
     for (const char* stem : kShadedStems)
         for (const char* suffix : {"Ptrn", "Pmin", "Pmax"})
             keys.push_back(std::string(stem) + suffix);
-    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GexPmin", "GexPmax", "GexItv",
-                          "GexFst",  "GexEnd", "GexWid", "GexCol", "GexLat", "GexLon",  "GexDlat", "GexDlon",
-                          "GexNx",   "GexNy",  "GexMis", "GexBas", "GexScl", "GpvDsp",  "GpvSel",  "GpvDrv",
-                          "GpvSrf",  "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
+    for (const char* k : {"GexPtrn", "GexPmin", "GexPmax", "GexDsh", "GexVal", "GexBld", "GexRev",  "GexItv",
+                          "GexFst",  "GexEnd",  "GexWid",  "GexCol", "GexLat", "GexLon", "GexDlat", "GexDlon",
+                          "GexNx",   "GexNy",   "GexMis",  "GexBas", "GexScl", "GpvDsp", "GpvSel",  "GpvDrv",
+                          "GpvSrf",  "GpvItp",  "GpvAdj",  "GpvBrb", "GpvSpc"})
         keys.emplace_back(k);
     return keys;
 }
@@ -471,21 +480,9 @@ void exchangeExternal(GpvDisplaySettings& s, shell::ProfileFile& p, bool writing
     Shading& h = s.gexShading;
     exchangeInt(p, section, "GexPtrn", h.pattern, writing);
     if (!writing && (h.pattern < 0 || h.pattern > 7)) h.pattern = 0;
-    ElementStyle& e = s.gexStyle;
-    exchangeBool(p, section, "GexDsh", e.dashed, writing);
-    exchangeBool(p, section, "GexVal", e.values, writing);
-    exchangeBool(p, section, "GexBld", e.bold, writing);
-    exchangeBool(p, section, "GexRev", e.reverse, writing);
     exchangeReal(p, section, "GexPmin", h.min, writing);
     exchangeReal(p, section, "GexPmax", h.max, writing);
-    exchangeReal(p, section, "GexItv", e.interval, writing);
-    exchangeReal(p, section, "GexFst", e.first, writing);
-    exchangeReal(p, section, "GexEnd", e.last, writing);
-    exchangeInt(p, section, "GexWid", e.width, writing);
-    if (!writing) {
-        e = clampStyle(e, kExternalLimits);
-        if (e.width < 0) e.width = 0;
-    }
+    exchangeStyle(p, section, kExternalLimits, s.gexStyle, writing);
     exchangeColour(p, section, "GexCol", s.gexColour, writing);
 
     gpv::ExternalLayout& l = s.extLayout;

@@ -94,10 +94,10 @@ TEST(GpvDisplaySettings, GeneratedKeysAreTheStoredNames) {
                              "Hum", "Lcl", "Mcl", "Ucl"})
         for (const char* x : {"Ptrn", "Pmin", "Pmax"})
             common.push_back(std::string(stem) + x);
-    for (const char* k : {"GexPtrn", "GexDsh", "GexVal", "GexBld", "GexRev", "GexPmin", "GexPmax", "GexItv",
-                          "GexFst",  "GexEnd", "GexWid", "GexCol", "GexLat", "GexLon",  "GexDlat", "GexDlon",
-                          "GexNx",   "GexNy",  "GexMis", "GexBas", "GexScl", "GpvDsp",  "GpvSel",  "GpvDrv",
-                          "GpvSrf",  "GpvItp", "GpvAdj", "GpvBrb", "GpvSpc"})
+    for (const char* k : {"GexPtrn", "GexPmin", "GexPmax", "GexDsh", "GexVal", "GexBld", "GexRev",  "GexItv",
+                          "GexFst",  "GexEnd",  "GexWid",  "GexCol", "GexLat", "GexLon", "GexDlat", "GexDlon",
+                          "GexNx",   "GexNy",   "GexMis",  "GexBas", "GexScl", "GpvDsp", "GpvSel",  "GpvDrv",
+                          "GpvSrf",  "GpvItp",  "GpvAdj",  "GpvBrb", "GpvSpc"})
         common.push_back(k);
     EXPECT_EQ(commonKeys(), common);
     shell::ProfileFile q;
