@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 
 namespace nephow::shell {
@@ -51,17 +52,8 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// A look-up walks every line in front of its section and every line of it, once for each of the
-// thousand-odd keys a full settings read or write asks for: the lines that cannot be what is looked for
-// are told by their first non-blank byte, before any trimming or splitting.
 bool isHeaderLine(std::string_view text) {
     return firstNonBlank(text) == '[';
-}
-
-// False when the key of the line `text` cannot be `key`: names compare without regard to ASCII case and
-// double-byte characters byte for byte, so equal names begin with the same byte up to ASCII case.
-bool mayHoldKey(std::string_view text, std::string_view key) {
-    return key.empty() || lowerAscii(firstNonBlank(text)) == lowerAscii(key.front());
 }
 
 // The section name of a header line, or nothing when the line is not a header.
@@ -114,7 +106,7 @@ ProfileFile::ProfileFile(std::string_view bytes) {
     while (pos < bytes.size()) {
         const std::size_t nl = bytes.find('\n', pos);
         if (nl == std::string_view::npos) {
-            lines_.push_back({std::string(bytes.substr(pos)), ""});
+            appendLine({std::string(bytes.substr(pos)), ""});
             break;
         }
         Line line;
@@ -129,9 +121,45 @@ ProfileFile::ProfileFile(std::string_view bytes) {
             newline_ = line.eol;
             newlineSeen = true;
         }
-        lines_.push_back(std::move(line));
+        appendLine(std::move(line));
         pos = nl + 1;
     }
+}
+
+// FNV-1a over the name with ASCII letters in lower case and double-byte characters as they stand (their
+// trail bytes may look like letters), so that names sameProfileName takes for one hash alike.
+std::size_t ProfileFile::NameHash::operator()(std::string_view name) const noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](char c) { h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x80) {
+            mix(lowerAscii(name[i]));
+        } else {
+            mix(name[i]);
+            if (platform::isLeadByte(c) && i + 1 < name.size() && name[i + 1] != '\0') mix(name[++i]);
+        }
+    }
+    return static_cast<std::size_t>(h);
+}
+
+bool ProfileFile::SameName::operator()(std::string_view a, std::string_view b) const noexcept {
+    return sameProfileName(a, b);
+}
+
+void ProfileFile::appendLine(Line line) {
+    if (const auto name = headerName(line.text)) {
+        sectionIndex_.try_emplace(std::string(*name), blocks_.size());
+        blocks_.emplace_back().lines.push_back(std::move(line));
+        return;
+    }
+    Block& block = blocks_.back();
+    block.lines.push_back(std::move(line));
+    if (blocks_.size() > 1) indexKey(block, block.lines.size() - 1);
+}
+
+void ProfileFile::indexKey(Block& block, std::size_t line) {
+    if (const auto kl = keyLine(block.lines[line].text)) block.keys.try_emplace(std::string(kl->key), line);
 }
 
 bool ProfileFile::load(const std::string& path, ProfileFile& out) {
@@ -150,45 +178,40 @@ bool ProfileFile::save(const std::string& path, platform::UserInterface* ui) con
 
 std::string ProfileFile::bytes() const {
     std::string out;
-    for (const Line& l : lines_) {
-        out += l.text;
-        out += l.eol;
+    for (const Block& block : blocks_) {
+        for (const Line& l : block.lines) {
+            out += l.text;
+            out += l.eol;
+        }
     }
     return out;
 }
 
-std::optional<std::size_t> ProfileFile::findSection(std::string_view section) const {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (!isHeaderLine(lines_[i].text)) continue;
-        const auto name = headerName(lines_[i].text);
-        if (name && sameProfileName(*name, section)) return i;
-    }
-    return std::nullopt;
+const ProfileFile::Block* ProfileFile::findSection(std::string_view section) const {
+    const auto it = sectionIndex_.find(section);
+    return it == sectionIndex_.end() ? nullptr : &blocks_[it->second];
 }
 
-std::size_t ProfileFile::sectionEnd(std::size_t header) const {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && !isHeaderLine(lines_[i].text))
-        ++i;
-    return i;
+ProfileFile::Block* ProfileFile::findSection(std::string_view section) {
+    return const_cast<Block*>(std::as_const(*this).findSection(section));
 }
 
-std::optional<std::size_t> ProfileFile::findKey(std::size_t header, std::string_view key) const {
-    const std::size_t end = sectionEnd(header);
-    for (std::size_t i = header + 1; i < end; ++i) {
-        if (!mayHoldKey(lines_[i].text, key)) continue;
-        const auto kl = keyLine(lines_[i].text);
-        if (kl && sameProfileName(kl->key, key)) return i;
-    }
-    return std::nullopt;
+std::optional<std::size_t> ProfileFile::findKey(const Block& block, std::string_view key) const {
+    const auto it = block.keys.find(key);
+    if (it == block.keys.end()) return std::nullopt;
+    return it->second;
+}
+
+ProfileFile::Line* ProfileFile::lastLine() {
+    return blocks_.back().lines.empty() ? nullptr : &blocks_.back().lines.back();
 }
 
 std::optional<std::string> ProfileFile::value(std::string_view section, std::string_view key) const {
-    const auto header = findSection(section);
-    if (!header) return std::nullopt;
-    const auto line = findKey(*header, key);
+    const Block* block = findSection(section);
+    if (!block) return std::nullopt;
+    const auto line = findKey(*block, key);
     if (!line) return std::nullopt;
-    const std::string& text = lines_[*line].text;
+    const std::string& text = block->lines[*line].text;
     return valueOf(text, *keyLine(text));
 }
 
@@ -220,36 +243,45 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
     if (cut != std::string_view::npos) value = value.substr(0, cut);
     const std::string newLine = std::string(key) + "=" + std::string(value);
 
-    const auto header = findSection(section);
-    if (!header) {
-        if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = newline_;
-        lines_.push_back({"[" + std::string(section) + "]", newline_});
-        lines_.push_back({newLine, newline_});
+    Block* block = findSection(section);
+    if (!block) {
+        if (Line* last = lastLine(); last && last->eol.empty()) last->eol = newline_;
+        appendLine({"[" + std::string(section) + "]", newline_});
+        appendLine({newLine, newline_});
         return;
     }
-    if (const auto line = findKey(*header, key)) {
-        std::string& text = lines_[*line].text;
+    if (const auto line = findKey(*block, key)) {
+        std::string& text = block->lines[*line].text;
         text = text.substr(0, keyLine(text)->equals + 1) + std::string(value);
         return;
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.
-    std::size_t after = *header;
-    const std::size_t end = sectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i)
-        if (!trim(lines_[i].text).empty()) after = i;
-    if (lines_[after].eol.empty()) lines_[after].eol = newline_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after + 1), Line{newLine, newline_});
+    std::size_t after = block->lines.size() - 1;
+    while (after > 0 && trim(block->lines[after].text).empty())
+        --after;
+    if (block->lines[after].eol.empty()) block->lines[after].eol = newline_;
+    block->lines.insert(block->lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
+                        Line{newLine, newline_});
+    if (isHeaderLine(newLine)) {
+        // A key that makes its own line a header starts a section there: read the lines again.
+        const std::string newline = newline_;
+        *this = ProfileFile(bytes());
+        newline_ = newline;
+        return;
+    }
+    // Only blank lines follow the new one in its section, so no key already noted moves.
+    indexKey(*block, after + 1);
 }
 
 std::vector<ProfileSection> ProfileFile::sections() const {
     std::vector<ProfileSection> out;
-    for (const Line& l : lines_) {
-        if (const auto name = headerName(l.text)) {
-            out.push_back({std::string(*name), {}});
-        } else if (!out.empty()) {
-            if (const auto kl = keyLine(l.text))
-                out.back().entries.emplace_back(kl->key, valueOf(l.text, *kl));
-        }
+    for (std::size_t b = 1; b < blocks_.size(); ++b) {
+        const std::vector<Line>& lines = blocks_[b].lines;
+        ProfileSection& section = out.emplace_back();
+        section.name = std::string(*headerName(lines.front().text));
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            if (const auto kl = keyLine(lines[i].text))
+                section.entries.emplace_back(kl->key, valueOf(lines[i].text, *kl));
     }
     return out;
 }

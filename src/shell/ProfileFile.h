@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,7 @@ public:
     bool save(const std::string& path, platform::UserInterface* ui) const;
 
     std::string bytes() const;
-    bool empty() const { return lines_.empty(); }
+    bool empty() const { return blocks_.size() == 1 && blocks_.front().lines.empty(); }
 
     // The value of `key` in `section`, trimmed of surrounding blanks and of matching double quotes;
     // nothing when the section or key is missing.
@@ -59,11 +60,33 @@ private:
         std::string text; // without its line end
         std::string eol;  // "\r\n", "\n" or "" for a last line without one
     };
-    std::optional<std::size_t> findSection(std::string_view section) const;
-    std::size_t sectionEnd(std::size_t header) const; // index of the next header or lines_.size()
-    std::optional<std::size_t> findKey(std::size_t header, std::string_view key) const;
+    // The lines from one header line to the next. The first block holds the lines in front of the first
+    // header (no header of its own, never found by name). A full settings read or write asks for a
+    // thousand-odd keys, so sections and keys are found through maps of their folded names instead of
+    // by walking the lines.
+    // Names hashed and compared as sameProfileName compares them, found by a view without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept;
+    };
+    struct SameName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const noexcept;
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, SameName>;
+    struct Block {
+        std::vector<Line> lines;
+        NameIndex keys; // key -> its first line in `lines`
+    };
+    void appendLine(Line line);                    // as reading the line at the end of the file would
+    void indexKey(Block& block, std::size_t line); // notes the line's key unless the block has it already
+    const Block* findSection(std::string_view section) const;
+    Block* findSection(std::string_view section);
+    std::optional<std::size_t> findKey(const Block& block, std::string_view key) const;
+    Line* lastLine();
 
-    std::vector<Line> lines_;
+    std::vector<Block> blocks_{1};
+    NameIndex sectionIndex_;       // section name -> its first block
     std::string newline_ = "\r\n"; // line end for new lines: the file's own, CR LF for a new file
 };
 

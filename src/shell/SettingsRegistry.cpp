@@ -28,9 +28,11 @@ void SettingsRegistry::registerOwner(std::string section, SectionOwner owner) {
             return;
         }
     }
-    owners_.push_back({std::move(section), std::move(owner)});
-    std::stable_sort(owners_.begin(), owners_.end(),
-                     [](const Owned& a, const Owned& b) { return orderOf(a.section) < orderOf(b.section); });
+    // After every owner of the same or an earlier place, so that unknown sections keep their order.
+    const std::size_t rank = orderOf(section);
+    const auto at = std::upper_bound(owners_.begin(), owners_.end(), rank,
+                                     [](std::size_t r, const Owned& o) { return r < o.rank; });
+    owners_.insert(at, {std::move(section), std::move(owner), rank});
 }
 
 bool SettingsRegistry::hasOwner(std::string_view section) const {

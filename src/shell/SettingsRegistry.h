@@ -46,6 +46,7 @@ private:
     struct Owned {
         std::string section;
         SectionOwner owner;
+        std::size_t rank; // its place in kSectionOrder, or past the end
     };
     std::vector<Owned> owners_;
 };

@@ -68,6 +68,40 @@ TEST(ProfileFileRead, FindsValuesAsTheProfileReaderDoes) {
     }
 }
 
+// Every name of up to three bytes from 'A', 'a', a lead byte and ']' (a lead byte takes the byte after it
+// as its trail, so "\x83A" and "\x83a" are two different characters): a section or key is found exactly
+// when the name as the file holds it and the name asked for compare equal.
+TEST(ProfileFileRead, FindsNamesExactlyWhenTheyCompareEqual) {
+    std::vector<std::string> names;
+    const char alphabet[] = {'A', 'a', '\x83', ']'};
+    for (const char a : alphabet) {
+        names.push_back({a});
+        for (const char b : alphabet) {
+            names.push_back({a, b});
+            for (const char c : alphabet)
+                names.push_back({a, b, c});
+        }
+    }
+    int found = 0;
+    for (const std::string& held : names) {
+        const ProfileFile section("[" + held + "]\r\nk=v\r\n");
+        const ProfileFile key("[S]\r\n" + held + "=v\r\n");
+        const auto sectionList = section.sections();
+        const auto keyList = key.sections();
+        ASSERT_FALSE(sectionList.empty());
+        for (const std::string& asked : names) {
+            SCOPED_TRACE(::testing::PrintToString(held) + " / " + ::testing::PrintToString(asked));
+            const bool sectionFound = section.value(asked, "k").has_value();
+            EXPECT_EQ(sectionFound, sameProfileName(sectionList.front().name, asked));
+            const bool keyFound = key.value("s", asked).has_value();
+            EXPECT_EQ(keyFound, !keyList.front().entries.empty() &&
+                                    sameProfileName(keyList.front().entries.front().first, asked));
+            found += sectionFound + keyFound;
+        }
+    }
+    EXPECT_GT(found, static_cast<int>(names.size())); // names also found under another case
+}
+
 TEST(ProfileFileRead, StringReadsCutToTheBufferWithoutSplittingACharacter) {
     const ProfileFile p("[S]\r\nk=ab" + kKanaSo + "cd\r\n");
     EXPECT_EQ(p.readString("S", "k", "dflt", 100), "ab" + kKanaSo + "cd");
