@@ -168,6 +168,18 @@ ExternalLocator externalLocator(std::string dataFolders, std::string programFold
     };
 }
 
+gpv::SubGrid externalSubGrid(const gpv::ExternalGrid& g, double north, double south, double west,
+                             double east) {
+    gpv::GpvHeader header;
+    header.nx = g.nx;
+    header.ny = g.ny;
+    header.lat0 = static_cast<float>(g.north);
+    header.lon0 = static_cast<float>(g.west);
+    header.dlat = static_cast<float>(g.latStep);
+    header.dlon = static_cast<float>(g.lonStep);
+    return gpv::subGridFor(header, north, south, west, east);
+}
+
 CellDrawing externalCell(const gpv::ExternalGrid& g, const ElementStyle& st, shell::Rgb rgb, const Shading& h,
                          bool fill, double shiftLat, double shiftLon, const ViewMapping& view) {
     CellDrawing cell;
@@ -178,15 +190,7 @@ CellDrawing externalCell(const gpv::ExternalGrid& g, const ElementStyle& st, she
     if (!view.place || g.nx < 2 || g.ny < 2 || !(g.latStep > 0) || !(g.lonStep > 0) ||
         !std::isfinite(g.north) || !std::isfinite(g.west) || !(st.interval > 0))
         return cell;
-    // The rows and columns covering the visible area (with a point's margin), as the model grids take.
-    gpv::GpvHeader header;
-    header.nx = g.nx;
-    header.ny = g.ny;
-    header.lat0 = static_cast<float>(g.north);
-    header.lon0 = static_cast<float>(g.west);
-    header.dlat = static_cast<float>(g.latStep);
-    header.dlon = static_cast<float>(g.lonStep);
-    const gpv::SubGrid sub = gpv::subGridFor(header, view.north - shiftLat, view.south - shiftLat,
+    const gpv::SubGrid sub = externalSubGrid(g, view.north - shiftLat, view.south - shiftLat,
                                              view.west - shiftLon, view.east - shiftLon);
     if (sub.empty) return cell;
     const SubGridView view_{g.north, g.west, g.latStep, g.lonStep, sub, 1, shiftLat, shiftLon};

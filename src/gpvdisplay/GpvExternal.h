@@ -47,6 +47,11 @@ struct ExternalStatus {
     std::string text; // the panel's line, UTF-8
 };
 
+// The rows and columns of an external grid covering a latitude/longitude box, with a point's margin,
+// as a model grid's are taken.
+gpv::SubGrid externalSubGrid(const gpv::ExternalGrid& grid, double north, double south, double west,
+                             double east);
+
 // The isolines (and the band of `shading`) of an external grid over the visible area, shifted by the
 // display adjustment's latitude and longitude.
 CellDrawing externalCell(const gpv::ExternalGrid& grid, const ElementStyle& style, shell::Rgb colour,

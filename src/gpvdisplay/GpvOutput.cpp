@@ -1,6 +1,8 @@
 #include "gpvdisplay/GpvOutput.h"
 
+#include "gpvdisplay/GpvExternal.h"
 #include "gpvdisplay/GpvOverlay.h"
+#include "platform/Encoding.h"
 #include "platform/ErrorCodes.h"
 #include "shell/files/AtomicWrite.h"
 
@@ -10,18 +12,34 @@
 namespace nephow::gpvdisplay {
 namespace {
 
-void appendRows(std::string& out, const gpv::GridField& f, const gpv::SubGrid& a) {
+// The rows of `a` north first, the values "%f" separated by commas; `valueAt(row, column)` gives NaN for a
+// point without a value, written -9999.000000.
+template <class ValueAt> void appendRows(std::string& out, const gpv::SubGrid& a, ValueAt valueAt) {
     char v[64];
     for (int r = a.row0; r <= a.row1; ++r) {
         for (int c = a.col0; c <= a.col1; ++c) {
-            const std::size_t k = static_cast<std::size_t>(r) * f.nx + static_cast<std::size_t>(c);
-            const double x = f.valid[k] && std::isfinite(f.values[k]) ? f.values[k] : -9999.0;
-            std::snprintf(v, sizeof v, "%f", x);
+            const double x = valueAt(r, c);
+            std::snprintf(v, sizeof v, "%f", std::isfinite(x) ? x : -9999.0);
             if (c > a.col0) out += ',';
             out += v;
         }
         out += "\r\n";
     }
+}
+
+void appendRows(std::string& out, const gpv::GridField& f, const gpv::SubGrid& a) {
+    appendRows(out, a, [&f](int r, int c) {
+        const std::size_t k = static_cast<std::size_t>(r) * f.nx + static_cast<std::size_t>(c);
+        return f.valid[k] ? f.values[k] : std::nan("");
+    });
+}
+
+gpv::SubGrid wholeGrid(int nx, int ny) {
+    gpv::SubGrid a;
+    a.empty = false;
+    a.col1 = nx - 1;
+    a.row1 = ny - 1;
+    return a;
 }
 
 } // namespace
@@ -39,9 +57,7 @@ std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& se
                             area->west - settings.shiftLon, area->east - settings.shiftLon);
         if (a.empty) return {};
     } else {
-        a.empty = false;
-        a.col1 = f.header.nx - 1;
-        a.row1 = f.header.ny - 1;
+        a = wholeGrid(f.header.nx, f.header.ny);
     }
     // The same lookup as the overlay's, so the file holds what is drawn (the derived switches included).
     const FieldContext ctx = fieldContext(store, settings, slot, run, minute);
@@ -99,6 +115,27 @@ std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& se
             }
         }
     }
+    return out;
+}
+
+std::string externalDataText(const gpv::ExternalGrid& g, const GpvDisplaySettings& settings,
+                             const std::optional<OutputArea>& area) {
+    if (g.nx < 1 || g.ny < 1 ||
+        g.values.size() < static_cast<std::size_t>(g.nx) * static_cast<std::size_t>(g.ny))
+        return {};
+    gpv::SubGrid a;
+    if (area) {
+        a = externalSubGrid(g, area->north - settings.shiftLat, area->south - settings.shiftLat,
+                            area->west - settings.shiftLon, area->east - settings.shiftLon);
+        if (a.empty) return {};
+    } else {
+        a = wholeGrid(g.nx, g.ny);
+    }
+    std::string out = ",EXT=" + platform::utf8ToCp932(g.fullName) + "\r\nSrf,EXT\r\n";
+    appendRows(out, a, [&g](int r, int c) {
+        const double v = g.at(c, r);
+        return v == gpv::kExternalMissing ? std::nan("") : v;
+    });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // values "%f" separated by commas; a point without a value is written -9999.000000.
 #pragma once
 
+#include "gpv/ExternalGrid.h"
 #include "gpv/GpvStore.h"
 #include "gpvdisplay/GpvDisplaySettings.h"
 
@@ -28,6 +29,12 @@ struct OutputArea {
 // is written under "The<theta>" (for example "The330").
 std::string gpvDataText(const gpv::GpvStore& store, const GpvDisplaySettings& settings, int slot,
                         std::int64_t minute, const std::optional<OutputArea>& area = {});
+
+// The external slot's grid as "データ出力" writes it: a line ",EXT=<file name>", then "Srf,EXT" and its
+// rows over `area` as a model field's are written (the display's shift applied; the whole grid when
+// none). Empty when the area lies outside the grid.
+std::string externalDataText(const gpv::ExternalGrid& grid, const GpvDisplaySettings& settings,
+                             const std::optional<OutputArea>& area = {});
 
 // Writes the text to `path`; a failed write asks "データ保存ができません\n再実行しますか". 1, or -10 when it
 // was not written, 0 when there was nothing to write.

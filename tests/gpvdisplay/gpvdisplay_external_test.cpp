@@ -3,6 +3,7 @@
 // from; missing and bad files with their status lines; the "Psea=>EXT" column in the sea-level
 // pressure's style; what is kept and what is read again.
 #include "gpvdisplay/GpvExternal.h"
+#include "gpvdisplay/GpvOutput.h"
 
 #include "gpv/GpvFile.h"
 #include "platform/ErrorCodes.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 using namespace nephow;
 using namespace nephow::gpvdisplay;
@@ -411,4 +413,68 @@ TEST(GpvExternal, ACutOffFileDrawsWhatItHolds) {
             EXPECT_NEAR(plane(p.x, p.y), l.level, 1e-6);
         }
     EXPECT_GT(points, 10u);
+}
+
+// "データ出力" of the external slot: a grid whose value 1000 r + c names its point, one point missing and
+// one negative, written whole, over an area (with the display's shift) and for an area off the grid.
+TEST(GpvExternal, DataOutputWritesTheGridOverTheAreaShown) {
+    gpv::ExternalGrid g;
+    g.nx = 6;
+    g.ny = 5;
+    g.north = 40;
+    g.west = 130;
+    g.latStep = 1;
+    g.lonStep = 2;
+    g.fullName = "EX2026121218.bin";
+    for (int r = 0; r < g.ny; ++r)
+        for (int c = 0; c < g.nx; ++c)
+            g.values.push_back(1000.0 * r + c);
+    g.values[1 * 6 + 2] = gpv::kExternalMissing;
+    g.values[0] = -0.5;
+
+    GpvDisplaySettings s;
+    EXPECT_EQ(externalDataText(g, s),
+              ",EXT=EX2026121218.bin\r\nSrf,EXT\r\n"
+              "-0.500000,1.000000,2.000000,3.000000,4.000000,5.000000\r\n"
+              "1000.000000,1001.000000,-9999.000000,1003.000000,1004.000000,1005.000000\r\n"
+              "2000.000000,2001.000000,2002.000000,2003.000000,2004.000000,2005.000000\r\n"
+              "3000.000000,3001.000000,3002.000000,3003.000000,3004.000000,3005.000000\r\n"
+              "4000.000000,4001.000000,4002.000000,4003.000000,4004.000000,4005.000000\r\n");
+
+    // 38..37 N, 134..136 E is rows 2..3 and columns 2..3; a spacing of margin adds row 1 and 4 and
+    // columns 1 and 4. Shifted one degree north the same area lies one row further south on the grid.
+    struct Case {
+        const char* what;
+        double shiftLat;
+        int row0, row1, col0, col1;
+    };
+    const Case cases[] = {{"unshifted", 0, 1, 4, 1, 4}, {"shifted north", 1, 2, 4, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.shiftLat = c.shiftLat;
+        const std::string text = externalDataText(g, s, OutputArea{38, 37, 134, 136});
+        std::istringstream lines(text);
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_EQ(line, "Srf,EXT\r");
+        int row = c.row0;
+        while (std::getline(lines, line)) {
+            std::istringstream cells(line);
+            std::string cell;
+            int col = c.col0;
+            while (std::getline(cells, cell, ',')) {
+                const double expected = row == 1 && col == 2 ? -9999.0 : 1000.0 * row + col;
+                EXPECT_EQ(std::stod(cell), expected) << row << "," << col;
+                ++col;
+            }
+            EXPECT_EQ(col, c.col1 + 1) << row;
+            ++row;
+        }
+        EXPECT_EQ(row, c.row1 + 1);
+    }
+    s.shiftLat = 0;
+    EXPECT_TRUE(externalDataText(g, s, OutputArea{10, 5, 60, 70}).empty());
+    gpv::ExternalGrid empty;
+    EXPECT_TRUE(externalDataText(empty, s).empty());
 }

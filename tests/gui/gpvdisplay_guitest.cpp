@@ -5,7 +5,8 @@
 // changing the column's caption and unit, the Ctrl-only menu items, the data output through its file
 // name, a click on the selected slot button deselecting it, and the external slot's panel: a headerless
 // grid read in the layout typed into it and drawn in its line colour (the screenshot
-// "gpvdisplay_external.png"), and a layout the file does not fit saying so in the panel.
+// "gpvdisplay_external.png") and written by "データ出力", its band set by "ハッチパターン設定", and a layout
+// the file does not fit saying so in the panel.
 #include "Program.h"
 
 #include "display/ui/ControlPanel.h"
@@ -298,6 +299,28 @@ private slots:
         QVERIFY(view().frame().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external.png")));
         QVERIFY(window().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external_panel.png")));
 
+        // "データ出力" writes the grid of the time on screen over the area shown: sea-level pressures.
+        const QString out = home_.path() + "/ext.csv";
+        window().askOutputName = [out] { return out.toStdString(); };
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "optOutput")->trigger();
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = written.readAll().split('\n');
+        QVERIFY(lines.size() > 4);
+        QCOMPARE(lines[0], QByteArray(",EXT=EX2026121218.bin\r"));
+        QCOMPARE(lines[1], QByteArray("Srf,EXT\r"));
+        const qsizetype columns = lines[2].split(',').size();
+        QVERIFY(columns > 2);
+        for (qsizetype i = 2; i + 1 < lines.size(); ++i) {
+            const QList<QByteArray> cells = lines[i].trimmed().split(',');
+            QCOMPARE(cells.size(), columns);
+            for (const QByteArray& cell : cells) {
+                const double hPa = cell.toDouble();
+                QVERIFY2(hPa > 900 && hPa < 1100, cell.constData());
+            }
+        }
+
         // "初期" gives the lines their default style and keeps the file's layout and name.
         setReal("extInterval", 8);
         QTest::mouseClick(child<QPushButton>("defaults"), Qt::LeftButton);
@@ -308,6 +331,26 @@ private slots:
         setReal("extInterval", 4);
         setReal("extFirst", 900);
         setReal("extLast", 1100);
+
+        // "ハッチパターン設定" sets the external band too, and the panel follows.
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "hatchSettings")->trigger();
+        auto* hatch = window().findChild<QDialog*>("hatchDialog");
+        QVERIFY(hatch != nullptr);
+        auto* element = hatch->findChild<QComboBox*>("hatchElement");
+        element->setCurrentIndex(element->findText("EXT"));
+        QCOMPARE(element->currentIndex(), element->count() - 1);
+        hatch->findChild<QSpinBox*>("hatchPattern")->setValue(3);
+        hatch->findChild<QDoubleSpinBox*>("hatchLower")->setValue(1000);
+        hatch->findChild<QDoubleSpinBox*>("hatchUpper")->setValue(1008);
+        QTest::mouseClick(hatch->findChild<QPushButton*>("ok"), Qt::LeftButton);
+        QCOMPARE(wb_->gpvDisplay.gexShading.pattern, 3);
+        QCOMPARE(wb_->gpvDisplay.gexShading.min, 1000.0);
+        QCOMPARE(wb_->gpvDisplay.gexShading.max, 1008.0);
+        QCOMPARE(child<QSpinBox>("extHatch")->value(), 3);
+        QCOMPARE(child<QDoubleSpinBox>("extHatchLower")->value(), 1000.0);
+        child<QSpinBox>("extHatch")->setValue(0);
+        QCOMPARE(wb_->gpvDisplay.gexShading.pattern, 0);
 
         // A layout the file does not fit: nothing drawn, the reason in the panel, no message box.
         setWhole("extNx", 400);

@@ -107,6 +107,7 @@ void Program::installGpvDisplay() {
         return gpvLayer_->minuteOf(workbench_.images.store.at(index));
     };
     gpvWindow_->currentArea = [this] { return gpvLayer_->lastArea(); };
+    gpvWindow_->currentExternal = [this] { return gpvLayer_->external().grid(); };
     QObject::connect(gpvWindow_, &gpvdisplay::ui::GpvDisplayWindow::redrawRequested, &display_->controller(),
                      [this] {
                          if (workbench_.display.type >= 0) display_->controller().refreshView();

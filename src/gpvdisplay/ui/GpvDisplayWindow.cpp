@@ -453,9 +453,14 @@ void GpvDisplayWindow::restoreDefaults() {
 
 void GpvDisplayWindow::writeOutput() {
     const int slot = settings_.selected;
-    if (slot < 0 || slot >= gpv::kModelSlotCount || !currentMinute) return;
-    const std::string text =
-        gpvDataText(store_, settings_, slot, currentMinute(), currentArea ? currentArea() : std::nullopt);
+    const std::optional<OutputArea> area = currentArea ? currentArea() : std::nullopt;
+    std::string text;
+    if (slot == gpv::kExternalSlot) {
+        const gpv::ExternalGrid* grid = currentExternal ? currentExternal() : nullptr;
+        if (grid) text = externalDataText(*grid, settings_, area);
+    } else if (slot >= 0 && slot < gpv::kModelSlotCount && currentMinute) {
+        text = gpvDataText(store_, settings_, slot, currentMinute(), area);
+    }
     if (text.empty()) {
         ui_.beep();
         return;
@@ -591,6 +596,14 @@ void GpvDisplayWindow::openHatch() {
     element->setObjectName("hatchElement");
     for (const char* stem : shadedStems())
         element->addItem(QString::fromLatin1(stem));
+    // The external slot's band, also set in its panel.
+    element->addItem(QStringLiteral("EXT"));
+    const auto shadingAt = [this](int index) -> Shading& {
+        const auto stems = shadedStems();
+        if (index >= 0 && static_cast<std::size_t>(index) < stems.size())
+            return settings_.shadingOf(stems[static_cast<std::size_t>(index)]);
+        return settings_.gexShading;
+    };
     auto* pattern = new QSpinBox(d);
     pattern->setObjectName("hatchPattern");
     pattern->setRange(0, 7);
@@ -600,8 +613,8 @@ void GpvDisplayWindow::openHatch() {
     auto* lower = new QDoubleSpinBox(d);
     lower->setObjectName("hatchLower");
     lower->setRange(-100000, 100000);
-    const auto load = [this, element, pattern, upper, lower] {
-        const Shading& h = settings_.shadingOf(element->currentText().toLatin1().constData());
+    const auto load = [element, pattern, upper, lower, shadingAt] {
+        const Shading& h = shadingAt(element->currentIndex());
         pattern->setValue(h.pattern);
         upper->setValue(h.max);
         lower->setValue(h.min);
@@ -612,9 +625,9 @@ void GpvDisplayWindow::openHatch() {
     form->addRow(tr("パターン"), pattern);
     form->addRow(tr("上限"), upper);
     form->addRow(tr("下限"), lower);
-    connect(d, &QDialog::accepted, this, [this, element, pattern, upper, lower] {
-        Shading& h = settings_.shadingOf(element->currentText().toLatin1().constData());
-        h = {pattern->value(), lower->value(), upper->value()};
+    connect(d, &QDialog::accepted, this, [this, element, pattern, upper, lower, shadingAt] {
+        shadingAt(element->currentIndex()) = {pattern->value(), lower->value(), upper->value()};
+        syncExternal();
         emit redrawRequested();
     });
     d->open();

@@ -53,6 +53,8 @@ public:
     // the area is unset or gives none).
     std::function<std::int64_t()> currentMinute;
     std::function<std::optional<OutputArea>()> currentArea;
+    // The external slot's grid of the time on screen; null when none was read.
+    std::function<const gpv::ExternalGrid*()> currentExternal;
 
     QMenu* systemMenu() const { return menu_; }
     // Builds the system menu as it opens (with Ctrl held the three extra switches appear).
