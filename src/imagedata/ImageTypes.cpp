@@ -1,5 +1,7 @@
 #include "imagedata/ImageTypes.h"
 
+#include "imagedata/SlotName.h"
+
 #include "platform/Encoding.h"
 #include "platform/Sjis.h"
 #include "shell/SettingEntry.h"
@@ -232,10 +234,13 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
     add("Sbit", &switches_.sbit, SettingKind::Integer);
     add("Tchk", &switches_.tchk, SettingKind::Integer);
     add("Path", &switches_.path, SettingKind::Text);
+    // A name read is taken only when it can begin the slot's keys.
+    std::array<std::string, 4> names;
     for (int i = 0; i < 4; ++i) {
         ExtraSlotSetting& e = extras_[static_cast<std::size_t>(i)];
         const std::string prefix = kExtraAliases[i];
-        add(prefix + "name", &e.name, SettingKind::Text);
+        names[static_cast<std::size_t>(i)] = e.name;
+        add(prefix + "name", &names[static_cast<std::size_t>(i)], SettingKind::Text);
         add(prefix + "char", &e.label, SettingKind::Text);
         add(prefix + "tbb", &e.tbb, SettingKind::Switch);
         add(prefix + "abs", &e.abs, SettingKind::Switch);
@@ -287,8 +292,10 @@ void ImageTypes::exchangeEntSetup(shell::ProfileFile& profile, bool writing) {
         sectionRead_ = true;
         applyDifferences();
         switches_.clamp();
-        for (ExtraSlotSetting& e : extras_) {
-            e.name = shell::cutToBytes(e.name, 8);
+        for (std::size_t i = 0; i < extras_.size(); ++i) {
+            ExtraSlotSetting& e = extras_[i];
+            const std::string name = shell::cutToBytes(names[i], 8);
+            if (isUsableSlotName(name)) e.name = name;
             e.label = shell::cutToBytes(e.label, 8);
         }
         // Only a range the file holds derives the analysis ranges; a slot whose keys are missing keeps

@@ -143,6 +143,50 @@ TEST(ImageTypes, ExtraSlotsReadFromEntSetup) {
     EXPECT_EQ(written.value("ENT_SETUP", "Cmpr").value_or(""), "ON");
 }
 
+// An extra slot's name begins the keys of its range and enhancement: a name read that could not be read
+// back as the same key is passed over (the slot keeps its name), and a usable one survives the round trip
+// through those keys.
+TEST(ImageTypes, ExtraSlotNamesThatCannotBeginAKeyAreNotTaken) {
+    struct Case {
+        const char* what;
+        std::string line; // the value of "EX3name" as the file holds it
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain", "Q3", "Q3"},
+        {"blanks around it trimmed", "  Q3 ", "Q3"},
+        {"a blank inside", "Q 3", "Q 3"},
+        {"double-byte, trail byte '['", "\x83\x5B" "3", "\x83\x5B" "3"},
+        {"'=' inside", "Q=3", "X3"},
+        {"a carriage return inside", "Q3\rext", "X3"},
+        {"a tab inside", "Q\t3", "X3"},
+        {"opening like a header", "[Q3", "X3"},
+        {"opening like a comment", ";Q3", "X3"},
+        {"a quoted leading blank", "\" Q3\"", "X3"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageTypes types;
+        shell::SettingsRegistry registry;
+        types.registerSettings(registry);
+        shell::ProfileFile profile("[ENT_SETUP]\r\nEX3name=" + c.line + "\r\n");
+        types.exchangeEntSetup(profile, false);
+        EXPECT_EQ(types.extra(2).name, c.expected);
+        if (c.expected.empty()) continue;
+        types.slot(kEXT3).displayMin = -12.5f;
+        shell::ProfileFile written;
+        types.exchangeEntSetup(written, true);
+        registry.typeRanges(written, true);
+        // The range's key is read back from the written bytes as the name plus "min".
+        shell::ProfileFile reread(written.bytes());
+        EXPECT_EQ(reread.value("EMP_SETUP", c.expected + "min"), "-12.50");
+        ImageTypes again;
+        again.exchangeEntSetup(reread, false);
+        EXPECT_EQ(again.extra(2).name, c.expected);
+    }
+}
+
 TEST(ImageTypes, TypeRangesUseTheSlotNames) {
     ImageTypes types;
     shell::SettingsRegistry registry;

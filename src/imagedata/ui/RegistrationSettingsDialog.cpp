@@ -1,5 +1,6 @@
 #include "imagedata/ui/RegistrationSettingsDialog.h"
 
+#include "imagedata/SlotName.h"
 #include "platform/ErrorCodes.h"
 #include "platform/UserInterface.h"
 #include "platform/qt/QtUserInterface.h"
@@ -48,6 +49,11 @@ void setUpLimit(QDoubleSpinBox* s, float value, int decimals) {
     s->setRange(-1000, 1000);
     s->setDecimals(decimals);
     s->setValue(static_cast<double>(value));
+}
+
+// An extra slot's name as its field gives it: CP932, without blanks around it, at most 8 bytes.
+std::string slotNameOf(const QLineEdit* field) {
+    return shell::cutToBytes(platform::toCp932(field->text().trimmed()), 8);
 }
 
 } // namespace
@@ -324,8 +330,13 @@ bool RegistrationSettingsDialog::readDifferences(std::array<DifferenceDefinition
 
 void RegistrationSettingsDialog::accept() {
     // Everything is checked before anything is stored: a refusal loses nothing.
-    for (std::size_t k = 0; k < 4; ++k)
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!isUsableSlotName(slotNameOf(extraName_[k]))) {
+            refuse(extraName_[k]);
+            return;
+        }
         if (!checkLimits(extraMin_[k], extraMax_[k])) return;
+    }
     std::array<DifferenceDefinition, kDifferenceCount> differences;
     if (!readDifferences(differences)) return;
     std::array<std::string, kGpvLabelCount> marks;
@@ -354,7 +365,7 @@ void RegistrationSettingsDialog::accept() {
     for (int i = 0; i < 4; ++i) {
         const auto k = static_cast<std::size_t>(i);
         ExtraSlotSetting& e = types_.extra(i);
-        e.name = shell::cutToBytes(platform::toCp932(extraName_[k]->text()), 8);
+        e.name = slotNameOf(extraName_[k]);
         e.label = shell::cutToBytes(platform::toCp932(extraLabel_[k]->text()), 8);
         e.tbb = extraTbb_[k]->isChecked();
         e.abs = extraAbs_[k]->isChecked();

@@ -39,8 +39,9 @@ public:
 
     // OK: refuses, with code -11 and the field in question focused, a lower limit that is not below its
     // upper limit, a coefficient that is no number, a difference with only one source or the same source
-    // twice, and a GPV tag that is not 1 to 8 letters or digits or that another model has; then nothing
-    // is stored and the dialog stays. Otherwise stores every field and closes.
+    // twice, an extra slot's name that cannot begin its keys (isUsableSlotName), and a GPV tag that is not
+    // 1 to 8 letters or digits or that another model has; then nothing is stored and the dialog stays.
+    // Otherwise stores every field and closes.
     void accept() override;
     // "初期": "Date", "Cnf", "Edel", "Dif", "Dmy", "E30m", "Nchk" and "Rstr" ON, the other boxes OFF; the
     // fields keep their values and nothing is stored until OK.

@@ -155,6 +155,12 @@ TEST(RegistrationSettingsGroups, BadInputRefusedAndNothingLost) {
          [](auto& d) { chooseSource(d.differenceSource(0, 1), kI2); }},
         {"the same source twice", [](auto& d) { chooseSource(d.differenceSource(1, 1), kI4); },
          [](auto& d) { chooseSource(d.differenceSource(1, 1), kWV); }},
+        {"extra slot name with '='", [](auto& d) { d.extraName(0)->setText("B=13"); },
+         [](auto& d) { d.extraName(0)->setText(" B13 "); }},
+        {"extra slot name opening like a header", [](auto& d) { d.extraName(2)->setText("[X3"); },
+         [](auto& d) { d.extraName(2)->setText("X[3"); }},
+        {"extra slot name with a control character", [](auto& d) { d.extraName(3)->setText("X\t4"); },
+         [](auto& d) { d.extraName(3)->setText("X 4"); }},
         {"tag with a blank", [](auto& d) { d.gpvMark(0)->setText("U P"); },
          [](auto& d) { d.gpvMark(0)->setText("UP"); }},
         {"tag empty", [](auto& d) { d.gpvMark(3)->setText(""); },
@@ -186,6 +192,8 @@ TEST(RegistrationSettingsGroups, BadInputRefusedAndNothingLost) {
         EXPECT_EQ(types.switches().ignr, 1) << c.what;
         EXPECT_EQ(types.switches().sbit, 4) << c.what;
         EXPECT_EQ(types.gpvLabel(1).shortName, "SURF") << c.what;
+        for (int i = 0; i < 4; ++i) // the names stored without the blanks around them
+            EXPECT_EQ(types.extra(i).name, d.extraName(i)->text().trimmed().toStdString()) << c.what;
     }
 }
 
