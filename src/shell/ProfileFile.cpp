@@ -241,7 +241,13 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int fal
 void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     const std::size_t cut = value.find_first_of("\r\n");
     if (cut != std::string_view::npos) value = value.substr(0, cut);
-    const std::string newLine = std::string(key) + "=" + std::string(value);
+    // A read trims blanks around a value and strips one pair of double quotes around it: a value that
+    // would lose either is written in quotes, so that it reads back as it was written.
+    const bool quoted =
+        !value.empty() && (isBlank(value.front()) || isBlank(value.back()) ||
+                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    const std::string stored = quoted ? '"' + std::string(value) + '"' : std::string(value);
+    const std::string newLine = std::string(key) + "=" + stored;
 
     Block* block = findSection(section);
     if (!block) {
@@ -252,7 +258,7 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
     }
     if (const auto line = findKey(*block, key)) {
         std::string& text = block->lines[*line].text;
-        text = text.substr(0, keyLine(text)->equals + 1) + std::string(value);
+        text = text.substr(0, keyLine(text)->equals + 1) + stored;
         return;
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.

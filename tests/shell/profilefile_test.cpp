@@ -210,6 +210,33 @@ TEST(ProfileFileWrite, EditedProfileAnswersAsItsBytesReadAgain) {
     EXPECT_EQ(listed[6].entries, (std::vector<std::pair<std::string, std::string>>{{"u", "value7"}}));
 }
 
+// Every value written reads back as it was, including those a read would trim or unquote; the file
+// holds plain values as they are.
+TEST(ProfileFileWrite, ValuesReadBackAsWritten) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "k=plain"},
+        {" leading", "k=\" leading\""},
+        {"trailing\t", "k=\"trailing\t\""},
+        {"\"quoted\"", "k=\"\"quoted\"\""},
+        {"\"", "k=\""},
+        {"a\"b\"", "k=a\"b\""},
+        {"\"open", "k=\"open"},
+        {"in side", "k=in side"},
+        {"", "k="},
+        {kKanaSo, "k=" + kKanaSo},
+    };
+    for (const auto& [value, line] : cases) {
+        SCOPED_TRACE(value);
+        ProfileFile p("[S]\r\nk=old\r\n");
+        p.writeString("S", "k", value);
+        EXPECT_EQ(p.value("S", "k"), value);
+        EXPECT_EQ(p.bytes(), "[S]\r\n" + line + "\r\n");
+        ProfileFile fresh;
+        fresh.writeString("S", "k", value);
+        EXPECT_EQ(ProfileFile(fresh.bytes()).value("S", "k"), value);
+    }
+}
+
 TEST(ProfileFileWrite, ListsSectionsAndKeysInFileOrder) {
     const ProfileFile p("x=0\r\n[A]\r\nk=\"q\"\r\n;c=1\r\n[B]\r\n[C]\r\nm = n \r\n");
     const auto s = p.sections();
