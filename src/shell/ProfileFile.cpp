@@ -241,11 +241,11 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int fal
 void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
     const std::size_t cut = value.find_first_of("\r\n");
     if (cut != std::string_view::npos) value = value.substr(0, cut);
-    // A read trims blanks around a value and strips one pair of double quotes around it: a value that
-    // would lose either is written in quotes, so that it reads back as it was written.
-    const bool quoted =
-        !value.empty() && (isBlank(value.front()) || isBlank(value.back()) ||
-                           (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    // A read strips one pair of double quotes around a value: a value in quotes is written in one more
+    // pair, so that it reads back as it was (a quoted path would otherwise lose its quotes on each save).
+    // Blanks around a value are left as they are: numbers are written with leading blanks ("%7.2f"), and
+    // a read trims them as before.
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
     const std::string stored = quoted ? '"' + std::string(value) + '"' : std::string(value);
     const std::string newLine = std::string(key) + "=" + stored;
 

@@ -210,30 +210,34 @@ TEST(ProfileFileWrite, EditedProfileAnswersAsItsBytesReadAgain) {
     EXPECT_EQ(listed[6].entries, (std::vector<std::pair<std::string, std::string>>{{"u", "value7"}}));
 }
 
-// Every value written reads back as it was, including those a read would trim or unquote; the file
-// holds plain values as they are.
-TEST(ProfileFileWrite, ValuesReadBackAsWritten) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"plain", "k=plain"},
-        {" leading", "k=\" leading\""},
-        {"trailing\t", "k=\"trailing\t\""},
-        {"\"quoted\"", "k=\"\"quoted\"\""},
-        {"\"", "k=\""},
-        {"a\"b\"", "k=a\"b\""},
-        {"\"open", "k=\"open"},
-        {"in side", "k=in side"},
-        {"", "k="},
-        {kKanaSo, "k=" + kKanaSo},
+// A value in double quotes is written in one more pair and reads back as it was; every other value is
+// written as it stands (numbers keep their leading blanks) and a read trims the blanks around it.
+TEST(ProfileFileWrite, QuotedValuesReadBackAsWritten) {
+    struct Case {
+        std::string value, line, read;
     };
-    for (const auto& [value, line] : cases) {
-        SCOPED_TRACE(value);
+    const Case cases[] = {
+        {"plain", "k=plain", "plain"},
+        {"\"quoted\"", "k=\"\"quoted\"\"", "\"quoted\""},
+        {"\"@:\\IMAGEJP\"", "k=\"\"@:\\IMAGEJP\"\"", "\"@:\\IMAGEJP\""},
+        {"\"\"", "k=\"\"\"\"", "\"\""},
+        {"\"", "k=\"", "\""},
+        {"a\"b\"", "k=a\"b\"", "a\"b\""},
+        {"\"open", "k=\"open", "\"open"},
+        {"  12.34", "k=  12.34", "12.34"},
+        {"in side ", "k=in side ", "in side"},
+        {"", "k=", ""},
+        {kKanaSo, "k=" + kKanaSo, kKanaSo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
         ProfileFile p("[S]\r\nk=old\r\n");
-        p.writeString("S", "k", value);
-        EXPECT_EQ(p.value("S", "k"), value);
-        EXPECT_EQ(p.bytes(), "[S]\r\n" + line + "\r\n");
+        p.writeString("S", "k", c.value);
+        EXPECT_EQ(p.value("S", "k"), c.read);
+        EXPECT_EQ(p.bytes(), "[S]\r\n" + c.line + "\r\n");
         ProfileFile fresh;
-        fresh.writeString("S", "k", value);
-        EXPECT_EQ(ProfileFile(fresh.bytes()).value("S", "k"), value);
+        fresh.writeString("S", "k", c.value);
+        EXPECT_EQ(ProfileFile(fresh.bytes()).value("S", "k"), c.read);
     }
 }
 
