@@ -80,6 +80,15 @@ private:
         return w;
     }
     QString runLabel() { return child<QLabel>("runLabel")->text(); }
+    // "データ出力" into the file `name` of the home folder; its bytes (empty when nothing was written).
+    QByteArray dataOutput(const QString& name) {
+        const QString path = home_.path() + "/" + name;
+        window().askOutputName = [path] { return path.toStdString(); };
+        window().prepareMenu(false);
+        actionNamed(window().systemMenu(), "optOutput")->trigger();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private slots:
     void initTestCase() {
@@ -179,13 +188,7 @@ private slots:
     }
 
     void dataOutputWritesTheFileNamed() {
-        const QString path = home_.path() + "/gpv.csv";
-        window().askOutputName = [path] { return path.toStdString(); };
-        window().prepareMenu(false);
-        actionNamed(window().systemMenu(), "optOutput")->trigger();
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray text = f.readAll();
+        const QByteArray text = dataOutput("gpv.csv");
         QVERIFY(text.startsWith(",FT=6\r\n500,Height\r\n"));
         QVERIFY(text.contains("500, U (m/s)\r\n"));
         QVERIFY(text.contains("500, V (m/s)\r\n"));
@@ -211,13 +214,7 @@ private slots:
         QVERIFY(child<QCheckBox>("cell9_8")->isEnabled());
         child<QCheckBox>("row9")->click();
         child<QCheckBox>("cell9_8")->click();
-        const QString path = home_.path() + "/diff.csv";
-        window().askOutputName = [path] { return path.toStdString(); };
-        window().prepareMenu(false);
-        actionNamed(window().systemMenu(), "optOutput")->trigger();
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray text = f.readAll();
+        const QByteArray text = dataOutput("diff.csv");
         QVERIFY(text.contains("\r\n850,Diff\r\n"));
         QVERIFY(!text.contains("500,Diff"));
 
@@ -300,13 +297,7 @@ private slots:
         QVERIFY(window().grab().save(QStringLiteral(NEPHOW_BINARY_DIR "/gpvdisplay_external_panel.png")));
 
         // "データ出力" writes the grid of the time on screen over the area shown: sea-level pressures.
-        const QString out = home_.path() + "/ext.csv";
-        window().askOutputName = [out] { return out.toStdString(); };
-        window().prepareMenu(false);
-        actionNamed(window().systemMenu(), "optOutput")->trigger();
-        QFile written(out);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = written.readAll().split('\n');
+        const QList<QByteArray> lines = dataOutput("ext.csv").split('\n');
         QVERIFY(lines.size() > 4);
         QCOMPARE(lines[0], QByteArray(",EXT=EX2026121218.bin\r"));
         QCOMPARE(lines[1], QByteArray("Srf,EXT\r"));
