@@ -148,6 +148,16 @@ OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int 
     constexpr int kBlock = 16;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(layer.scanLine(y));
+        // Keeps the pixel's ink (any alpha) and clears it for the next picture.
+        const auto take = [&](int i) {
+            if (row[i] == 0) return;
+            if (row[i] >> 24) {
+                ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
+                                 static_cast<std::uint32_t>(i));
+                ink.argb.push_back(row[i]);
+            }
+            row[i] = 0;
+        };
         int x = 0;
         for (; x + kBlock <= width; x += kBlock) {
             std::uint32_t any = 0;
@@ -155,24 +165,10 @@ OverlayInk inkOf(const std::vector<const OverlayFrame*>& frames, int width, int 
                 any |= row[x + i];
             if (any == 0) continue;
             for (int i = x; i < x + kBlock; ++i)
-                if (row[i] != 0) {
-                    if (row[i] >> 24) {
-                        ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
-                                         static_cast<std::uint32_t>(i));
-                        ink.argb.push_back(row[i]);
-                    }
-                    row[i] = 0;
-                }
+                take(i);
         }
         for (; x < width; ++x)
-            if (row[x] != 0) {
-                if (row[x] >> 24) {
-                    ink.at.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(width) +
-                                     static_cast<std::uint32_t>(x));
-                    ink.argb.push_back(row[x]);
-                }
-                row[x] = 0;
-            }
+            take(x);
     }
     return ink;
 }
