@@ -1,24 +1,34 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of tests/fuzz with clang-14 (libFuzzer, AddressSanitizer, UBSan; the core only,
-# no Qt) in build/fuzz and runs each for SECONDS (default 120), one after the other on one core.
+# Builds the fuzz targets of tests/fuzz (those named, or all) with clang-14 (libFuzzer, AddressSanitizer,
+# UBSan; the core only, no Qt) in build/fuzz and runs each for SECONDS (default 120), one after the other.
 #
-#   tools/fuzz.sh [SECONDS] [TARGET...]                 e.g. tools/fuzz.sh 600 gpv_file
-#   tools/fuzz.sh --runs N [--max-time SECONDS] [TARGET...]
+#   tools/fuzz.sh [--jobs J] [SECONDS] [TARGET...]                 e.g. tools/fuzz.sh 600 gpv_file
+#   tools/fuzz.sh [--jobs J] --runs N [--max-time SECONDS] [TARGET...]
 #
 # With --runs each target runs until it has executed N inputs, SECONDS (default 86400) staying as a cap;
 # the report then tells whether it got there (its executions column below N means the cap ended it).
+# With --jobs J a target is fuzzed by J processes at once (one a core), sharing one corpus folder: each
+# takes up the others' new inputs as they are written, and N is shared out among them. The report gives
+# their executions added up.
 #
 # Per target: the seeds (tests/fuzz/seeds/T) and the kept corpus (tests/fuzz/corpus/T) are fuzzed with the
 # target's dictionary (tests/fuzz/dict/T.dict when there is one); new crashes, hangs and out-of-memory
 # inputs are written to tests/fuzz/crashes/T/ (commit them with the fix: ./test.sh runs them); the corpus
 # is then minimised back into tests/fuzz/corpus/T. A summary (executions, edges covered, seconds, what was
 # found) goes to build/fuzz/report.txt (or NEPHOW_FUZZ_REPORT). Exit status 1 when anything was found.
+# Interrupting the fuzzers (SIGINT to the *_fuzz processes) ends the run early with the corpus merged.
 set -uo pipefail
 NEPHOW_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$NEPHOW_ROOT/scripts/common.sh"
 
 seconds=120
 runs=""
+jobs=1
+if [ "${1:-}" = "--jobs" ]; then
+  jobs=${2:?--jobs needs a number of processes}
+  shift 2
+  [[ "$jobs" =~ ^[1-9][0-9]*$ ]] || { echo "--jobs needs a number of processes" >&2; exit 2; }
+fi
 case "${1:-}" in
   --runs)
     runs=${2:?--runs needs a number of executions}
@@ -35,18 +45,19 @@ case "${1:-}" in
     ;;
 esac
 run_limit=()
-[ -n "$runs" ] && run_limit=(-runs="$runs")
+[ -n "$runs" ] && run_limit=(-runs="$(( (runs + jobs - 1) / jobs ))")
 nephow_install_missing "${NEPHOW_PACKAGES[@]}" clang-14 libclang-rt-14-dev || exit 1
 
 fuzz="$NEPHOW_ROOT/tests/fuzz"
 build="$NEPHOW_ROOT/build/fuzz"
 CC=clang-14 CXX=clang++-14 cmake -S "$fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
-cmake --build "$build" -j "${NEPHOW_FUZZ_JOBS:-$(nproc)}" || exit 1
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$fuzz"/*_fuzz.cpp; do t=$(basename "$f" _fuzz.cpp); targets+=("$t"); done
 fi
+# Only the targets to run are built (a run of one target does not wait for the others' builds).
+cmake --build "$build" -j "${NEPHOW_FUZZ_JOBS:-$(nproc)}" $(printf -- '--target %s_fuzz ' "${targets[@]}") || exit 1
 
 # The targets that read files write each input to a scratch file: in memory where there is a tmpfs, in a
 # folder of each run that is removed after it.
@@ -54,7 +65,7 @@ scratch_base=${TMPDIR:-/tmp}
 [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
 
 report=${NEPHOW_FUZZ_REPORT:-$build/report.txt}
-printf "%-18s %12s %8s %8s  %s\n" target executions edges seconds found > "$report"
+printf "%-18s %12s %8s %8s %5s  %s\n" target executions edges seconds jobs found > "$report"
 found_any=0
 for t in "${targets[@]}"; do
   exe="$build/${t}_fuzz"
@@ -66,20 +77,48 @@ for t in "${targets[@]}"; do
   log="$build/$t.log"
   before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   start=$(date +%s)
-  # One process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
+  # Each process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
   # calibration and a few rows); 30 s for one input is a hang, 2 GB of memory a leak of unbounded memory.
+  # The first corpus folder (work) is where every process writes its new inputs and reads the others'.
   scratch=$(mktemp -d "$scratch_base/nephow-fuzz-run.XXXXXX")
-  TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$exe" -max_total_time="$seconds" "${run_limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
-      -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
-      "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$log" 2>&1
-  status=$?
+  logs=() pids=()
+  for k in $(seq 1 "$jobs"); do
+    klog=$log
+    [ "$k" -gt 1 ] && klog="$build/$t.$k.log"
+    logs+=("$klog")
+    TMPDIR=$scratch ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      "$exe" -max_total_time="$seconds" "${run_limit[@]}" -max_len=65536 -timeout=30 -rss_limit_mb=2048 \
+        -malloc_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$crashes/" "${dict[@]}" \
+        "$work" "$corpus" $( [ -d "$seeds" ] && echo "$seeds" ) > "$klog" 2>&1 &
+    pids+=($!)
+  done
+  # A process that stops on a finding (or is interrupted) stops the others: the run ends there.
+  status=0
+  while [ ${#pids[@]} -gt 0 ]; do
+    wait -n -p ended "${pids[@]}"
+    rc=$?
+    left=()
+    for pid in "${pids[@]}"; do [ "$pid" != "$ended" ] && left+=("$pid"); done
+    pids=("${left[@]}")
+    if [ "$rc" -ne 0 ] && [ "$status" -eq 0 ]; then
+      status=$rc
+      [ ${#pids[@]} -gt 0 ] && kill -INT "${pids[@]}" 2>/dev/null
+    fi
+  done
   elapsed=$(( $(date +%s) - start ))
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$')
-  edges=$(grep -oE '(DONE|INITED|NEW|REDUCE|pulse) +cov: [0-9]+' "$log" | tail -1 | grep -oE '[0-9]+$')
+  execs="" edges=""
+  for klog in "${logs[@]}"; do
+    e=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$klog" | tail -1 | grep -o '[0-9]*$')
+    [ -n "$e" ] && execs=$(( ${execs:-0} + e ))
+    c=$(grep -oE '(DONE|INITED|NEW|REDUCE|pulse) +cov: [0-9]+' "$klog" | tail -1 | grep -oE '[0-9]+$')
+    [ -n "$c" ] && { [ -z "$edges" ] || [ "$c" -gt "$edges" ]; } && edges=$c
+  done
   after=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   found="none"
-  if [ "$status" -ne 0 ] || [ "$after" -gt "$before" ]; then
+  # 72 is libFuzzer's exit status when interrupted.
+  if [ "$status" -eq 72 ] && [ "$after" -eq "$before" ]; then
+    found="none (interrupted)"
+  elif [ "$status" -ne 0 ] || [ "$after" -gt "$before" ]; then
     found="FOUND (exit $status, $((after - before)) new input(s) in tests/fuzz/crashes/$t; see $log)"
     found_any=1
   fi
@@ -93,7 +132,7 @@ for t in "${targets[@]}"; do
     rm -rf "$corpus.new"
   fi
   rm -rf "$scratch"
-  printf "%-18s %12s %8s %8s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$found" | tee -a "$report"
+  printf "%-18s %12s %8s %8s %5s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$jobs" "$found" | tee -a "$report"
 done
 echo "summary: $report"
 exit $found_any
