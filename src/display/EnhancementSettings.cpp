@@ -95,7 +95,8 @@ void exchangeSlot(Enhancement& en, int t, const imagedata::ImageTypeSlot& s, she
     const std::string dmyKey = name + "dmy";
     if (writing) {
         if (dmyOption && e.dummyValue != kDummyNotSet)
-            writeText(profile, dmyKey, shell::formatSettingFixed(e.dummyValue / 100.0, 2, 7));
+            profile.writeNumber(kEnhancementSection, dmyKey,
+                                shell::formatSettingFixed(e.dummyValue / 100.0, 2, 7));
     } else {
         bool present = false;
         const std::string v = text(profile, dmyKey, present);

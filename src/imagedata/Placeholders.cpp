@@ -43,7 +43,7 @@ void exchangeDummyValues(DummyValues& values, const ImageTypes& types, shell::Pr
                                          std::chars_format::fixed, 2);
             std::string text(digits, r.ptr);
             if (text.size() < 7) text.insert(0, 7 - text.size(), ' ');
-            profile.writeString("EMP_SETUP", key, text);
+            profile.writeNumber("EMP_SETUP", key, text);
             continue;
         }
         const std::optional<std::string> text = profile.value("EMP_SETUP", key);

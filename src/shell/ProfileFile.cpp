@@ -84,6 +84,11 @@ std::string valueOf(std::string_view text, const KeyLine& kl) {
     return std::string(v);
 }
 
+// A value written ends at its first line break.
+std::string_view toLineEnd(std::string_view value) {
+    return value.substr(0, value.find_first_of("\r\n"));
+}
+
 } // namespace
 
 bool sameProfileName(std::string_view a, std::string_view b) {
@@ -239,15 +244,21 @@ int ProfileFile::readInt(std::string_view section, std::string_view key, int fal
 }
 
 void ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
-    const std::size_t cut = value.find_first_of("\r\n");
-    if (cut != std::string_view::npos) value = value.substr(0, cut);
-    // A read strips one pair of double quotes around a value: a value in quotes is written in one more
-    // pair, so that it reads back as it was (a quoted path would otherwise lose its quotes on each save).
-    // Blanks around a value are left as they are: numbers are written with leading blanks ("%7.2f"), and
-    // a read trims them as before.
+    value = toLineEnd(value);
+    // A read trims the blanks around a value and strips one pair of double quotes: a value in quotes
+    // (a quoted path) or with blanks at either end (a path or name ending in one) would lose them on
+    // each save, so it is written in one more pair.
     const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
-    const std::string stored = quoted ? '"' + std::string(value) + '"' : std::string(value);
-    const std::string newLine = std::string(key) + "=" + stored;
+    const bool blankEnds = !value.empty() && (isBlank(value.front()) || isBlank(value.back()));
+    writeValue(section, key, quoted || blankEnds ? '"' + std::string(value) + '"' : std::string(value));
+}
+
+void ProfileFile::writeNumber(std::string_view section, std::string_view key, std::string_view text) {
+    writeValue(section, key, toLineEnd(text));
+}
+
+void ProfileFile::writeValue(std::string_view section, std::string_view key, std::string_view stored) {
+    const std::string newLine = std::string(key) + "=" + std::string(stored);
 
     Block* block = findSection(section);
     if (!block) {
@@ -258,7 +269,7 @@ void ProfileFile::writeString(std::string_view section, std::string_view key, st
     }
     if (const auto line = findKey(*block, key)) {
         std::string& text = block->lines[*line].text;
-        text = text.substr(0, keyLine(text)->equals + 1) + stored;
+        text = text.substr(0, keyLine(text)->equals + 1) + std::string(stored);
         return;
     }
     // After the section's last non-blank line, so that a blank line before the next section stays.

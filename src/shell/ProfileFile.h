@@ -49,8 +49,13 @@ public:
     int readInt(std::string_view section, std::string_view key, int fallback) const;
 
     // Replaces the key's value in place, or appends the key at the end of its section, or appends the
-    // section at the end of the file. A line break in `value` ends it.
+    // section at the end of the file. A line break in `value` ends it. The value reads back as it was:
+    // one in double quotes, or beginning or ending with a blank, is written in one more pair of quotes
+    // (a read trims the blanks around a value and strips one pair).
     void writeString(std::string_view section, std::string_view key, std::string_view value);
+    // As writeString, but the number's text is written as it stands: its leading blanks right-align it
+    // in the file ("%7.2f"), and a read of the number trims them.
+    void writeNumber(std::string_view section, std::string_view key, std::string_view text);
 
     // Every section in file order with its keys (for listing).
     std::vector<ProfileSection> sections() const;
@@ -84,6 +89,7 @@ private:
     Block* findSection(std::string_view section);
     std::optional<std::size_t> findKey(const Block& block, std::string_view key) const;
     Line* lastLine();
+    void writeValue(std::string_view section, std::string_view key, std::string_view stored);
 
     std::vector<Block> blocks_{1};
     NameIndex sectionIndex_;       // section name -> its first block

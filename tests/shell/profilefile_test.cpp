@@ -210,11 +210,13 @@ TEST(ProfileFileWrite, EditedProfileAnswersAsItsBytesReadAgain) {
     EXPECT_EQ(listed[6].entries, (std::vector<std::pair<std::string, std::string>>{{"u", "value7"}}));
 }
 
-// A value in double quotes is written in one more pair and reads back as it was; every other value is
-// written as it stands (numbers keep their leading blanks) and a read trims the blanks around it.
-TEST(ProfileFileWrite, QuotedValuesReadBackAsWritten) {
+// A text value reads back as it was written: one in double quotes, or with a blank at either end, is
+// written in one more pair. A number's text is written as it stands (its leading blanks align it) and a
+// read trims them.
+TEST(ProfileFileWrite, ValuesReadBackAsWritten) {
     struct Case {
         std::string value, line, read;
+        bool number = false;
     };
     const Case cases[] = {
         {"plain", "k=plain", "plain"},
@@ -224,19 +226,32 @@ TEST(ProfileFileWrite, QuotedValuesReadBackAsWritten) {
         {"\"", "k=\"", "\""},
         {"a\"b\"", "k=a\"b\"", "a\"b\""},
         {"\"open", "k=\"open", "\"open"},
-        {"  12.34", "k=  12.34", "12.34"},
-        {"in side ", "k=in side ", "in side"},
+        {"in side", "k=in side", "in side"},
+        {"in side ", "k=\"in side \"", "in side "},
+        {"@:\t\t", "k=\"@:\t\t\"", "@:\t\t"},
+        {"  12.34", "k=\"  12.34\"", "  12.34"},
+        {" \"a\" ", "k=\" \"a\" \"", " \"a\" "},
+        {" ", "k=\" \"", " "},
         {"", "k=", ""},
+        {"tail \r\nnext", "k=\"tail \"", "tail "},
         {kKanaSo, "k=" + kKanaSo, kKanaSo},
+        {"  12.34", "k=  12.34", "12.34", true},
+        {"-12.34", "k=-12.34", "-12.34", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
+        const auto write = [&c](ProfileFile& p) {
+            if (c.number)
+                p.writeNumber("S", "k", c.value);
+            else
+                p.writeString("S", "k", c.value);
+        };
         ProfileFile p("[S]\r\nk=old\r\n");
-        p.writeString("S", "k", c.value);
+        write(p);
         EXPECT_EQ(p.value("S", "k"), c.read);
         EXPECT_EQ(p.bytes(), "[S]\r\n" + c.line + "\r\n");
         ProfileFile fresh;
-        fresh.writeString("S", "k", c.value);
+        write(fresh);
         EXPECT_EQ(ProfileFile(fresh.bytes()).value("S", "k"), c.read);
     }
 }
