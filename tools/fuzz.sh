@@ -113,6 +113,14 @@ for t in "${targets[@]}"; do
     c=$(grep -oE '(DONE|INITED|NEW|REDUCE|pulse) +cov: [0-9]+' "$klog" | tail -1 | grep -oE '[0-9]+$')
     [ -n "$c" ] && { [ -z "$edges" ] || [ "$c" -gt "$edges" ]; } && edges=$c
   done
+  # An input that took over 10 s without reaching the 30 s of a hang is written as "slow-unit-*": not a
+  # finding (a stall of the whole machine writes one in every process at once), so it goes to build/fuzz/slow/T
+  # to be timed again on its own, and the report names it.
+  slow=$(find "$crashes" -type f -name 'slow-unit-*' | wc -l)
+  if [ "$slow" -gt 0 ]; then
+    mkdir -p "$build/slow/$t"
+    find "$crashes" -type f -name 'slow-unit-*' -exec mv -t "$build/slow/$t/" {} +
+  fi
   after=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
   found="none"
   # 72 is libFuzzer's exit status when interrupted.
@@ -132,6 +140,7 @@ for t in "${targets[@]}"; do
     rm -rf "$corpus.new"
   fi
   rm -rf "$scratch"
+  [ "$slow" -gt 0 ] && found="$found; $slow slow input(s) over 10 s in build/fuzz/slow/$t"
   printf "%-18s %12s %8s %8s %5s  %s\n" "$t" "${execs:-?}" "${edges:-?}" "$elapsed" "$jobs" "$found" | tee -a "$report"
 done
 echo "summary: $report"
