@@ -64,6 +64,10 @@ cmake --build "$build" -j "${NEPHOW_FUZZ_JOBS:-$(nproc)}" $(printf -- '--target 
 scratch_base=${TMPDIR:-/tmp}
 [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] && scratch_base=/dev/shm
 
+# The inputs in a crashes folder that are findings: a slow input left by an earlier run is none, so it cannot
+# hide a new crash from the count before and after a run.
+findings() { find "$1" -type f ! -name .gitkeep ! -name 'slow-unit-*' | wc -l; }
+
 report=${NEPHOW_FUZZ_REPORT:-$build/report.txt}
 printf "%-18s %12s %8s %8s %5s  %s\n" target executions edges seconds jobs found > "$report"
 found_any=0
@@ -75,7 +79,7 @@ for t in "${targets[@]}"; do
   dict=()
   [ -f "$fuzz/dict/$t.dict" ] && dict=(-dict="$fuzz/dict/$t.dict")
   log="$build/$t.log"
-  before=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
+  before=$(findings "$crashes")
   start=$(date +%s)
   # Each process (libFuzzer's own, no forked jobs) on one core; inputs up to 64 KB (an image file with its
   # calibration and a few rows); 30 s for one input is a hang, 2 GB of memory a leak of unbounded memory.
@@ -121,7 +125,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$build/slow/$t"
     find "$crashes" -type f -name 'slow-unit-*' -exec mv -t "$build/slow/$t/" {} +
   fi
-  after=$(find "$crashes" -type f ! -name .gitkeep | wc -l)
+  after=$(findings "$crashes")
   found="none"
   # 72 is libFuzzer's exit status when interrupted.
   if [ "$status" -eq 72 ] && [ "$after" -eq "$before" ]; then
